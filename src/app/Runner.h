@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct RunnerOptions {
+  bool headless = false;
+  std::string scene;           // empty: the first scene of the build list
+  std::optional<float> seconds;
+  std::optional<long> frames;
+  float frameTime = 1.0f / 60.0f;
+  unsigned long long seed = 5489u;
+  std::string dataDir;
+  std::string contentDir;
+  std::string dumpFile;
+  std::string logFile;
+  bool quiet = false;
+};
+
+// Parses the command line; false and a message in `error` when it is wrong.
+bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& out, std::string& error);
+const char* Usage();
+
+// Runs the game (or the headless runner); the process exit status.
+int Run(const RunnerOptions& options);
+
+}  // namespace app

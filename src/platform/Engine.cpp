@@ -1,0 +1,246 @@
+#include "platform/Engine.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Log.h"
+#include "platform/SceneLoader.h"
+
+namespace platform {
+namespace {
+
+Engine* gCurrent = nullptr;
+
+std::string FindContentDir() {
+  if (const char* env = std::getenv("TWOFOLD_CONTENT"); env && *env) return env;
+  namespace fs = std::filesystem;
+  if (char* base = SDL_GetBasePath()) {
+    fs::path exe(base);
+    SDL_free(base);
+    for (fs::path p : {exe / "content", exe / ".." / "content", exe / ".." / ".." / "content"})
+      if (fs::exists(p / "scenes")) return fs::weakly_canonical(p).string();
+  }
+#ifdef TWOFOLD_SOURCE_CONTENT
+  return TWOFOLD_SOURCE_CONTENT;
+#else
+  return "content";
+#endif
+}
+
+// Content paths come from packaged files; still, a path must stay inside the content folder.
+bool IsSafeRelativePath(const std::string& p) {
+  if (p.empty() || p[0] == '/' || p[0] == '\\') return false;
+  std::filesystem::path path(p);
+  for (const auto& part : path)
+    if (part == "..") return false;
+  return p.find(':') == std::string::npos;
+}
+
+}  // namespace
+
+void SceneRegistry::Add(const std::string& name, const std::string& file) {
+  if (Contains(name)) {
+    Log::Error("Scene \"{}\" is in the build list twice", name);
+    return;
+  }
+  entries_.push_back({name, file, false, {}});
+}
+
+void SceneRegistry::AddInline(const std::string& name, json document) {
+  if (Contains(name)) {
+    Log::Error("Scene \"{}\" is in the build list twice", name);
+    return;
+  }
+  entries_.push_back({name, "", true, std::move(document)});
+}
+
+bool SceneRegistry::LoadList(const std::string& listPath) {
+  std::ifstream in(listPath, std::ios::binary);
+  if (!in) {
+    Log::Error("Scene list {} cannot be read", listPath);
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  json doc = json::parse(ss.str(), nullptr, false);
+  if (!doc.is_array()) {
+    Log::Error("Scene list {} is not a list of {{\"name\", \"file\"}}", listPath);
+    return false;
+  }
+  for (const json& e : doc) {
+    if (!e.is_object() || !e.contains("name") || !e.contains("file") || !e["name"].is_string() ||
+        !e["file"].is_string() || !IsSafeRelativePath(e["file"].get<std::string>())) {
+      Log::Error("Scene list {}: bad entry {}", listPath, e.dump());
+      continue;
+    }
+    Add(e["name"].get<std::string>(), e["file"].get<std::string>());
+  }
+  return true;
+}
+
+std::optional<int> SceneRegistry::IndexOf(const std::string& name) const {
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].name == name) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+const json* TemplateLibrary::Get(const std::string& path, std::string& error) {
+  auto it = cache_.find(path);
+  if (it != cache_.end()) return it->second.get();
+  if (!IsSafeRelativePath(path)) {
+    error = "template path \"" + path + "\" must be relative to the content folder";
+    return nullptr;
+  }
+  std::ifstream in(engine_.ContentPath(path), std::ios::binary);
+  if (!in) {
+    error = "template \"" + path + "\" not found";
+    return nullptr;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  auto doc = std::make_unique<json>(json::parse(ss.str(), nullptr, false));
+  if (doc->is_discarded()) {
+    error = "template \"" + path + "\" is not valid JSON";
+    return nullptr;
+  }
+  const json* p = doc.get();
+  cache_[path] = std::move(doc);
+  return p;
+}
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed), templates_(*this) {
+  if (config_.contentDir.empty()) config_.contentDir = FindContentDir();
+  if (gCurrent) Log::Error("A second engine was created while one is running");
+  gCurrent = this;
+  Log::SetFrameSource(&time_.frameCount);
+  scene_ = std::make_unique<Scene>(*this);
+}
+
+Engine::~Engine() {
+  // Components' destruction hooks may still use services, so the scene goes first.
+  scene_.reset();
+  services_.clear();
+  Log::SetFrameSource(nullptr);
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+Engine* Engine::Current() { return gCurrent; }
+
+std::string Engine::ContentPath(const std::string& relative) const { return config_.contentDir + "/" + relative; }
+
+// One frame, in this order (what each phase may touch):
+//  1. input: services read devices and scripts;
+//  2. first-frame hooks of components that have not had one (created in an earlier frame);
+//  3. physics, as many fixed steps as the scaled frame time asks: the components' physics ticks,
+//     then each service's step (the physics world steps and dispatches its queued callbacks);
+//  4. frame ticks;
+//  5. resumable routines, delayed and repeating calls, delayed destroys;
+//  6. late ticks;
+//  7. animation (services' Animate);
+//  8. end of frame: destroys take effect, then a requested scene load;
+//  9. drawing.
+// Objects created anywhere in 2-8 get their first frame at the start of the next frame.
+void Engine::RunFrame(float realDt) {
+  if (!(realDt >= 0)) realDt = 0;  // also catches NaN
+  time_.unscaledDeltaTime = std::min(realDt, time_.maxFrameTime);
+  time_.timeScale = std::max(time_.timeScale, 0.0f);
+  time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;
+  time_.time += time_.deltaTime;
+  time_.unscaledTime += time_.unscaledDeltaTime;
+  ++time_.frameCount;
+
+  for (auto& s : services_) s->BeginFrame();
+
+  scene_->RunFirstFrames();
+
+  const float step = time_.fixedDeltaTime > 0 ? time_.fixedDeltaTime : 0.02f;
+  physicsAccumulator_ += time_.deltaTime;
+  int steps = 0;
+  while (physicsAccumulator_ >= step - 1e-7 && steps < time_.maxPhysicsStepsPerFrame) {
+    const float frameDt = time_.deltaTime;
+    time_.deltaTime = step;
+    time_.inPhysicsTick = true;
+    scene_->RunPhysicsTicks();
+    for (auto& s : services_) s->PhysicsStep(step);
+    time_.inPhysicsTick = false;
+    time_.deltaTime = frameDt;
+    physicsAccumulator_ -= step;
+    time_.fixedTime += step;
+    ++steps;
+  }
+  if (steps == time_.maxPhysicsStepsPerFrame) physicsAccumulator_ = std::min<double>(physicsAccumulator_, step);
+
+  scene_->RunFrameTicks();
+  scene_->RunRoutinesAndCalls(time_.deltaTime);
+  scene_->RunLateTicks();
+  for (auto& s : services_) s->Animate(time_.deltaTime);
+
+  scene_->ApplyDestroys();
+  if (pendingLoad_) {
+    int index = *pendingLoad_;
+    pendingLoad_.reset();
+    PerformLoad(index);
+  }
+  for (auto& s : services_) s->EndOfFrame();
+  for (auto& s : services_) s->Render();
+}
+
+void Engine::LoadScene(const std::string& name) {
+  auto index = scenes_.IndexOf(name);
+  if (!index) {
+    Log::Error("Scene \"{}\" is not in the build list; not loaded", name);
+    return;
+  }
+  pendingLoad_ = *index;
+}
+
+void Engine::LoadScene(int index) {
+  if (index < 0 || index >= scenes_.Count()) {
+    Log::Error("Scene index {} is not in the build list; not loaded", index);
+    return;
+  }
+  pendingLoad_ = index;
+}
+
+bool Engine::LoadSceneNow(const std::string& name) {
+  auto index = scenes_.IndexOf(name);
+  if (!index) {
+    Log::Error("Scene \"{}\" is not in the build list; not loaded", name);
+    return false;
+  }
+  return PerformLoad(*index);
+}
+
+bool Engine::PerformLoad(int index) {
+  const std::string& name = scenes_.NameAt(index);
+  LoadResult result = scenes_.InlineAt(index)
+                          ? SceneLoader::FromJson(this, *scenes_.InlineAt(index), "scene \"" + name + "\"")
+                          : SceneLoader::LoadSceneFile(*this, scenes_.FileAt(index));
+  if (!result.ok()) {
+    for (const auto& e : result.errors) Log::Error("{}", e);
+    Log::Error("Scene \"{}\" was not loaded: its file has errors", name);
+    return false;
+  }
+  sceneSettings_ = std::move(result.settings);
+  float stepSetting = 0.02f;
+  if (sceneSettings_.contains("physicsStep") && sceneSettings_["physicsStep"].is_number()) {
+    float s = sceneSettings_["physicsStep"].get<float>();
+    if (s > 0.001f && s <= 0.1f) stepSetting = s;
+    else Log::Warning("Scene \"{}\": physicsStep {} out of range; 0.02 used", name, s);
+  }
+  time_.fixedDeltaTime = stepSetting;
+  physicsAccumulator_ = 0;
+  activeSceneName_ = name;
+  activeSceneIndex_ = index;
+  loadHistory_.push_back(name);
+  scene_->ReplaceContent(std::move(result.roots));
+  Log::Message("Scene \"{}\" loaded", name);
+  for (auto& s : services_) s->SceneLoaded();
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+
+namespace platform {
+
+using json = nlohmann::json;
+class Engine;
+
+// A subsystem the frame loop drives (input, physics world, animation, sound, drawing). Each hook is
+// one phase of the frame order in Engine.cpp.
+class EngineService {
+ public:
+  virtual ~EngineService() = default;
+  virtual const char* Name() const = 0;
+  virtual void BeginFrame() {}               // input
+  virtual void PhysicsStep(float /*step*/) {}  // after the components' physics ticks
+  virtual void Animate(float /*dt*/) {}      // after late ticks
+  virtual void EndOfFrame() {}               // after destroys and scene loads
+  virtual void Render() {}
+  virtual void SceneLoaded() {}              // a new scene's objects exist and were created
+  virtual void Dump(json& /*out*/) const {}  // headless runner's snapshot
+};
+
+// The build list: every scene the game can load, by name and by index.
+class SceneRegistry {
+ public:
+  void Add(const std::string& name, const std::string& file);
+  // A scene defined in code (demo scenes, tests) rather than in a file.
+  void AddInline(const std::string& name, json document);
+  // Reads [{"name": ..., "file": ...}, ...]; false and a logged error when unreadable.
+  bool LoadList(const std::string& listPath);
+  std::optional<int> IndexOf(const std::string& name) const;
+  bool Contains(const std::string& name) const { return IndexOf(name).has_value(); }
+  const std::string& NameAt(int index) const { return entries_.at(index).name; }
+  const std::string& FileAt(int index) const { return entries_.at(index).file; }
+  const json* InlineAt(int index) const {
+    const auto& e = entries_.at(index);
+    return e.hasInline ? &e.document : nullptr;
+  }
+  int Count() const { return static_cast<int>(entries_.size()); }
+
+ private:
+  struct Entry {
+    std::string name, file;
+    bool hasInline = false;
+    json document;
+  };
+  std::vector<Entry> entries_;
+};
+
+// Parsed template files, read once.
+class TemplateLibrary {
+ public:
+  explicit TemplateLibrary(const Engine& engine) : engine_(engine) {}
+  // Null with `error` set when the file is missing, unreadable or not JSON.
+  const json* Get(const std::string& path, std::string& error);
+
+ private:
+  const Engine& engine_;
+  std::map<std::string, std::unique_ptr<json>> cache_;
+};
+
+struct EngineConfig {
+  std::string contentDir;  // empty: found beside the executable or in the source tree
+  std::string dataDir;     // persistent data; empty: the user's data folder
+  uint64_t seed = 5489u;
+  bool headless = false;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The running engine, for the game's static helpers (timers, save system). One at a time.
+  static Engine* Current();
+
+  Scene& scene() { return *scene_; }
+  Time& time() { return time_; }
+  Random& random() { return random_; }
+  SceneRegistry& scenes() { return scenes_; }
+  TemplateLibrary& templates() { return templates_; }
+  const EngineConfig& config() const { return config_; }
+  const std::string& contentDir() const { return config_.contentDir; }
+  std::string ContentPath(const std::string& relative) const;
+  // The loaded scene file's "settings" object.
+  const json& sceneSettings() const { return sceneSettings_; }
+
+  template <class S>
+  S* Service() const {
+    auto it = serviceIndex_.find(typeid(S));
+    return it == serviceIndex_.end() ? nullptr : static_cast<S*>(it->second);
+  }
+  template <class S, class... A>
+  S& AddService(A&&... args) {
+    auto s = std::make_unique<S>(std::forward<A>(args)...);
+    S& ref = *s;
+    serviceIndex_[typeid(S)] = s.get();
+    services_.push_back(std::move(s));
+    return ref;
+  }
+  template <class S>
+  S& GetOrAddService() {
+    if (S* s = Service<S>()) return *s;
+    return AddService<S>(*this);
+  }
+  const std::vector<std::unique_ptr<EngineService>>& services() const { return services_; }
+
+  // One whole frame of `realDt` seconds of wall time.
+  void RunFrame(float realDt);
+
+  // Requests a load at the end of the frame; unknown names and indices are logged and ignored.
+  void LoadScene(const std::string& name);
+  void LoadScene(int index);
+  // Loads now, outside a frame (start-up); false if the scene is unknown or its file has errors.
+  bool LoadSceneNow(const std::string& name);
+  const std::string& activeSceneName() const { return activeSceneName_; }
+  int activeSceneIndex() const { return activeSceneIndex_; }
+  const std::vector<std::string>& sceneLoadHistory() const { return loadHistory_; }
+  bool loadPending() const { return pendingLoad_.has_value(); }
+
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+ private:
+  bool PerformLoad(int index);
+
+  EngineConfig config_;
+  Time time_;
+  Random random_;
+  SceneRegistry scenes_;
+  TemplateLibrary templates_;
+  std::vector<std::unique_ptr<EngineService>> services_;
+  std::map<std::type_index, EngineService*> serviceIndex_;
+  std::unique_ptr<Scene> scene_;
+  json sceneSettings_ = json::object();
+  std::string activeSceneName_;
+  int activeSceneIndex_ = -1;
+  std::optional<int> pendingLoad_;
+  std::vector<std::string> loadHistory_;
+  double physicsAccumulator_ = 0;
+  bool quitRequested_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Handle.h"
+#include "platform/Math.h"
+#include "platform/Routine.h"
+#include "platform/SceneObject.h"
+
+namespace platform {
+
+class Engine;
+
+// Owns every scene object of the running game: the loaded scene's and the ones kept across loads.
+// Structural changes that would invalidate iteration (removal, scene loads) are applied at the end of
+// the frame; objects and components created during a frame get their first frame at the next one.
+class Scene {
+ public:
+  explicit Scene(Engine& engine);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  Engine& engine() const { return engine_; }
+
+  // A new, empty, active object at the top of the scene (or under `parent`).
+  SceneObject& CreateObject(const std::string& name, SceneObject* parent = nullptr);
+  // Takes a tree built off-scene (the loader's output), attaches it and runs its creation hooks.
+  SceneObject& Adopt(std::unique_ptr<SceneObject> root, SceneObject* parent = nullptr);
+
+  // Clone a live object (its registered fields; references inside the copy point into the copy).
+  SceneObject* Clone(SceneObject& original, Vec3 position, float rotation, SceneObject* parent = nullptr);
+  // Clone a template file under content/ ("templates/Apple.json"); null and a logged error if it fails.
+  SceneObject* CloneTemplate(const std::string& templatePath, Vec3 position, float rotation = 0,
+                             SceneObject* parent = nullptr);
+
+  // Removal takes effect at the end of the current frame.
+  void Destroy(SceneObject& object);
+  void Destroy(SceneObject& object, float delay);
+  void Destroy(Component& component);
+  void KeepAcrossLoads(SceneObject& object);
+
+  // Lookups.
+  SceneObject* Find(const std::string& name) const;  // active objects only
+  SceneObject* FindPath(const std::string& path) const;  // "Canvas/Fill Sun", inactive ones too
+  SceneObject* FindWithTag(const std::string& tag) const;  // active objects only
+  std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const;
+  template <class T>
+  T* FindComponent(bool includeInactive = false) const {
+    for (const auto& r : roots_)
+      if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindComponents(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (const auto& r : roots_) r->GetComponentsInChildren<T>(out, includeInactive);
+    return out;
+  }
+  const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+  size_t ObjectCount() const;
+
+  // Frame phases, called by the engine in its frame order.
+  void RunFirstFrames();
+  void RunPhysicsTicks();
+  void RunFrameTicks();
+  void RunRoutinesAndCalls(float dt);
+  void RunLateTicks();
+  void ApplyDestroys();
+  // Replaces everything not kept across loads by `newRoots` (already built and valid).
+  void ReplaceContent(std::vector<std::unique_ptr<SceneObject>> newRoots);
+  // Removes everything, kept objects too (engine shutdown).
+  void Clear();
+
+  // Internal to Component.
+  RoutineId StartRoutine(Component& owner, Routine routine);
+  void StopRoutine(Component& owner, RoutineId id);
+  void StopAllRoutines(Component& owner);
+  void AddCall(Component& owner, std::function<void()> fn, float delay, float interval, bool repeat);
+  void CancelCalls(Component& owner);
+  void ComponentEnabledChanged(Component& c);
+  void ObjectActiveChanged(SceneObject& o, bool wasActive);
+
+
+ private:
+  struct RoutineEntry {
+    Component* owner;
+    std::shared_ptr<Anchor> anchor;
+    RoutineId id;
+    Routine::HandleType handle;
+    bool stopped = false;
+    long lastStepFrame = -1;
+  };
+  struct CallEntry {
+    Component* owner;
+    std::shared_ptr<Anchor> anchor;
+    std::function<void()> fn;
+    float remaining;
+    float interval;
+    bool repeat;
+    bool cancelled = false;
+    long createdFrame = -1;
+  };
+  struct DelayedDestroy {
+    Handle<SceneObject> target;
+    float remaining;
+  };
+
+  void Register(SceneObject& o);
+  void RunCreation(SceneObject& o);
+  void FireEnable(Component& c);
+  void FireDisable(Component& c);
+  void QueueStart(Component& c);
+  void MarkDestroy(SceneObject& o);
+
+  Engine& engine_;
+  std::vector<std::unique_ptr<SceneObject>> roots_;
+  std::vector<Component*> components_;  // tick order: order of registration
+  std::vector<Component*> startQueue_;
+  std::vector<SceneObject*> destroyQueue_;  // marked; valid until removed here
+  std::vector<Component*> componentDestroyQueue_;
+  std::vector<RoutineEntry> routines_;
+  std::vector<CallEntry> calls_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  RoutineId nextRoutineId_ = 1;
+};
+
+}  // namespace platform

@@ -1,0 +1,420 @@
+#include "platform/SceneLoader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace platform {
+namespace {
+
+// Nested templates deeper than this are taken for a cycle.
+constexpr int kMaxTemplateDepth = 16;
+
+bool IsComment(const std::string& key) { return !key.empty() && key[0] == '_'; }
+
+class Builder {
+ public:
+  Builder(Engine* engine, LoadContext& ctx) : engine_(engine), ctx_(ctx) {}
+
+  std::unique_ptr<SceneObject> BuildObject(const json& j) {
+    if (!j.is_object()) {
+      ctx_.Error("expected an object");
+      return nullptr;
+    }
+    std::unique_ptr<SceneObject> obj;
+    if (j.contains("template")) {
+      obj = BuildInstance(j);
+      if (!obj) return nullptr;
+    } else {
+      obj = std::make_unique<SceneObject>("Object");
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                    "components", "children", "template", "fields", "overrides"};
+      bool ok = IsComment(k);
+      for (const char* n : known) ok = ok || k == n;
+      if (!ok) {
+        JsonPathGuard g(ctx_, k);
+        ctx_.Error("unknown member \"" + k + "\"");
+      }
+    }
+    ApplyProperties(*obj, j);
+    if (j.contains("components")) AddComponents(*obj, j["components"]);
+    if (j.contains("children")) AddChildren(*obj, j["children"]);
+    return obj;
+  }
+
+ private:
+  std::unique_ptr<SceneObject> BuildInstance(const json& j) {
+    std::unique_ptr<SceneObject> root;
+    {
+      JsonPathGuard g(ctx_, "template");
+      if (!j["template"].is_string()) {
+        ctx_.Error("expected the path of a template");
+        return nullptr;
+      }
+      const std::string path = j["template"].get<std::string>();
+      if (!engine_) {
+        ctx_.Error("templates cannot be used here");
+        return nullptr;
+      }
+      if (ctx_.templateDepth >= kMaxTemplateDepth) {
+        ctx_.Error("templates nested too deeply (a template that contains itself?)");
+        return nullptr;
+      }
+      std::string err;
+      const json* doc = engine_->templates().Get(path, err);
+      if (!doc) {
+        ctx_.Error(err);
+        return nullptr;
+      }
+      // References inside a template resolve against the template's own root.
+      auto outer = ctx_.scope;
+      ctx_.scope = std::make_shared<RefScope>();
+      ctx_.scope->templateScope = true;
+      ++ctx_.templateDepth;
+      {
+        JsonPathGuard gt(ctx_, "(" + path + ")");
+        root = BuildObject(*doc);
+      }
+      --ctx_.templateDepth;
+      if (root) ctx_.scope->roots.push_back(root.get());
+      ctx_.scope = outer;
+      if (!root) return nullptr;
+    }
+    if (j.contains("fields")) {
+      JsonPathGuard g(ctx_, "fields");
+      OverrideFields(*root, j["fields"]);
+    }
+    if (j.contains("overrides")) ApplyOverrides(*root, j["overrides"]);
+    return root;
+  }
+
+  void OverrideFields(SceneObject& o, const json& fields) {
+    if (!fields.is_object()) {
+      ctx_.Error("expected {\"ComponentType\": {fields}}");
+      return;
+    }
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+      JsonPathGuard g(ctx_, it.key());
+      Component* c = o.GetComponentByTypeName(it.key());
+      if (!c) {
+        ctx_.Error("\"" + o.name() + "\" has no " + it.key() + " to override");
+        continue;
+      }
+      ReadFields(*c, it.value());
+    }
+  }
+
+  void ApplyOverrides(SceneObject& root, const json& list) {
+    JsonPathGuard g(ctx_, "overrides");
+    if (!list.is_array()) {
+      ctx_.Error("expected a list");
+      return;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+      JsonPathGuard gi(ctx_, i);
+      const json& o = list[i];
+      if (!o.is_object() || !o.contains("path") || !o["path"].is_string()) {
+        ctx_.Error("an override needs a \"path\"");
+        continue;
+      }
+      SceneObject* target = root.FindPath(o["path"].get<std::string>());
+      if (!target) {
+        ctx_.Error("the template has no object \"" + o["path"].get<std::string>() + "\"");
+        continue;
+      }
+      ApplyProperties(*target, o);
+      if (o.contains("fields")) {
+        JsonPathGuard gf(ctx_, "fields");
+        OverrideFields(*target, o["fields"]);
+      }
+      if (o.contains("components")) AddComponents(*target, o["components"]);
+      if (o.contains("children")) AddChildren(*target, o["children"]);
+    }
+  }
+
+  void ApplyProperties(SceneObject& o, const json& j) {
+    if (j.contains("name")) {
+      JsonPathGuard g(ctx_, "name");
+      std::string name;
+      FieldCodec<std::string>::Read(j["name"], name, ctx_);
+      if (name.find('/') != std::string::npos) ctx_.Error("names cannot contain '/'");
+      else o.SetName(name);
+    }
+    if (j.contains("tag")) {
+      JsonPathGuard g(ctx_, "tag");
+      std::string tag;
+      FieldCodec<std::string>::Read(j["tag"], tag, ctx_);
+      o.SetTag(tag);
+    }
+    if (j.contains("layer")) {
+      JsonPathGuard g(ctx_, "layer");
+      int layer = 0;
+      FieldCodec<int>::Read(j["layer"], layer, ctx_);
+      if (layer < 0 || layer > 31) ctx_.Error("layers are 0 to 31");
+      else o.SetLayer(layer);
+    }
+    if (j.contains("active")) {
+      JsonPathGuard g(ctx_, "active");
+      bool a = true;
+      FieldCodec<bool>::Read(j["active"], a, ctx_);
+      o.SetActive(a);
+    }
+    if (j.contains("position")) {
+      JsonPathGuard g(ctx_, "position");
+      Vec3 p = o.localPosition();
+      FieldCodec<Vec3>::Read(j["position"], p, ctx_);
+      o.SetLocalPosition(p);
+    }
+    if (j.contains("rotation")) {
+      JsonPathGuard g(ctx_, "rotation");
+      float r = o.localRotation();
+      FieldCodec<float>::Read(j["rotation"], r, ctx_);
+      o.SetLocalRotation(r);
+    }
+    if (j.contains("scale")) {
+      JsonPathGuard g(ctx_, "scale");
+      Vec2 s = o.localScale();
+      FieldCodec<Vec2>::Read(j["scale"], s, ctx_);
+      o.SetLocalScale(s);
+    }
+  }
+
+  void AddComponents(SceneObject& o, const json& list) {
+    JsonPathGuard g(ctx_, "components");
+    if (!list.is_array()) {
+      ctx_.Error("expected a list of components");
+      return;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+      JsonPathGuard gi(ctx_, i);
+      const json& cj = list[i];
+      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+        ctx_.Error("a component needs a \"type\"");
+        continue;
+      }
+      const std::string typeName = cj["type"].get<std::string>();
+      const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
+      if (!type || !type->make) {
+        ctx_.Error("unknown component \"" + typeName + "\"");
+        continue;
+      }
+      std::unique_ptr<Component> c = type->make();
+      for (auto it = cj.begin(); it != cj.end(); ++it)
+        if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields" && !IsComment(it.key())) {
+          JsonPathGuard gk(ctx_, it.key());
+          ctx_.Error("unknown member \"" + it.key() + "\"");
+        }
+      if (cj.contains("enabled")) {
+        JsonPathGuard ge(ctx_, "enabled");
+        bool e = true;
+        FieldCodec<bool>::Read(cj["enabled"], e, ctx_);
+        c->SetEnabled(e);
+      }
+      Component& ref = o.AddComponent(std::move(c));
+      if (cj.contains("fields")) {
+        JsonPathGuard gf(ctx_, "fields");
+        ReadFields(ref, cj["fields"]);
+      }
+    }
+  }
+
+  void ReadFields(Component& c, const json& fields) {
+    if (!fields.is_object()) {
+      ctx_.Error("expected {\"field\": value}");
+      return;
+    }
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+      JsonPathGuard g(ctx_, it.key());
+      const FieldInfo* f = c.type() ? c.type()->FindField(it.key()) : nullptr;
+      if (!f) {
+        ctx_.Error("\"" + c.TypeName() + "\" has no field \"" + it.key() + "\"");
+        continue;
+      }
+      f->read(&c, it.value(), ctx_);
+    }
+  }
+
+  void AddChildren(SceneObject& o, const json& list) {
+    JsonPathGuard g(ctx_, "children");
+    if (!list.is_array()) {
+      ctx_.Error("expected a list of objects");
+      return;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+      JsonPathGuard gi(ctx_, i);
+      std::unique_ptr<SceneObject> child = BuildObject(list[i]);
+      if (child) AttachChild(o, std::move(child));
+    }
+  }
+
+  static void AttachChild(SceneObject& parent, std::unique_ptr<SceneObject> child);
+
+  Engine* engine_;
+  LoadContext& ctx_;
+};
+
+}  // namespace
+
+// Off-scene trees are linked directly; the scene registers them when they are adopted.
+void SceneObjectAccess::Attach(SceneObject& parent, std::unique_ptr<SceneObject> child) {
+  child->parent_ = &parent;
+  parent.children_.push_back(std::move(child));
+}
+
+void Builder::AttachChild(SceneObject& parent, std::unique_ptr<SceneObject> child) {
+  SceneObjectAccess::Attach(parent, std::move(child));
+}
+
+LoadResult SceneLoader::FromJson(Engine* engine, const json& doc, const std::string& fileLabel) {
+  LoadResult result;
+  LoadContext ctx(engine, fileLabel);
+  ctx.scope = std::make_shared<RefScope>();
+  if (!doc.is_object()) {
+    ctx.Error("a scene file is an object with \"objects\"");
+    result.errors = ctx.TakeErrors();
+    return result;
+  }
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "objects" && it.key() != "settings" && !IsComment(it.key()) &&
+        !SceneSections().count(it.key())) {
+      JsonPathGuard g(ctx, it.key());
+      ctx.Error("unknown member \"" + it.key() + "\"");
+    }
+  if (doc.contains("settings")) {
+    if (doc["settings"].is_object()) result.settings = doc["settings"];
+    else {
+      JsonPathGuard g(ctx, "settings");
+      ctx.Error("expected an object");
+    }
+  }
+  Builder b(engine, ctx);
+  if (doc.contains("objects")) {
+    JsonPathGuard g(ctx, "objects");
+    const json& objs = doc["objects"];
+    if (!objs.is_array()) ctx.Error("expected a list of objects");
+    else
+      for (size_t i = 0; i < objs.size(); ++i) {
+        JsonPathGuard gi(ctx, i);
+        if (auto o = b.BuildObject(objs[i])) {
+          ctx.scope->roots.push_back(o.get());
+          result.roots.push_back(std::move(o));
+        }
+      }
+  }
+  for (auto& [key, section] : SceneSections()) {
+    if (!doc.contains(key)) continue;
+    JsonPathGuard g(ctx, key);
+    section(engine, doc[key], ctx, result.roots);
+  }
+  ctx.scope->roots.clear();
+  for (auto& r : result.roots) ctx.scope->roots.push_back(r.get());
+  ctx.RunFixups();
+  result.errors = ctx.TakeErrors();
+  if (!result.errors.empty()) result.roots.clear();
+  return result;
+}
+
+LoadResult SceneLoader::FromText(Engine* engine, const std::string& text, const std::string& fileLabel) {
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    LoadResult r;
+    r.errors.push_back(fileLabel + ": not valid JSON");
+    return r;
+  }
+  return FromJson(engine, doc, fileLabel);
+}
+
+LoadResult SceneLoader::LoadSceneFile(Engine& engine, const std::string& contentRelativePath) {
+  std::ifstream in(engine.ContentPath(contentRelativePath), std::ios::binary);
+  if (!in) {
+    LoadResult r;
+    r.errors.push_back(contentRelativePath + ": cannot be read");
+    return r;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  json doc = json::parse(ss.str(), nullptr, false);
+  if (doc.is_discarded()) {
+    LoadResult r;
+    r.errors.push_back(contentRelativePath + ": not valid JSON");
+    return r;
+  }
+  return FromJson(&engine, doc, contentRelativePath);
+}
+
+std::unique_ptr<SceneObject> SceneLoader::InstantiateTemplate(Engine& engine, const std::string& path,
+                                                              std::vector<std::string>& errors) {
+  LoadContext ctx(&engine, path);
+  ctx.scope = std::make_shared<RefScope>();
+  Builder b(&engine, ctx);
+  std::unique_ptr<SceneObject> root = b.BuildObject(json{{"template", path}});
+  if (root) ctx.scope->roots.push_back(root.get());
+  ctx.RunFixups();
+  if (ctx.failed()) {
+    errors = ctx.TakeErrors();
+    return nullptr;
+  }
+  return root;
+}
+
+std::unique_ptr<SceneObject> SceneLoader::InstantiateObject(Engine* engine, const json& object,
+                                                            const std::vector<Handle<SceneObject>>& externals,
+                                                            std::vector<std::string>& errors) {
+  LoadContext ctx(engine, "(clone)");
+  ctx.externals = &externals;
+  ctx.scope = std::make_shared<RefScope>();
+  ctx.scope->templateScope = true;
+  Builder b(engine, ctx);
+  std::unique_ptr<SceneObject> root = b.BuildObject(object);
+  if (root) ctx.scope->roots.push_back(root.get());
+  ctx.RunFixups();
+  if (ctx.failed()) {
+    errors = ctx.TakeErrors();
+    return nullptr;
+  }
+  return root;
+}
+
+json SceneLoader::SerializeComponentFields(const Component& c, SaveContext& save) {
+  json fields = json::object();
+  if (c.type())
+    for (const auto& f : c.type()->fields) fields[f.name] = f.write(&c, save);
+  return fields;
+}
+
+json SceneLoader::Serialize(const SceneObject& o, SaveContext& save) {
+  json j{{"name", o.name()},
+         {"tag", o.tag()},
+         {"layer", o.layer()},
+         {"active", o.activeSelf()},
+         {"position", FieldCodec<Vec3>::Write(o.localPosition(), save)},
+         {"rotation", o.localRotation()},
+         {"scale", FieldCodec<Vec2>::Write(o.localScale(), save)}};
+  json comps = json::array();
+  for (const auto& c : o.components()) {
+    if (c->IsDestroyed()) continue;
+    if (!c->type() || !c->type()->make) {
+      if (!save.forDump) Log::Warning("\"{}\": an unregistered component is not copied", o.name());
+      continue;
+    }
+    comps.push_back({{"type", c->type()->name}, {"enabled", c->enabled()}, {"fields", SerializeComponentFields(*c, save)}});
+  }
+  j["components"] = comps;
+  json children = json::array();
+  for (const auto& ch : o.children())
+    if (!ch->IsDestroyed()) children.push_back(Serialize(*ch, save));
+  j["children"] = children;
+  return j;
+}
+
+std::map<std::string, SceneSection>& SceneSections() {
+  static std::map<std::string, SceneSection> sections;
+  return sections;
+}
+
+}  // namespace platform

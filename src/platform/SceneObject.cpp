@@ -1,0 +1,165 @@
+#include "platform/SceneObject.h"
+
+#include <algorithm>
+
+#include "platform/ComponentRegistry.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+
+namespace platform {
+
+SceneObject::SceneObject(std::string name) : name_(std::move(name)), anchor_(std::make_shared<Anchor>()) {}
+
+SceneObject::~SceneObject() { anchor_->alive = false; }
+
+bool SceneObject::keptAcrossLoads() const {
+  const SceneObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return o->kept_;
+}
+
+void SceneObject::SetActive(bool on) {
+  if (activeSelf_ == on) return;
+  activeSelf_ = on;
+  if (!scene_) return;
+  bool parentActive = parent_ ? parent_->activeInScene_ : true;
+  RefreshActive(parentActive);
+}
+
+void SceneObject::RefreshActive(bool parentActive) {
+  bool now = parentActive && activeSelf_;
+  bool was = activeInScene_;
+  if (now != was) {
+    activeInScene_ = now;
+    scene_->ObjectActiveChanged(*this, was);
+  }
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(activeInScene_);
+}
+
+SceneObject* SceneObject::FindChild(const std::string& name) const {
+  for (const auto& c : children_)
+    if (!c->destroyMarked_ && c->name_ == name) return c.get();
+  return nullptr;
+}
+
+SceneObject* SceneObject::FindPath(const std::string& path) const {
+  const SceneObject* o = this;
+  size_t start = 0;
+  while (o && start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string seg = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (!seg.empty() && seg != ".") o = o->FindChild(seg);
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return const_cast<SceneObject*>(o);
+}
+
+std::string SceneObject::Path() const {
+  if (!parent_) return name_;
+  return parent_->Path() + "/" + name_;
+}
+
+SceneObject& SceneObject::Root() {
+  SceneObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return *o;
+}
+
+bool SceneObject::IsDescendantOf(const SceneObject& other) const {
+  for (const SceneObject* o = parent_; o; o = o->parent_)
+    if (o == &other) return true;
+  return false;
+}
+
+void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPosition) {
+  if (newParent == parent_) return;
+  if (newParent == this || (newParent && newParent->IsDescendantOf(*this))) {
+    Log::Warning("Scene object \"{}\" cannot become a child of itself", name_);
+    return;
+  }
+  if (!scene_) {
+    Log::Warning("Scene object \"{}\" is not in a scene and cannot be re-parented", name_);
+    return;
+  }
+  Vec3 worldPos = position();
+  float worldRot = rotation();
+  std::vector<std::unique_ptr<SceneObject>>& from =
+      parent_ ? parent_->children_ : const_cast<std::vector<std::unique_ptr<SceneObject>>&>(scene_->roots());
+  auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
+  if (it == from.end()) return;
+  std::unique_ptr<SceneObject> self = std::move(*it);
+  from.erase(it);
+  std::vector<std::unique_ptr<SceneObject>>& to =
+      newParent ? newParent->children_ : const_cast<std::vector<std::unique_ptr<SceneObject>>&>(scene_->roots());
+  parent_ = newParent;
+  to.push_back(std::move(self));
+  if (keepWorldPosition) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+  }
+  Moved();
+  RefreshActive(parent_ ? parent_->activeInScene_ : true);
+}
+
+void SceneObject::Moved() {
+  ++transformVersion_;
+  for (auto& c : children_) c->Moved();
+}
+
+Affine2 SceneObject::WorldMatrix() const {
+  Affine2 m = LocalMatrix();
+  for (const SceneObject* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
+  return m;
+}
+
+Vec3 SceneObject::position() const {
+  Affine2 m = WorldMatrix();
+  float z = localPosition_.z;
+  for (const SceneObject* p = parent_; p; p = p->parent_) z += p->localPosition_.z;
+  return {m.tx, m.ty, z};
+}
+
+void SceneObject::SetPosition(Vec3 p) {
+  if (!parent_) {
+    localPosition_ = p;
+  } else {
+    Vec2 local = parent_->WorldMatrix().Inverse().Apply(p.xy());
+    localPosition_ = Vec3(local, p.z - parent_->position().z);
+  }
+  Moved();
+}
+
+float SceneObject::rotation() const {
+  float r = localRotation_;
+  for (const SceneObject* p = parent_; p; p = p->parent_) r += p->localRotation_;
+  return r;
+}
+
+void SceneObject::SetRotation(float deg) {
+  localRotation_ = parent_ ? deg - parent_->rotation() : deg;
+  Moved();
+}
+
+Vec2 SceneObject::lossyScale() const {
+  Vec2 s = localScale_;
+  for (const SceneObject* p = parent_; p; p = p->parent_) s = {s.x * p->localScale_.x, s.y * p->localScale_.y};
+  return s;
+}
+
+Component& SceneObject::AddComponent(std::unique_ptr<Component> c) {
+  Component& ref = *c;
+  c->object_ = this;
+  if (!c->type_) c->type_ = ComponentRegistry::Instance().Find(std::type_index(typeid(*c)));
+  components_.push_back(std::move(c));
+  if (scene_) scene_->ComponentEnabledChanged(ref);  // registers it and runs creation if active
+  return ref;
+}
+
+Component* SceneObject::GetComponentByTypeName(const std::string& typeName) const {
+  for (const auto& c : components_)
+    if (!c->destroyMarked_ && c->type_ && c->type_->name == typeName) return c.get();
+  return nullptr;
+}
+
+}  // namespace platform
