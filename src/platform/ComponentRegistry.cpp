@@ -217,6 +217,18 @@ const char* ArgKindName(ArgKind k) {
   return "?";
 }
 
+const FloatChannel* ComponentType::FindFloatChannel(const std::string& n) const {
+  for (const auto& c : floatChannels)
+    if (c.name == n) return &c;
+  return nullptr;
+}
+
+const StringChannel* ComponentType::FindStringChannel(const std::string& n) const {
+  for (const auto& c : stringChannels)
+    if (c.name == n) return &c;
+  return nullptr;
+}
+
 const FieldInfo* ComponentType::FindField(const std::string& n) const {
   for (const auto& f : fields)
     if (f.name == n) return &f;

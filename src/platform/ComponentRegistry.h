@@ -331,13 +331,28 @@ struct OperationInfo {
   std::function<void(Component&, const OpArg&)> call;
 };
 
+// A property that animation clips may key on a component, by name ("color.a", "fill", "sprite").
+struct FloatChannel {
+  std::string name;
+  std::function<float(const Component&)> get;
+  std::function<void(Component&, float)> set;
+};
+struct StringChannel {
+  std::string name;
+  std::function<void(Component&, const std::string&)> set;
+};
+
 struct ComponentType {
   std::string name;
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> make;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
+  std::vector<FloatChannel> floatChannels;
+  std::vector<StringChannel> stringChannels;
 
+  const FloatChannel* FindFloatChannel(const std::string& n) const;
+  const StringChannel* FindStringChannel(const std::string& n) const;
   const FieldInfo* FindField(const std::string& n) const;
   // With kind None any overload matches; the first registered wins.
   const OperationInfo* FindOperation(const std::string& n) const;
@@ -401,6 +416,22 @@ class ComponentTypeBuilder {
   }
   ComponentTypeBuilder& Operation(const char* name, ArgKind kind, std::function<void(C&, const OpArg&)> fn) {
     return Add(name, kind, std::move(fn));
+  }
+
+  // Animatable properties.
+  ComponentTypeBuilder& Channel(const char* name, std::function<float(const C&)> get, std::function<void(C&, float)> set) {
+    t_.floatChannels.push_back({name, [get](const Component& c) { return get(static_cast<const C&>(c)); },
+                                [set](Component& c, float v) { set(static_cast<C&>(c), v); }});
+    return *this;
+  }
+  template <class B>
+    requires std::is_base_of_v<B, C>
+  ComponentTypeBuilder& Channel(const char* name, float B::*member) {
+    return Channel(name, [member](const C& c) { return c.*member; }, [member](C& c, float v) { c.*member = v; });
+  }
+  ComponentTypeBuilder& TextChannel(const char* name, std::function<void(C&, const std::string&)> set) {
+    t_.stringChannels.push_back({name, [set](Component& c, const std::string& v) { set(static_cast<C&>(c), v); }});
+    return *this;
   }
 
  private:
