@@ -354,7 +354,7 @@ bool Input::SetScript(const json& events, std::string& error) {
     int kinds = 0;
     for (const char* k : {"key", "joystick", "click", "press", "release", "pointer"}) kinds += e.contains(k) ? 1 : 0;
     if (kinds != 1) return fail("needs exactly one of key, joystick, click, press, release, pointer");
-    Key key;
+    Key key = Key::Count;
     if (e.contains("key") && (!e["key"].is_string() || !KeyFromName(e["key"].get<std::string>(), key)))
       return fail("unknown key " + e["key"].dump());
     if (e.contains("key") && !(e.contains("down") && e["down"].is_boolean())) return fail("a key event needs \"down\"");
@@ -389,7 +389,7 @@ void Input::ApplyScriptEvent(const ScriptEvent& s) {
   const json& e = s.event;
   Scene& scene = engine_.scene();
   if (e.contains("key")) {
-    Key k;
+    Key k = Key::Count;
     KeyFromName(e["key"].get<std::string>(), k);
     QueueKey(k, e["down"].get<bool>());
   } else if (e.contains("joystick")) {

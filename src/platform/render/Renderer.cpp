@@ -23,6 +23,39 @@ namespace {
 
 constexpr int kBrightPassPower = 8;  // 0.9 keeps 43%, 0.7 keeps 6%
 
+// A large fully opaque rectangle of a picture: grown from its centre while whole rows and columns
+// stay opaque (good for the rounded, outlined shapes of the art).
+void OpaqueCore(SDL_Surface* s, int& ox, int& oy, int& ow, int& oh) {
+  ox = oy = ow = oh = 0;
+  if (!s || s->w <= 0 || s->h <= 0) return;
+  auto opaque = [&](int x, int y) {
+    return (reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x] >> 24) == 255;
+  };
+  int x0 = s->w / 2, x1 = x0, y0 = s->h / 2, y1 = y0;  // inclusive bounds
+  if (!opaque(x0, y0)) return;
+  auto rowOpaque = [&](int y) {
+    for (int x = x0; x <= x1; ++x)
+      if (!opaque(x, y)) return false;
+    return true;
+  };
+  auto colOpaque = [&](int x) {
+    for (int y = y0; y <= y1; ++y)
+      if (!opaque(x, y)) return false;
+    return true;
+  };
+  for (bool grew = true; grew;) {
+    grew = false;
+    if (y0 > 0 && rowOpaque(y0 - 1)) --y0, grew = true;
+    if (y1 < s->h - 1 && rowOpaque(y1 + 1)) ++y1, grew = true;
+    if (x0 > 0 && colOpaque(x0 - 1)) --x0, grew = true;
+    if (x1 < s->w - 1 && colOpaque(x1 + 1)) ++x1, grew = true;
+  }
+  ox = x0;
+  oy = y0;
+  ow = x1 - x0 + 1;
+  oh = y1 - y0 + 1;
+}
+
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
 
 void Modulate(SDL_Texture* t, Color c) {
@@ -81,26 +114,42 @@ Renderer::Renderer(Engine& engine) : engine_(engine) {
     if (!renderer_) Log::Error("No offscreen renderer: {}", SDL_GetError());
   }
   RefreshOutputSize();
+  SDL_RendererInfo info;
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Error("PNG support missing: {}", IMG_GetError());
   text_ = std::make_unique<Text>(renderer_);
 }
 
 Renderer::~Renderer() {
+  ReleaseTextures();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (offscreen_) SDL_FreeSurface(offscreen_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+void Renderer::ReleaseTextures() {
   text_.reset();
   for (auto& slot : targets_)
     if (slot.texture) SDL_DestroyTexture(slot.texture);
+  for (auto& slot : targets_) slot = {};
   if (vignette_) SDL_DestroyTexture(vignette_);
+  vignette_ = nullptr;
+  for (auto& [key, sc] : scaled_) SDL_DestroyTexture(sc.texture);
+  scaled_.clear();
+  for (auto& [key, sc] : pictures_) SDL_DestroyTexture(sc.texture);
+  pictures_.clear();
   std::vector<SDL_Texture*> mirrored;
   for (auto& [ref, f] : frames_)
     if (f && f->mirrored) mirrored.push_back(f->mirrored);
   std::sort(mirrored.begin(), mirrored.end());
   mirrored.erase(std::unique(mirrored.begin(), mirrored.end()), mirrored.end());
   for (SDL_Texture* t : mirrored) SDL_DestroyTexture(t);
-  for (auto& [file, t] : textures_)
+  frames_.clear();
+  for (auto& [file, t] : textures_) {
     if (t.texture) SDL_DestroyTexture(t.texture);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (offscreen_) SDL_FreeSurface(offscreen_);
-  if (window_) SDL_DestroyWindow(window_);
+    if (t.surface) SDL_FreeSurface(t.surface);
+  }
+  textures_.clear();
 }
 
 void Renderer::RefreshOutputSize() {
@@ -115,22 +164,7 @@ void Renderer::RefreshOutputSize() {
 void Renderer::SetOffscreenSize(int w, int h) {
   if (window_ || w <= 0 || h <= 0) return;
   // Textures belong to the renderer: they go with it.
-  for (auto& slot : targets_)
-    if (slot.texture) SDL_DestroyTexture(slot.texture);
-  for (auto& slot : targets_) slot = {};
-  if (vignette_) SDL_DestroyTexture(vignette_);
-  vignette_ = nullptr;
-  std::vector<SDL_Texture*> mirrored;
-  for (auto& [ref, f] : frames_)
-    if (f && f->mirrored) mirrored.push_back(f->mirrored);
-  std::sort(mirrored.begin(), mirrored.end());
-  mirrored.erase(std::unique(mirrored.begin(), mirrored.end()), mirrored.end());
-  for (SDL_Texture* t : mirrored) SDL_DestroyTexture(t);
-  frames_.clear();
-  for (auto& [file, t] : textures_)
-    if (t.texture) SDL_DestroyTexture(t.texture);
-  textures_.clear();
-  text_.reset();
+  ReleaseTextures();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (offscreen_) SDL_FreeSurface(offscreen_);
   width_ = w;
@@ -151,11 +185,15 @@ Renderer::Texture* Renderer::LoadTexture(const std::string& file) {
   auto it = textures_.find(file);
   if (it != textures_.end()) return it->second.texture ? &it->second : nullptr;
   Texture t;
-  if (SDL_Surface* s = IMG_Load(engine_.ContentPath(file).c_str())) {
-    t.texture = SDL_CreateTextureFromSurface(renderer_, s);
-    t.w = s->w;
-    t.h = s->h;
-    SDL_FreeSurface(s);
+  if (SDL_Surface* loaded = IMG_Load(engine_.ContentPath(file).c_str())) {
+    // The offscreen frame's own layout: blits between equal layouts take the fast path.
+    t.surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+  }
+  if (t.surface) {
+    t.texture = SDL_CreateTextureFromSurface(renderer_, t.surface);
+    t.w = t.surface->w;
+    t.h = t.surface->h;
     if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
   }
   Texture& stored = textures_[file] = t;
@@ -227,33 +265,139 @@ const SpriteFrame* Renderer::Frame(const SpriteRef& ref) {
   return p;
 }
 
+const Renderer::Texture* Renderer::TextureOf(SDL_Texture* t) const {
+  for (auto& [name, tex] : textures_)
+    if (tex.texture == t) return &tex;
+  return nullptr;
+}
+
 SDL_Texture* Renderer::Mirrored(const SpriteFrame& frame) {
   if (frame.mirrored) return frame.mirrored;
   SDL_Texture* made = nullptr;
   for (auto& [ref, f] : frames_)
     if (f && f->texture == frame.texture && f->mirrored) made = f->mirrored;
-  if (!made) {
-    std::string file;
-    for (auto& [name, t] : textures_)
-      if (t.texture == frame.texture) file = name;
-    SDL_Surface* s = file.empty() ? nullptr : IMG_Load(engine_.ContentPath(file).c_str());
-    SDL_Surface* argb = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (s) SDL_FreeSurface(s);
-    if (argb) {
-      SDL_LockSurface(argb);
-      for (int y = 0; y < argb->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(argb->pixels) + y * argb->pitch);
-        std::reverse(row, row + argb->w);
+  const Texture* tex = made ? nullptr : TextureOf(frame.texture);
+  if (tex && tex->surface) {
+    SDL_Surface* copy = SDL_DuplicateSurface(tex->surface);
+    if (copy) {
+      SDL_LockSurface(copy);
+      for (int y = 0; y < copy->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(copy->pixels) + y * copy->pitch);
+        std::reverse(row, row + copy->w);
       }
-      SDL_UnlockSurface(argb);
-      made = SDL_CreateTextureFromSurface(renderer_, argb);
+      SDL_UnlockSurface(copy);
+      made = SDL_CreateTextureFromSurface(renderer_, copy);
       if (made) SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-      SDL_FreeSurface(argb);
+      SDL_FreeSurface(copy);
     }
   }
   for (auto& [ref, f] : frames_)
     if (f && f->texture == frame.texture) f->mirrored = made;
   return made;
+}
+
+const Renderer::Scaled* Renderer::ScaledCopy(const SpriteFrame& f, int dw, int dh, bool mirrored) {
+  ScaledKey key{f.texture, f.x, f.y, f.w, f.h, dw, dh, mirrored};
+  auto it = scaled_.find(key);
+  if (it != scaled_.end()) {
+    it->second.lastUsed = drawCount_;
+    return it->second.texture ? &it->second : nullptr;
+  }
+  const Texture* tex = TextureOf(f.texture);
+  if (!tex || !tex->surface) return nullptr;
+  if (scaled_.size() >= kMaxScaledCopies) {
+    auto oldest = scaled_.begin();
+    for (auto i = scaled_.begin(); i != scaled_.end(); ++i)
+      if (i->second.lastUsed < oldest->second.lastUsed) oldest = i;
+    SDL_DestroyTexture(oldest->second.texture);
+    scaled_.erase(oldest);
+  }
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  SDL_Rect src{f.x, f.y, f.w, f.h};
+  SDL_SoftStretchLinear(tex->surface, &src, out, nullptr);
+  if (mirrored) {
+    SDL_LockSurface(out);
+    for (int y = 0; y < out->h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+      std::reverse(row, row + out->w);
+    }
+    SDL_UnlockSurface(out);
+  }
+  Scaled sc;
+  OpaqueCore(out, sc.opaqueX, sc.opaqueY, sc.opaqueW, sc.opaqueH);
+  sc.texture = SDL_CreateTextureFromSurface(renderer_, out);
+  SDL_FreeSurface(out);
+  if (sc.texture) SDL_SetTextureBlendMode(sc.texture, SDL_BLENDMODE_BLEND);
+  sc.lastUsed = drawCount_;
+  Scaled& stored = scaled_[key] = sc;
+  return stored.texture ? &stored : nullptr;
+}
+
+const Renderer::Scaled* Renderer::RotatedCopy(const SpriteFrame& f, int dw, int dh, bool mirrored, int angle, int& bw,
+                                              int& bh) {
+  const float r = angle * kDegToRad, c = std::fabs(std::cos(r)), sn = std::fabs(std::sin(r));
+  bw = static_cast<int>(std::ceil(dw * c + dh * sn)) + 2;
+  bh = static_cast<int>(std::ceil(dw * sn + dh * c)) + 2;
+  ScaledKey key{f.texture, f.x, f.y, f.w, f.h, dw, dh, mirrored, angle};
+  auto it = scaled_.find(key);
+  if (it != scaled_.end()) {
+    it->second.lastUsed = drawCount_;
+    return it->second.texture ? &it->second : nullptr;
+  }
+  const Scaled* upright = ScaledCopy(f, dw, dh, mirrored);
+  if (!upright || !SDL_RenderTargetSupported(renderer_)) return nullptr;
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bw, bh);
+  if (!t) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, t);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  SDL_SetTextureBlendMode(upright->texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(upright->texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(upright->texture, 255);
+  SDL_Rect d{(bw - dw) / 2, (bh - dh) / 2, dw, dh};
+  SDL_RenderCopyEx(renderer_, upright->texture, nullptr, &d, angle, nullptr, SDL_FLIP_NONE);
+  SDL_SetTextureBlendMode(upright->texture, SDL_BLENDMODE_BLEND);
+  Scaled sc;
+  if (SDL_Surface* px = SDL_CreateRGBSurfaceWithFormat(0, bw, bh, 32, SDL_PIXELFORMAT_ARGB8888)) {
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, px->pixels, px->pitch) == 0)
+      OpaqueCore(px, sc.opaqueX, sc.opaqueY, sc.opaqueW, sc.opaqueH);
+    SDL_FreeSurface(px);
+  }
+  SDL_SetRenderTarget(renderer_, previous);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  if (scaled_.size() >= kMaxScaledCopies) {
+    auto oldest = scaled_.begin();
+    for (auto i = scaled_.begin(); i != scaled_.end(); ++i)
+      if (i->second.lastUsed < oldest->second.lastUsed) oldest = i;
+    SDL_DestroyTexture(oldest->second.texture);
+    scaled_.erase(oldest);
+  }
+  sc.texture = t;
+  sc.lastUsed = drawCount_;
+  return &(scaled_[key] = sc);
+}
+
+void Renderer::DrawCopy(const Scaled& sc, const SDL_Rect& d, Color c) {
+  // An opaque, untinted picture: its opaque core is a plain copy, only the rim is blended.
+  const bool plain = c.r >= 1 && c.g >= 1 && c.b >= 1 && c.a >= 1;
+  Modulate(sc.texture, c);
+  if (!plain || sc.opaqueW * sc.opaqueH * 4 < d.w * d.h) {
+    SDL_RenderCopy(renderer_, sc.texture, nullptr, &d);
+    return;
+  }
+  const int x0 = sc.opaqueX, y0 = sc.opaqueY, x1 = sc.opaqueX + sc.opaqueW, y1 = sc.opaqueY + sc.opaqueH;
+  const SDL_Rect rim[4] = {{0, 0, d.w, y0}, {0, y1, d.w, d.h - y1}, {0, y0, x0, y1 - y0}, {x1, y0, d.w - x1, y1 - y0}};
+  for (const SDL_Rect& r : rim) {
+    if (r.w <= 0 || r.h <= 0) continue;
+    SDL_Rect to{d.x + r.x, d.y + r.y, r.w, r.h};
+    SDL_RenderCopy(renderer_, sc.texture, &r, &to);
+  }
+  SDL_SetTextureBlendMode(sc.texture, SDL_BLENDMODE_NONE);
+  SDL_Rect core{x0, y0, sc.opaqueW, sc.opaqueH}, to{d.x + x0, d.y + y0, sc.opaqueW, sc.opaqueH};
+  SDL_RenderCopy(renderer_, sc.texture, &core, &to);
+  SDL_SetTextureBlendMode(sc.texture, SDL_BLENDMODE_BLEND);
 }
 
 Camera* Renderer::drawingCamera() const { return camera_.get(); }
@@ -262,6 +406,12 @@ void Renderer::DrawFrame(const SpriteFrame& f, const ScreenRect& dst, Color c, f
   SDL_Rect src{f.x, f.y, f.w, f.h};
   SDL_FRect d = ToSdl(dst);
   if (angle == 0 && !flipY) {
+    const int dw = static_cast<int>(std::lround(dst.w)), dh = static_cast<int>(std::lround(dst.h));
+    if (software_ && dw > 0 && dh > 0 && dw <= 4096 && dh <= 4096)
+      if (const Scaled* sc = ScaledCopy(f, dw, dh, flipX)) {
+        DrawCopy(*sc, {static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), dw, dh}, c);
+        return;
+      }
     SDL_Texture* t = f.texture;
     if (flipX) {
       if (SDL_Texture* m = Mirrored(f)) {
@@ -273,6 +423,19 @@ void Renderer::DrawFrame(const SpriteFrame& f, const ScreenRect& dst, Color c, f
     SDL_RenderCopyF(renderer_, t, &src, &d);
     return;
   }
+  if (software_ && !flipY) {
+    const int dw = static_cast<int>(std::lround(dst.w)), dh = static_cast<int>(std::lround(dst.h));
+    const int deg = static_cast<int>(std::lround(angle)) % 360;
+    int bw = 0, bh = 0;
+    if (dw > 0 && dh > 0 && dw <= 2048 && dh <= 2048)
+      if (const Scaled* sc = RotatedCopy(f, dw, dh, flipX, deg < 0 ? deg + 360 : deg, bw, bh)) {
+        const Vec2 centre = dst.Center();
+        SDL_Rect d{static_cast<int>(std::lround(centre.x - bw * 0.5f)), static_cast<int>(std::lround(centre.y - bh * 0.5f)),
+                   bw, bh};
+        DrawCopy(*sc, d, c);
+        return;
+      }
+  }
   Modulate(f.texture, c);
   int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
   SDL_RenderCopyExF(renderer_, f.texture, &src, &d, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -280,6 +443,20 @@ void Renderer::DrawFrame(const SpriteFrame& f, const ScreenRect& dst, Color c, f
 
 void Renderer::DrawFrameRegion(const SpriteFrame& f, float u0, float v0, float u1, float v1, const ScreenRect& dst,
                                Color c) {
+  if (software_ && u1 > u0 && v1 > v0) {
+    // A part of the whole picture resampled to the size it would have on screen.
+    const int fw = static_cast<int>(std::lround(dst.w / (u1 - u0))), fh = static_cast<int>(std::lround(dst.h / (v1 - v0)));
+    if (fw > 0 && fh > 0 && fw <= 4096 && fh <= 4096 && (fw != f.w || fh != f.h))
+      if (const Scaled* sc = ScaledCopy(f, fw, fh, false)) {
+        SDL_Texture* t = sc->texture;
+        SDL_Rect src{static_cast<int>(std::lround(u0 * fw)), static_cast<int>(std::lround(v0 * fh)),
+                     std::max(1, static_cast<int>(std::lround(dst.w))), std::max(1, static_cast<int>(std::lround(dst.h)))};
+        SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), src.w, src.h};
+        Modulate(t, c);
+        SDL_RenderCopy(renderer_, t, &src, &d);
+        return;
+      }
+  }
   SDL_Rect src{f.x + static_cast<int>(std::lround(u0 * f.w)), f.y + static_cast<int>(std::lround(v0 * f.h)),
                std::max(1, static_cast<int>(std::lround((u1 - u0) * f.w))),
                std::max(1, static_cast<int>(std::lround((v1 - v0) * f.h)))};
@@ -295,23 +472,53 @@ void Renderer::FillRect(const ScreenRect& dst, Color c) {
   SDL_RenderFillRectF(renderer_, &d);
 }
 
-void Renderer::DrawFan(const SpriteFrame* f, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, Color c) {
-  if (points.size() < 3) return;
-  std::vector<SDL_Vertex> v(points.size());
-  SDL_Color col{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
-  for (size_t i = 0; i < points.size(); ++i) {
-    float u = uvs[i].x, w = uvs[i].y;
-    if (f) {
-      u = (f->x + u * f->w) / static_cast<float>(f->textureWidth);
-      w = (f->y + w * f->h) / static_cast<float>(f->textureHeight);
+void Renderer::DrawRadial(const SpriteFrame* f, const ScreenRect& dst, float fill, bool anticlockwise, Color c) {
+  const int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+  if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return;
+  const int step = static_cast<int>(std::lround(Clamp01(fill) * 1024));
+  ScaledKey key{f ? f->texture : nullptr, f ? f->x : 0, f ? f->y : 0, f ? f->w : 0, f ? f->h : 0, w, h, anticlockwise, step};
+  auto it = pictures_.find(key);
+  if (it == pictures_.end()) {
+    if (pictures_.size() >= kMaxPictures) {
+      auto oldest = pictures_.begin();
+      for (auto i = pictures_.begin(); i != pictures_.end(); ++i)
+        if (i->second.lastUsed < oldest->second.lastUsed) oldest = i;
+      SDL_DestroyTexture(oldest->second.texture);
+      pictures_.erase(oldest);
     }
-    v[i] = {{points[i].x, points[i].y}, col, {u, w}};
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    const Texture* tex = f ? TextureOf(f->texture) : nullptr;
+    if (tex && tex->surface) {
+      SDL_Rect src{f->x, f->y, f->w, f->h};
+      SDL_SoftStretchLinear(tex->surface, &src, s, nullptr);
+    } else {
+      SDL_FillRect(s, nullptr, 0xFFFFFFFF);
+    }
+    // Pixels past the swept angle become transparent.
+    const float limit = step / 1024.0f * 360.0f;
+    SDL_LockSurface(s);
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < w; ++x) {
+        float dx = (x + 0.5f) - w * 0.5f, dy = (y + 0.5f) - h * 0.5f;
+        if (anticlockwise) dx = -dx;
+        float a = std::atan2(dx, -dy) * kRadToDeg;
+        if (a < 0) a += 360;
+        if (a > limit) row[x] &= 0x00FFFFFF;
+      }
+    }
+    SDL_UnlockSurface(s);
+    Scaled sc;
+    OpaqueCore(s, sc.opaqueX, sc.opaqueY, sc.opaqueW, sc.opaqueH);
+    sc.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (!sc.texture) return;
+    SDL_SetTextureBlendMode(sc.texture, SDL_BLENDMODE_BLEND);
+    it = pictures_.emplace(key, sc).first;
   }
-  std::vector<int> idx;
-  for (size_t i = 1; i + 1 < points.size(); ++i) idx.insert(idx.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
-  if (f) SDL_SetTextureColorMod(f->texture, 255, 255, 255), SDL_SetTextureAlphaMod(f->texture, 255);
-  SDL_RenderGeometry(renderer_, f ? f->texture : nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
-                     static_cast<int>(idx.size()));
+  it->second.lastUsed = drawCount_;
+  DrawCopy(it->second, {static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h}, c);
 }
 
 void Renderer::DrawTexture(SDL_Texture* t, const ScreenRect& dst, Color c) {
@@ -359,6 +566,7 @@ void Renderer::Render() {
   if (!renderer_) return;
   if (window_) RefreshOutputSize();
   stats_ = {};
+  ++drawCount_;
   Scene& scene = engine_.scene();
 
   Camera* cam = nullptr;

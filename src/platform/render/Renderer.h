@@ -15,6 +15,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace platform {
 
@@ -91,9 +92,10 @@ class Renderer final : public EngineService {
                  bool flipY = false);
   void DrawFrameRegion(const SpriteFrame& f, float u0, float v0, float u1, float v1, const ScreenRect& dst, Color c);
   void FillRect(const ScreenRect& dst, Color c);
-  // A textured or plain triangle fan (radial fills): points in screen pixels, uv 0..1 of the frame.
-  void DrawFan(const SpriteFrame* f, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, Color c);
   void DrawTexture(SDL_Texture* t, const ScreenRect& dst, Color c);
+  // `fill` (0..1) of a picture (or of a plain rectangle when `f` is null), clockwise from twelve
+  // o'clock (anticlockwise when asked). Made once per picture, size and fill step and then copied.
+  void DrawRadial(const SpriteFrame* f, const ScreenRect& dst, float fill, bool anticlockwise, Color c);
 
   // The last frame's pixels as 0xAARRGGBB, row by row.
   std::vector<uint32_t> ReadPixels() const;
@@ -110,8 +112,33 @@ class Renderer final : public EngineService {
  private:
   struct Texture {
     SDL_Texture* texture = nullptr;
+    SDL_Surface* surface = nullptr;  // ARGB pixels kept for mirrored and resampled copies
     int w = 0, h = 0;
   };
+  // The software renderer blends a scaled copy pixel by pixel through its slowest path, several times
+  // the cost of a 1:1 copy; so it draws scaled pictures from copies resampled once to their size on
+  // screen (bounded cache, least recently used go first). Accelerated renderers scale for free.
+  struct ScaledKey {
+    SDL_Texture* texture;
+    int x, y, w, h, dw, dh;
+    bool mirrored;
+    int angle = 0;  // whole degrees; 0: not rotated
+    auto operator<=>(const ScaledKey&) const = default;
+  };
+  struct Scaled {
+    SDL_Texture* texture = nullptr;
+    int opaqueX = 0, opaqueY = 0, opaqueW = 0, opaqueH = 0;  // a fully opaque inner rectangle
+    long lastUsed = 0;
+  };
+  static constexpr size_t kMaxScaledCopies = 768;
+  // Rotated pictures are drawn from copies turned once to the whole degree (a prop standing at an
+  // angle costs what an upright one costs; a spinning one makes a copy per degree, about as dear as
+  // turning it each frame).
+  const Scaled* RotatedCopy(const SpriteFrame& f, int dw, int dh, bool mirrored, int angle, int& bw, int& bh);
+  const Scaled* ScaledCopy(const SpriteFrame& f, int dw, int dh, bool mirrored);
+  const Texture* TextureOf(SDL_Texture* t) const;
+  void DrawCopy(const Scaled& sc, const ::SDL_Rect& d, Color c);
+  void ReleaseTextures();
   struct Sheet {
     float pixelsPerUnit = 64;
     std::map<std::string, SpriteFrame> frames;
@@ -139,6 +166,11 @@ class Renderer final : public EngineService {
     int w = 0, h = 0;
   };
   TargetSlot targets_[4];
+  std::map<ScaledKey, Scaled> scaled_;
+  std::map<ScaledKey, Scaled> pictures_;
+  static constexpr size_t kMaxPictures = 64;
+  bool software_ = true;
+  long drawCount_ = 0;
   SDL_Texture* vignette_ = nullptr;
   View view_;
   Handle<Camera> camera_;

@@ -217,7 +217,8 @@ Text::Block Text::Render(const std::string& utf8, const std::string& language, i
 
   int maxW = 0;
   for (const Line& l : lines) maxW = std::max(maxW, l.width);
-  const int width = std::max(1, boxWidth > 0 ? std::max(boxWidth, wrap ? 0 : maxW) : maxW);
+  // As wide as the longest line, not the box: empty space would still be blended when drawn.
+  const int width = std::max(1, maxW);
   const int height = std::max(1, static_cast<int>(lines.size()) * font->lineSkip);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return block;

@@ -35,7 +35,7 @@ class Text {
 
   struct Block {
     SDL_Texture* texture = nullptr;  // owned by the caller (TextLabel's cache); white, tint with colour mod
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // the longest line's width; lines are aligned within it
     int missingGlyphs = 0;  // drawn as boxes
   };
   // Lays out `utf8` in the font of `language` (empty: the current one) at `pixelSize` inside a box `boxWidth` pixels wide (wrapping at spaces, and between

@@ -8,30 +8,6 @@ namespace {
 
 Color Times(Color a, Color b, float alpha) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a * alpha}; }
 
-// Points of a clockwise sweep from twelve o'clock over `fraction` of a turn, on the rectangle's edge.
-void RadialFan(const ScreenRect& r, float fraction, bool anticlockwise, std::vector<Vec2>& pts, std::vector<Vec2>& uvs) {
-  const Vec2 c = r.Center();
-  const float hw = r.w * 0.5f, hh = r.h * 0.5f;
-  std::vector<float> angles;
-  const float end = fraction * 360.0f;
-  for (float a = 0; a < end; a += 6.0f) angles.push_back(a);
-  const float cornerAngle = std::atan2(hw, hh) * kRadToDeg;
-  for (float k : {cornerAngle, 180 - cornerAngle, 180 + cornerAngle, 360 - cornerAngle})
-    if (k < end) angles.push_back(k);
-  angles.push_back(end);
-  std::sort(angles.begin(), angles.end());
-  pts.push_back(c);
-  uvs.push_back({0.5f, 0.5f});
-  for (float a : angles) {
-    float rad = (anticlockwise ? -a : a) * kDegToRad;
-    float dx = std::sin(rad), dy = -std::cos(rad);
-    float t = std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e9f, std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e9f);
-    Vec2 p{c.x + dx * t, c.y + dy * t};
-    pts.push_back(p);
-    uvs.push_back({(p.x - r.x) / r.w, (p.y - r.y) / r.h});
-  }
-}
-
 }  // namespace
 
 void Image::DrawWidget(Renderer& r, const WidgetPlacement& p) {
@@ -42,9 +18,7 @@ void Image::DrawWidget(Renderer& r, const WidgetPlacement& p) {
   if (fill <= 0) return;
   ScreenRect dst = p.rect;
   if (fillMethod == FillMethod::Radial && fill < 1) {
-    std::vector<Vec2> pts, uvs;
-    RadialFan(dst, fill, fillOrigin == 1, pts, uvs);
-    r.DrawFan(f, pts, uvs, c);
+    r.DrawRadial(f, dst, fill, fillOrigin == 1, c);
     return;
   }
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;

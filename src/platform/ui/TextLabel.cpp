@@ -30,11 +30,8 @@ void TextLabel::DrawWidget(Renderer& r, const WidgetPlacement& p) {
   }
   if (!block_.texture || color.a * p.alpha <= 0) return;
   float x = p.rect.x;
-  if (block_.width != width) {
-    // An unwrapped line wider than its box still honours the alignment.
-    if (alignment == TextAlign::Center) x += (p.rect.w - block_.width) * 0.5f;
-    else if (alignment == TextAlign::Right) x += p.rect.w - block_.width;
-  }
+  if (alignment == TextAlign::Center) x += (p.rect.w - block_.width) * 0.5f;
+  else if (alignment == TextAlign::Right) x += p.rect.w - block_.width;
   float y = verticalAlignment == TextVAlign::Top      ? p.rect.y
             : verticalAlignment == TextVAlign::Middle ? p.rect.y + (p.rect.h - block_.height) * 0.5f
                                                       : p.rect.y + p.rect.h - block_.height;

@@ -128,17 +128,36 @@ TEST(Image, FillsHorizontallyVerticallyAndRadially) {
       {FillMethod::Radial, 1, 0.25f, {300, 200}, {900, 200}},   // anticlockwise: top left
       {FillMethod::Radial, 0, 0.75f, {300, 600}, {300, 200}},
   };
-  for (const Case& c : cases) {
+  for (const Case& c : cases)
+    for (const char* sprite : {"", "sprites/red.png"}) {
     RenderEngine t;
     SceneObject& canvas = AddCanvas(t);
-    Image& img = FullScreenImage(t, canvas, {1, 0, 0, 1});
+    Image& img = FullScreenImage(t, canvas, {1, *sprite ? 1.0f : 0.0f, *sprite ? 1.0f : 0.0f, 1});
+    img.sprite.path = sprite;
     img.fillMethod = c.method;
     img.fillOrigin = c.origin;
     img.SetFill(c.amount);
     t.Frames(1);
-    SCOPED_TRACE(static_cast<int>(c.method) * 10 + c.origin);
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.method) * 10 + c.origin) + sprite);
     EXPECT_EQ(t.Pixel(static_cast<int>(c.filled.x), static_cast<int>(c.filled.y)), 0xFF0000u);
     EXPECT_EQ(t.Pixel(static_cast<int>(c.empty.x), static_cast<int>(c.empty.y)), 0x000000u);
+  }
+}
+
+TEST(Image, SmallRadialGaugeSweepsEveryQuadrant) {
+  // A square gauge: each quadrant appears as the fill passes it.
+  const Vec2 quadrants[] = {{75, 25}, {75, 75}, {25, 75}, {25, 25}};  // top right, bottom right, bottom left, top left
+  for (int filled = 1; filled <= 4; ++filled) {
+    RenderEngine t;
+    SceneObject& canvas = AddCanvas(t);
+    auto& img = AddWidget(t, canvas, "Gauge", {0, 1}, {0, 1}, {100, 100}, {0, 1}).AddComponent<Image>();
+    img.sprite.path = "sprites/red.png";
+    img.fillMethod = FillMethod::Radial;
+    img.SetFill(filled * 0.25f - 0.05f);
+    t.Frames(1);
+    for (int q = 0; q < 4; ++q)
+      EXPECT_EQ(t.Pixel(static_cast<int>(quadrants[q].x), static_cast<int>(quadrants[q].y)), q < filled ? 0xFF0000u : 0u)
+          << "fill " << img.fillAmount << " quadrant " << q;
   }
 }
 

@@ -1,0 +1,115 @@
+// One 1280x720 frame through the software renderer (the headless one): 500 sprites, a tenth of them
+// rotated, 50 text labels and 20 widgets.
+#include <benchmark/benchmark.h>
+
+#include <fmt/format.h>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
+
+namespace {
+
+using namespace platform;
+
+struct Rig {
+  Rig() : engine(Config()), renderer(engine.GetOrAddService<Renderer>()) {
+    Log::SetConsole(false);
+    Scene& s = engine.scene();
+    s.CreateObject("Camera").AddComponent<Camera>();
+    Random& rnd = engine.random();
+    const char* pictures[] = {"sprites/demo/crate.png", "sprites/demo/tile.png", "sprites/demo/hero.png"};
+    for (int i = 0; i < 500; ++i) {
+      SceneObject& o = s.CreateObject("Sprite");
+      o.SetPosition(Vec2{rnd.Range(-9.0f, 9.0f), rnd.Range(-5.0f, 5.0f)});
+      if (i % 10 == 0) o.SetLocalRotation(rnd.Range(5.0f, 85.0f));
+      auto& sp = o.AddComponent<Sprite>();
+      sp.sprite.path = pictures[i % 3];
+      sp.sortingOrder = i % 7;
+    }
+    SceneObject& canvas = s.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    const char* texts[] = {"Level 3: the forest path", "Seviye üç: orman yolu", "Уровень три: лесная тропа",
+                           "第三关：森林小路", "レベル3：森の小道"};
+    const char* langs[] = {"en", "tr", "ru", "zh-CN", "ja"};
+    for (int i = 0; i < 50; ++i) {
+      SceneObject& o = s.CreateObject("Label", &canvas);
+      auto& r = o.AddComponent<WidgetRect>();
+      r.anchorMin = r.anchorMax = {0, 1};
+      r.pivot = {0, 1};
+      r.size = {600, 40};
+      o.SetLocalPosition(Vec2{20.0f + (i % 3) * 640.0f, -20.0f - (i / 3) * 60.0f});
+      auto& l = o.AddComponent<TextLabel>();
+      l.text = texts[i % 5];
+      l.language = langs[i % 5];
+      l.fontSize = 32;
+      labels.push_back(&l);
+    }
+    for (int i = 0; i < 20; ++i) {
+      SceneObject& o = s.CreateObject("Widget", &canvas);
+      auto& r = o.AddComponent<WidgetRect>();
+      r.anchorMin = r.anchorMax = {1, 0};
+      r.size = {160, 160};
+      o.SetLocalPosition(Vec2{-100.0f - (i % 10) * 170.0f, 100.0f + (i / 10) * 170.0f});
+      auto& img = o.AddComponent<Image>();
+      img.sprite.path = i % 2 ? "sprites/demo/ui.png#ring" : "sprites/demo/ui.png#button";
+      if (i % 5 == 0) {
+        img.fillMethod = FillMethod::Radial;
+        img.fillAmount = 0.6f;
+      }
+    }
+    engine.RunFrame(1.0f / 60);  // first frames, textures and glyphs loaded
+  }
+  static EngineConfig Config() {
+    EngineConfig c;
+    c.contentDir = TWOFOLD_CONTENT_DIR;
+    c.headless = true;
+    return c;
+  }
+  Engine engine;
+  Renderer& renderer;
+  std::vector<TextLabel*> labels;
+};
+
+void BM_RenderFrame(benchmark::State& state) {
+  Rig rig;
+  for (auto _ : state) rig.engine.RunFrame(1.0f / 60);
+  state.counters["sprites"] = rig.renderer.stats().sprites;
+  state.counters["rotated"] = rig.renderer.stats().rotated;
+  state.counters["widgets"] = rig.renderer.stats().widgets;
+}
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
+
+// The dialogue box types a character a frame: one label's text changes every frame.
+void BM_RenderFrameTypingLabel(benchmark::State& state) {
+  Rig rig;
+  const std::string line = "ダイアログの行が一文字ずつ表示されます。The line types itself out letter by letter.";
+  size_t n = 0;
+  for (auto _ : state) {
+    n = n % line.size() + 1;
+    rig.labels[4]->SetText(line.substr(0, n));
+    rig.engine.RunFrame(1.0f / 60);
+  }
+}
+BENCHMARK(BM_RenderFrameTypingLabel)->Unit(benchmark::kMillisecond);
+
+// Worst case: every label changes every frame.
+void BM_RenderFrameAllLabelsChange(benchmark::State& state) {
+  Rig rig;
+  int frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    for (size_t i = 0; i < rig.labels.size(); ++i) rig.labels[i]->SetText(fmt::format("Score {} / {}", frame, i));
+    rig.engine.RunFrame(1.0f / 60);
+  }
+}
+BENCHMARK(BM_RenderFrameAllLabelsChange)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
