@@ -132,7 +132,12 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
   static void Read(const json& j, T& v, LoadContext& ctx) {
     double d;
     if (!detail::ReadNumber(j, ctx, d)) return;
-    if constexpr (std::is_integral_v<T>) {
+    if constexpr (std::is_floating_point_v<T>) {
+      if (std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+        ctx.Error("number out of range");
+        return;
+      }
+    } else {
       if (d < static_cast<double>(std::numeric_limits<T>::lowest()) ||
           d > static_cast<double>(std::numeric_limits<T>::max()) || d != std::floor(d)) {
         ctx.Error("expected a whole number");

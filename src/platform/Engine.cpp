@@ -228,8 +228,8 @@ bool Engine::PerformLoad(int index) {
   sceneSettings_ = std::move(result.settings);
   float stepSetting = 0.02f;
   if (sceneSettings_.contains("physicsStep") && sceneSettings_["physicsStep"].is_number()) {
-    float s = sceneSettings_["physicsStep"].get<float>();
-    if (s > 0.001f && s <= 0.1f) stepSetting = s;
+    double s = sceneSettings_["physicsStep"].get<double>();
+    if (s > 0.001 && s <= 0.1) stepSetting = static_cast<float>(s);
     else Log::Warning("Scene \"{}\": physicsStep {} out of range; 0.02 used", name, s);
   }
   time_.fixedDeltaTime = stepSetting;
