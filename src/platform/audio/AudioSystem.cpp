@@ -71,7 +71,7 @@ void AudioSystem::Open() {
 AudioSystem::~AudioSystem() {
   // Sources live on scene objects, which the engine destroys before its services.
   for (auto& [path, clip] : clips_)
-    if (clip->buffer) alDeleteBuffers(1, &clip->buffer);
+    if (clip && clip->buffer) alDeleteBuffers(1, &clip->buffer);
   clips_.clear();
   if (context_) {
     alcMakeContextCurrent(nullptr);
