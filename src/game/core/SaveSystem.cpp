@@ -92,6 +92,20 @@ void SaveSystem::SaveThrowSpeed(int value) {
   if (auto* s = Store()) s->SetInt("ThrowSpeed", value);
 }
 
+int SaveSystem::GetHeart() { return Store() ? Store()->GetInt("Heart", 10) : 10; }
+int SaveSystem::GetApple() { return Store() ? Store()->GetInt("Apple", 0) : 0; }
+int SaveSystem::GetGraphics() { return Store() ? Store()->GetInt("Graphics", 0) : 0; }
+int SaveSystem::GetThrowSpeed() { return Store() ? Store()->GetInt("ThrowSpeed", 1) : 1; }
+float SaveSystem::ThrowMultiplier() {
+  switch (GetThrowSpeed()) {
+    case 0: return 0.5f;
+    case 2: return 1.5f;
+    default: return 1.0f;
+  }
+}
+float SaveSystem::GetMusicVolume() { return Store() ? Store()->GetFloat("music_volume", 0.5f) : 0.5f; }
+float SaveSystem::GetSoundVolume() { return Store() ? Store()->GetFloat("sound_volume", 1.0f) : 1.0f; }
+
 void SaveSystem::ResetEverything() {
   if (auto* s = Store()) s->DeleteAll();
 }

@@ -29,6 +29,15 @@ class SaveSystem {
   static void SaveThrowSpeed(int value);
   static void ResetEverything();
 
+  // Readers of the stored settings and progress, with the defaults of a fresh install.
+  static int GetHeart();           // "Heart", 10
+  static int GetApple();           // "Apple", 0
+  static int GetGraphics();        // "Graphics", 0 (1: post-processing on)
+  static int GetThrowSpeed();      // "ThrowSpeed", 1
+  static float ThrowMultiplier();  // 0.5, 1 or 1.5 for throw speed 0, 1, 2
+  static float GetMusicVolume();   // "music_volume", 0.5
+  static float GetSoundVolume();   // "sound_volume", 1
+
   // The running engine's store; null (logged) outside a running engine.
   static platform::Preferences* Store();
 
