@@ -37,6 +37,9 @@ AudioSystem::AudioSystem(Engine& engine, Loopback lb) : engine_(engine), loopbac
 }
 
 void AudioSystem::Open() {
+  // Headless runs mix on the null backend: with no sound card OpenAL would try ALSA and give up.
+  // The library reads this once, before its first device opens.
+  if (engine_.config().headless) setenv("ALSOFT_DRIVERS", "null", 0);
   if (alcGetCurrentContext()) {
     Log::Error("A sound device is already open; sound is off for this engine");
     return;
