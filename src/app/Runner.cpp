@@ -7,6 +7,7 @@
 #include "platform/Dump.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/files/Files.h"
 
 namespace app {
 
@@ -15,7 +16,8 @@ using platform::Log;
 
 const char* Usage() {
   return "usage: twofold [--headless] [--scene NAME] [--seconds S | --frames N] [--frame-time DT]\n"
-         "               [--seed N] [--data-dir DIR] [--content DIR] [--dump FILE] [--log FILE] [--quiet]\n";
+         "               [--seed N] [--data-dir DIR] [--content DIR] [--dump FILE] [--log FILE] [--quiet]\n"
+         "               [--language CODE]\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::string& error) {
@@ -48,6 +50,7 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
     else if (a == "--content") { if (!(v = value(i))) return false; o.contentDir = *v; }
     else if (a == "--dump") { if (!(v = value(i))) return false; o.dumpFile = *v; }
     else if (a == "--log") { if (!(v = value(i))) return false; o.logFile = *v; }
+    else if (a == "--language") { if (!(v = value(i))) return false; o.language = *v; }
     else if (a == "--seconds") {
       if (!(v = value(i)) || !number(*v, d)) return false;
       if (d < 0) { error = "--seconds must not be negative"; return false; }
@@ -80,6 +83,7 @@ int Run(const RunnerOptions& o) {
   config.seed = o.seed;
   config.headless = o.headless;
   Engine engine(config);
+  if (!o.language.empty()) engine.GetOrAddService<platform::Files>().SetDeviceLanguage(o.language);
   if (!engine.scenes().LoadList(engine.ContentPath("scenes/build.json"))) return 2;
   if (engine.scenes().Count() == 0) {
     Log::Error("The build list is empty");
