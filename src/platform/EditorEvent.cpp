@@ -1,5 +1,7 @@
 #include "platform/EditorEvent.h"
 
+#include <fmt/format.h>
+
 #include "platform/Log.h"
 
 namespace platform {
@@ -133,7 +135,7 @@ void FieldCodec<EditorEvent>::Read(const json& j, EditorEvent& v, LoadContext& c
         return;
       }
       if (!o->GetComponentByTypeName(componentName)) {
-        c.Error("\"" + o->Path() + "\" has no " + componentName);
+        c.Error(fmt::format("\"{}\" has no {}", o->Path(), componentName));
         return;
       }
       target->target = o->handle();

@@ -288,6 +288,9 @@ void Scene::CancelCalls(Component& owner) {
     if (c.owner == &owner) c.cancelled = true;
 }
 
+// Repeated float subtraction lands a hair above zero (0.5 - 5 x 0.1); such a wait is due.
+constexpr float kDueEpsilon = 1e-5f;
+
 // Waits count from the frame after the one in which they began, so a wait of one frame or of a
 // duration shorter than a frame resumes on the next frame, as the caller would expect.
 void Scene::RunRoutinesAndCalls(float dt) {
@@ -303,7 +306,7 @@ void Scene::RunRoutinesAndCalls(float dt) {
       case RoutineWait::Kind::Frame: ready = true; break;
       case RoutineWait::Kind::Seconds:
         w.seconds -= dt;
-        ready = w.seconds <= 0;
+        ready = w.seconds <= kDueEpsilon;
         break;
       case RoutineWait::Kind::Until: ready = !w.condition || w.condition(); break;
     }
@@ -322,7 +325,7 @@ void Scene::RunRoutinesAndCalls(float dt) {
   for (size_t i = 0; i < n; ++i) {
     if (calls_[i].cancelled || !calls_[i].anchor->alive || calls_[i].createdFrame == frame) continue;
     calls_[i].remaining -= dt;
-    if (calls_[i].remaining > 0) continue;
+    if (calls_[i].remaining > kDueEpsilon) continue;
     if (calls_[i].repeat) {
       calls_[i].remaining = std::max(calls_[i].remaining + calls_[i].interval, 0.0f);
     } else {
@@ -338,7 +341,7 @@ void Scene::RunRoutinesAndCalls(float dt) {
     DelayedDestroy& d = delayedDestroys_[i];
     if (!d.target) continue;
     d.remaining -= dt;
-    if (d.remaining <= 0) {
+    if (d.remaining <= kDueEpsilon) {
       Destroy(*d.target);
       d.target = {};
     }
