@@ -129,7 +129,7 @@ TEST(AnimationController, TriggerChangesStateAndStaysSetUntilATransitionUsesIt) 
   r.Frames(3);
   EXPECT_EQ(c.CurrentState(), "Jump");
   EXPECT_TRUE(c.IsTriggerSet("Jump"));
-  r.Frames(2);  // the clip's end: back to Idle, which takes the waiting trigger a frame later
+  r.Frames(1);  // the clip's end: back to Idle, which takes the waiting trigger a frame later
   EXPECT_EQ(c.CurrentState(), "Idle");
   r.Frames(1);
   EXPECT_EQ(c.CurrentState(), "Jump");
