@@ -540,3 +540,29 @@ TEST(AnimationControllerContent, WhatTheDefinitionNamesMustExistOnTheObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped sandbox scene runs its whole script without a load error or warning.
+TEST(AnimationDemoScene, PlaysTheRigAndTheFadesWithTheirCallbacks) {
+  TestEngine e;
+  ASSERT_TRUE(e.engine.scenes().LoadList(e.engine.ContentPath("scenes/build.json")));
+  ASSERT_TRUE(e.engine.LoadSceneNow("Demo Animation"));
+  auto* rig = e.scene().FindPath("Hero")->GetComponent<AnimationController>();
+  ASSERT_NE(rig, nullptr);
+  std::vector<std::string> seen;
+  for (int frame = 0; frame < 14 * 60; ++frame) {
+    e.Frames(1, 1.0f / 60);
+    if (seen.empty() || seen.back() != rig->CurrentState()) seen.push_back(rig->CurrentState());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"Idle", "Walk", "Idle", "Jump", "Idle", "Attack", "Idle", "Attack",
+                                            "Idle", "Walk", "Idle"}));
+  EXPECT_EQ(Log::Count("Animation demo: swing"), 2u);
+  EXPECT_TRUE(Log::Contains("covered by \"In\""));
+  EXPECT_TRUE(Log::Contains("covered by \"InOut\""));
+  EXPECT_FALSE(e.scene().FindPath("Fade")->activeSelf()) << "each fade ends by disabling itself";
+  EXPECT_FLOAT_EQ(e.scene().FindPath("Hero")->localPosition().x, 0) << "moved back under the \"In\" fade";
+  for (const LogLine& l : Log::Lines()) EXPECT_EQ(l.level, LogLevel::Message) << l.text;
+}
+
+}  // namespace
