@@ -506,6 +506,24 @@ TEST(AnimationControllerContent, SceneBindsItsControllerAndPlaysIt) {
   EXPECT_EQ(e.engine.Service<AnimationService>()->ControllerCount(), 1u);
 }
 
+TEST(AnimationControllerContent, CloneAnimatesItsOwnParts) {
+  ContentEngine e;
+  ASSERT_TRUE(e.Load(R"([{"name": "Rig", "components": [{"type": "AnimTestReceiver"},
+      {"type": "AnimationController", "fields": {"controller": "animations/rig.json"}}],
+      "children": [{"name": "Arm", "children": [{"name": "Hand", "components": [{"type": "AnimTestSprite"}]}]}]}])"));
+  SceneObject* original = e.scene().FindPath("Rig");
+  e.Frames(2, 0.125f);
+  SceneObject* copy = e.scene().Clone(*original, Vec3(5, 0, 0), 0);
+  ASSERT_NE(copy, nullptr);
+  e.Frames(2, 0.125f);
+  EXPECT_FLOAT_EQ(original->FindPath("Arm")->localRotation(), 90) << "t = 0.5 of a 1 s swing over 180 degrees";
+  EXPECT_FLOAT_EQ(copy->FindPath("Arm")->localRotation(), 45) << "the copy starts its own clip when created";
+  copy->GetComponent<AnimationController>()->FireTrigger("Stop");
+  e.Frames(1, 0.125f);
+  EXPECT_EQ(copy->GetComponent<AnimationController>()->CurrentState(), "Still");
+  EXPECT_EQ(original->GetComponent<AnimationController>()->CurrentState(), "Swing");
+}
+
 TEST(AnimationControllerContent, WhatTheDefinitionNamesMustExistOnTheObject) {
   struct Case {
     const char* objects;
