@@ -75,10 +75,10 @@ void FieldCodec<AnimationControllerRef>::Read(const json& j, AnimationController
         c.Error(def->file + ": " + t.jsonPath + ": \"" + o->name() + "\" has no component \"" + t.component + "\"");
     }
     for (const AnimationClip& clip : def->clips)
-      for (const AnimationEvent& e : clip.events)
-        if (!HasOperation(root, e, def->hookTypes))
-          c.Error(def->file + ": /clips/" + clip.name + "/events: no component of \"" + root.name() +
-                  "\" has an operation \"" + e.operation + "\"");
+      for (size_t i = 0; i < clip.events.size(); ++i)
+        if (!HasOperation(root, clip.events[i], def->hookTypes))
+          c.Error(def->file + ": /clips/" + clip.name + "/events (at " + fmt::format("{}", clip.events[i].time) +
+                  " s): no component of \"" + root.name() + "\" has an operation \"" + clip.events[i].operation + "\"");
   });
 }
 
@@ -98,6 +98,7 @@ bool AnimationController::SetController(const std::string& path) {
 
 void AnimationController::SetDefinition(std::shared_ptr<const AnimationDefinition> definition) {
   def_ = std::move(definition);
+  ++generation_;
   params_.clear();
   layers_.clear();
   started_ = false;
@@ -298,7 +299,9 @@ bool AnimationController::TryTransitions(int li) {
 }
 
 void AnimationController::CallHooks(const AnimationState& state, bool enter) {
+  const unsigned generation = generation_;
   for (const std::string& name : state.hooks) {
+    if (generation != generation_) return;  // a hook replaced the definition
     auto it = std::find(def_->hookTypes.begin(), def_->hookTypes.end(), name);
     size_t i = static_cast<size_t>(it - def_->hookTypes.begin());
     if (i >= hooks_.size()) continue;
@@ -311,10 +314,14 @@ void AnimationController::CallHooks(const AnimationState& state, bool enter) {
 }
 
 void AnimationController::Enter(int li, int state, float blend) {
-  LayerRuntime& rt = layers_[li];
+  const unsigned generation = generation_;
   const AnimationLayer& layer = def_->layers[li];
-  const int old = rt.state;
-  if (old >= 0) CallHooks(layer.states[old], false);
+  const int old = layers_[li].state;
+  if (old >= 0) {
+    CallHooks(layer.states[old], false);
+    if (generation != generation_) return;
+  }
+  LayerRuntime& rt = layers_[li];
   if (blend > 0 && old >= 0) {
     rt.previous = old;
     rt.previousTime = rt.time;
@@ -323,19 +330,21 @@ void AnimationController::Enter(int li, int state, float blend) {
   } else {
     rt.previous = -1;
   }
-  LayerRuntime& now = layers_[li];  // a hook may not resize the layers, but re-read for clarity
-  now.state = state;
-  now.time = 0;
-  now.elapsed = 0;
-  now.passes = 0;
-  now.finished = false;
+  rt.state = state;
+  rt.time = 0;
+  rt.elapsed = 0;
+  rt.passes = 0;
+  rt.finished = false;
   CallHooks(layer.states[state], true);
 }
 
 void AnimationController::FireEvents(const AnimationClip& clip, bool loop, float from, float to, LayerRuntime& rt) {
   const float len = clip.length;
+  const unsigned generation = generation_;
   auto fire = [&](float a, float b, bool inclusiveEnd) {
     for (const AnimationEvent& e : clip.events) {
+      // An event that switched this controller off or replaced its definition ends the step.
+      if (generation != generation_ || !IsActiveAndEnabled()) return;
       float t = loop && e.time >= len ? 0.0f : e.time;  // the end of a loop is the start of the next pass
       if (t >= a && (t < b || (inclusiveEnd && t <= b))) InvokeEvent(e);
     }
@@ -394,6 +403,7 @@ void AnimationController::Advance(float dt) {
   for (size_t l = 0; l < layers_.size(); ++l) {
     TryTransitions(static_cast<int>(l));
     if (def_ != def) return;
+    if (!IsActiveAndEnabled()) break;  // a hook switched it off: keep the pose of the last frame
     LayerRuntime& rt = layers_[l];
     const AnimationLayer& layer = def->layers[l];
     const AnimationState& s = layer.states[rt.state];

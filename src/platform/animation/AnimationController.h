@@ -31,7 +31,8 @@ struct FieldCodec<AnimationControllerRef> {
 // the AnimationService in the animation phase of the frame with scaled frame time, so time scale 0 and
 // playback speed 0 both freeze it. Every property a definition keys is owned by the controller: it is
 // written each frame (an unkeyed one goes back to the value it had when the controller bound), so code
-// should not also set it.
+// should not also set it. Events fire only from layers whose weight is above 0; a layer cross-fading out
+// of a state fires none of that state's events.
 class AnimationController : public Component {
  public:
   AnimationController();
@@ -125,6 +126,7 @@ class AnimationController : public Component {
   std::vector<const std::string*> text_, appliedText_;
   std::vector<Handle<Component>> hooks_;  // parallel to def_->hookTypes
   bool started_ = false;
+  unsigned generation_ = 0;  // bumped by SetDefinition, so callbacks can tell
 };
 
 }  // namespace platform
