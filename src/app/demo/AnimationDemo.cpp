@@ -1,4 +1,4 @@
-#include "platform/animation/demo/AnimationDemo.h"
+#include "app/demo/AnimationDemo.h"
 
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
