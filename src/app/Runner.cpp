@@ -14,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/CameraShake.h"
 #include "platform/render/Renderer.h"
+#include "platform/files/Files.h"
 
 namespace app {
 
@@ -24,6 +25,7 @@ const char* Usage() {
   return "usage: twofold [--headless] [--scene NAME] [--seconds S | --frames N] [--frame-time DT]\n"
          "               [--seed N] [--data-dir DIR] [--content DIR] [--dump FILE] [--log FILE] [--quiet]\n"
          "               [--input FILE] [--screenshot FILE] [--screenshot-every S] [--fullscreen]\n"
+         "               [--language CODE]\n"
          "Without --headless the game opens a window and runs in real time (F11: fullscreen).\n";
 }
 
@@ -65,6 +67,7 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
       if (d <= 0) { error = "--screenshot-every must be positive"; return false; }
       o.screenshotEvery = static_cast<float>(d);
     }
+    else if (a == "--language") { if (!(v = value(i))) return false; o.language = *v; }
     else if (a == "--seconds") {
       if (!(v = value(i)) || !number(*v, d)) return false;
       if (d < 0) { error = "--seconds must not be negative"; return false; }
@@ -101,6 +104,7 @@ int Run(const RunnerOptions& o) {
   auto& input = engine.GetOrAddService<platform::Input>();
   auto& renderer = engine.GetOrAddService<platform::Renderer>();
   engine.GetOrAddService<platform::CameraShake>();
+  if (!o.language.empty()) engine.GetOrAddService<platform::Files>().SetDeviceLanguage(o.language);
   if (!engine.scenes().LoadList(engine.ContentPath("scenes/build.json"))) return 2;
   if (engine.scenes().Count() == 0) {
     Log::Error("The build list is empty");

@@ -17,6 +17,7 @@ struct RunnerOptions {
   std::string contentDir;
   std::string dumpFile;
   std::string logFile;
+  std::string language;        // the device language to report ("de-DE"); empty: the system's
   bool quiet = false;
   std::string inputFile;       // timed input script (see platform/input/Input.h)
   std::string screenshotFile;  // PNG of the last frame

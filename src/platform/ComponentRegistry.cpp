@@ -140,6 +140,10 @@ bool ReadFloats(const json& j, LoadContext& ctx, float* out, size_t minN, size_t
     double d;
     JsonPathGuard g(ctx, i);
     if (!detail::ReadNumber(j[i], ctx, d)) return false;
+    if (std::fabs(d) > 1e30) {
+      ctx.Error("number out of range");
+      return false;
+    }
     out[i] = static_cast<float>(d);
   }
   return true;

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -130,8 +132,14 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
   static void Read(const json& j, T& v, LoadContext& ctx) {
     double d;
     if (!detail::ReadNumber(j, ctx, d)) return;
-    if constexpr (std::is_integral_v<T>) {
-      if (d != static_cast<double>(static_cast<long long>(d)) || d < -2147483648.0 || d > 2147483647.0) {
+    if constexpr (std::is_floating_point_v<T>) {
+      if (std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+        ctx.Error("number out of range");
+        return;
+      }
+    } else {
+      if (d < static_cast<double>(std::numeric_limits<T>::lowest()) ||
+          d > static_cast<double>(std::numeric_limits<T>::max()) || d != std::floor(d)) {
         ctx.Error("expected a whole number");
         return;
       }

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "platform/Log.h"
 
 namespace platform {
@@ -113,7 +115,15 @@ void FieldCodec<EditorEvent>::Read(const json& j, EditorEvent& v, LoadContext& c
     switch (chosen->arg) {
       case ArgKind::None: call.arg = std::monostate{}; break;
       case ArgKind::Int: call.arg = arg.get<int>(); break;
-      case ArgKind::Float: call.arg = arg.get<float>(); break;
+      case ArgKind::Float: {
+        double d = arg.get<double>();
+        if (!(std::fabs(d) <= 1e30)) {
+          ctx.Error("number out of range");
+          continue;
+        }
+        call.arg = static_cast<float>(d);
+        break;
+      }
       case ArgKind::String: call.arg = arg.get<std::string>(); break;
       case ArgKind::Bool: call.arg = arg.get<bool>(); break;
       case ArgKind::Object: {

@@ -144,6 +144,7 @@ std::string Engine::ContentPath(const std::string& relative) const { return conf
 //  8. end of frame: destroys take effect, then a requested scene load;
 //  9. drawing.
 // Objects created anywhere in 2-8 get their first frame at the start of the next frame.
+// Services are walked by index: a component may create one (the physics world) inside a hook.
 void Engine::RunFrame(float realDt) {
   if (!(realDt >= 0)) realDt = 0;  // also catches NaN
   time_.unscaledDeltaTime = std::min(realDt, time_.maxFrameTime);
@@ -153,7 +154,7 @@ void Engine::RunFrame(float realDt) {
   time_.unscaledTime += time_.unscaledDeltaTime;
   ++time_.frameCount;
 
-  for (auto& s : services_) s->BeginFrame();
+  for (size_t i = 0; i < services_.size(); ++i) services_[i]->BeginFrame();
 
   scene_->RunFirstFrames();
 
@@ -165,7 +166,7 @@ void Engine::RunFrame(float realDt) {
     time_.deltaTime = step;
     time_.inPhysicsTick = true;
     scene_->RunPhysicsTicks();
-    for (auto& s : services_) s->PhysicsStep(step);
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->PhysicsStep(step);
     time_.inPhysicsTick = false;
     time_.deltaTime = frameDt;
     physicsAccumulator_ -= step;
@@ -177,7 +178,7 @@ void Engine::RunFrame(float realDt) {
   scene_->RunFrameTicks();
   scene_->RunRoutinesAndCalls(time_.deltaTime);
   scene_->RunLateTicks();
-  for (auto& s : services_) s->Animate(time_.deltaTime);
+  for (size_t i = 0; i < services_.size(); ++i) services_[i]->Animate(time_.deltaTime);
 
   scene_->ApplyDestroys();
   if (pendingLoad_) {
@@ -185,8 +186,8 @@ void Engine::RunFrame(float realDt) {
     pendingLoad_.reset();
     PerformLoad(index);
   }
-  for (auto& s : services_) s->EndOfFrame();
-  for (auto& s : services_) s->Render();
+  for (size_t i = 0; i < services_.size(); ++i) services_[i]->EndOfFrame();
+  for (size_t i = 0; i < services_.size(); ++i) services_[i]->Render();
 }
 
 void Engine::LoadScene(const std::string& name) {
@@ -228,8 +229,8 @@ bool Engine::PerformLoad(int index) {
   sceneSettings_ = std::move(result.settings);
   float stepSetting = 0.02f;
   if (sceneSettings_.contains("physicsStep") && sceneSettings_["physicsStep"].is_number()) {
-    float s = sceneSettings_["physicsStep"].get<float>();
-    if (s > 0.001f && s <= 0.1f) stepSetting = s;
+    double s = sceneSettings_["physicsStep"].get<double>();
+    if (s > 0.001 && s <= 0.1) stepSetting = static_cast<float>(s);
     else Log::Warning("Scene \"{}\": physicsStep {} out of range; 0.02 used", name, s);
   }
   time_.fixedDeltaTime = stepSetting;
@@ -239,7 +240,7 @@ bool Engine::PerformLoad(int index) {
   loadHistory_.push_back(name);
   scene_->ReplaceContent(std::move(result.roots));
   Log::Message("Scene \"{}\" loaded", name);
-  for (auto& s : services_) s->SceneLoaded();
+  for (size_t i = 0; i < services_.size(); ++i) services_[i]->SceneLoaded();
   return true;
 }
 

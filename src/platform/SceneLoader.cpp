@@ -380,6 +380,11 @@ std::unique_ptr<SceneObject> SceneLoader::InstantiateObject(Engine* engine, cons
   return root;
 }
 
+std::unique_ptr<SceneObject> SceneLoader::BuildObject(Engine* engine, const json& object, LoadContext& ctx) {
+  Builder b(engine, ctx);
+  return b.BuildObject(object);
+}
+
 json SceneLoader::SerializeComponentFields(const Component& c, SaveContext& save) {
   json fields = json::object();
   if (c.type())

@@ -53,6 +53,9 @@ class SceneLoader {
   static std::unique_ptr<SceneObject> InstantiateObject(Engine* engine, const json& object,
                                                         const std::vector<Handle<SceneObject>>& externals,
                                                         std::vector<std::string>& errors);
+  // One object (or template instance) of the scene format, inside a running load: a scene section
+  // uses this to add objects it describes in that format. References resolve in ctx.scope.
+  static std::unique_ptr<SceneObject> BuildObject(Engine* engine, const json& object, LoadContext& ctx);
   static json Serialize(const SceneObject& root, SaveContext& save);
   static json SerializeComponentFields(const Component& c, SaveContext& save);
 };

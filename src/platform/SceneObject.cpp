@@ -150,7 +150,7 @@ Vec2 SceneObject::lossyScale() const {
 Component& SceneObject::AddComponent(std::unique_ptr<Component> c) {
   Component& ref = *c;
   c->object_ = this;
-  if (!c->type_) c->type_ = ComponentRegistry::Instance().Find(std::type_index(typeid(*c)));
+  if (!c->type_) c->type_ = ComponentRegistry::Instance().Find(std::type_index(typeid(ref)));
   components_.push_back(std::move(c));
   if (scene_) scene_->ComponentEnabledChanged(ref);  // registers it and runs creation if active
   return ref;

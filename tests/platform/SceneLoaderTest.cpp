@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "platform/ComponentRegistry.h"
 #include "platform/EditorEvent.h"
 #include "platform/SceneLoader.h"
@@ -193,7 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown enum value",
                 R"({"objects":[{"components":[{"type":"TestSettings","fields":{"mood":"Sad"}}]}]})",
                 "unknown value \"Sad\""},
-        BadCase{"typo in object", R"({"objects":[{"nmae":"A"}]})", "unknown member \"nmae\""}));
+        BadCase{"typo in object", R"({"objects":[{"nmae":"A"}]})", "unknown member \"nmae\""}),
+    [](const auto& info) {
+      std::string n;
+      for (char c : std::string(info.param.what)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return n;
+    });
 
 TEST(SceneLoader, TemplateInstanceOverridesAndCloneKeepsInternalReferences) {
   TestEngine t(FixtureConfig());

@@ -14,5 +14,5 @@ REGISTER_COMPONENT(Sprite, "Sprite") {
       .Channel("color.g", [](const Sprite& s) { return s.color.g; }, [](Sprite& s, float v) { s.color.g = v; })
       .Channel("color.b", [](const Sprite& s) { return s.color.b; }, [](Sprite& s, float v) { s.color.b = v; })
       .Channel("color.a", [](const Sprite& s) { return s.color.a; }, [](Sprite& s, float v) { s.color.a = v; })
-      .TextChannel("sprite", [](Sprite& s, const std::string& v) { s.sprite.path = v; });
+      .TextChannel("sprite", [](Sprite& s, const std::string& v) { s.sprite = s.sprite.Named(v); });
 }

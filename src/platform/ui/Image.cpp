@@ -78,5 +78,5 @@ REGISTER_COMPONENT(Image, "Image") {
       .Channel("color.b", [](const Image& s) { return s.color.b; }, [](Image& s, float v) { s.color.b = v; })
       .Channel("color.a", [](const Image& s) { return s.color.a; }, [](Image& s, float v) { s.color.a = v; })
       .Channel("fill", [](const Image& s) { return s.fillAmount; }, [](Image& s, float v) { s.SetFill(v); })
-      .TextChannel("sprite", [](Image& s, const std::string& v) { s.sprite.path = v; });
+      .TextChannel("sprite", [](Image& s, const std::string& v) { s.sprite = s.sprite.Named(v); });
 }

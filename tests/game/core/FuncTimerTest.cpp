@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/core/FuncTimer.h"
 #include "platform/Scene.h"
 #include "support/TestEngine.h"
@@ -81,7 +83,8 @@ TEST_P(FuncTimerTimedLoop, CallsEveryFrameForItsLifetimeWithoutACallOnTheLastTic
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, FuncTimerTimedLoop,
-                         ::testing::Values(TimedCase{1.0f / 60, 119}, TimedCase{1.0f / 30, 59}));
+                         ::testing::Values(TimedCase{1.0f / 60, 119}, TimedCase{1.0f / 30, 59}),
+                         [](const auto& info) { return std::to_string(std::lround(1 / info.param.frameTime)) + "fps"; });
 
 TEST(FuncTimer, TimedLoopShorterThanItsFirstFrameMakesNoCall) {
   TestEngine t;

@@ -246,3 +246,24 @@ TEST(Particles, BurstRateLifetimeAndSelfRemovingEffects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpriteRef, NamesResolveBesideTheCurrentPicture) {
+  using platform::SpriteRef;
+  const struct {
+    const char* current;
+    const char* name;
+    const char* expected;
+  } cases[] = {{"sprites/hero.png#idle", "walk_0", "sprites/hero.png#walk_0"},
+               {"sprites/hero/head.png", "head_evil", "sprites/hero/head_evil.png"},
+               {"sprites/hero/head.png", "sprites/other.png#x", "sprites/other.png#x"},
+               {"", "walk_0", "walk_0"},
+               {"sprites/a.png", "", ""}};
+  for (const auto& c : cases) EXPECT_EQ(SpriteRef{c.current}.Named(c.name).path, c.expected) << c.current;
+  EXPECT_FALSE(platform::IsContentRelativePath("../secret.png"));
+  EXPECT_FALSE(platform::IsContentRelativePath("/etc/passwd"));
+  EXPECT_TRUE(platform::IsContentRelativePath("sprites/a.png"));
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// 1000 text lookups with an unchanged data.json of 14 languages: the kept parse against fetching,
+// writing, reading and parsing the whole file on every lookup.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+
+#include "game/dialogue/Language.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/files/Files.h"
+#include "platform/prefs/Preferences.h"
+
+namespace {
+
+const char* kKeys[] = {"tutorial_01", "lvl_06_evil_12", "npc_smiley_03_good_death", "german", "lvl_04_good_02"};
+
+struct BenchEngine {
+  std::filesystem::path data = std::filesystem::temp_directory_path() /
+                               ("twofold-bench-" + std::to_string(::getpid()));
+  std::unique_ptr<platform::Engine> engine;
+  BenchEngine() {
+    platform::Log::SetConsole(false);
+    platform::EngineConfig cfg;
+    cfg.contentDir = TWOFOLD_CONTENT_DIR;
+    cfg.dataDir = data.string();
+    cfg.headless = true;
+    engine = std::make_unique<platform::Engine>(cfg);
+    game::Language::SetLanguage("zh-TW");
+  }
+  ~BenchEngine() {
+    engine.reset();
+    std::filesystem::remove_all(data);
+  }
+};
+
+// What a lookup did with nothing kept between lookups.
+std::optional<std::string> LiteralLookup(platform::Engine& engine, const std::string& key) {
+  auto& files = engine.GetOrAddService<platform::Files>();
+  const std::string working = files.DataPath("data.json");
+  auto packaged = platform::Files::ReadFile(files.packagedDir() + "/data.json");
+  if (packaged) platform::Files::WriteFileAtomic(working, *packaged);
+  auto text = platform::Files::ReadFile(working);
+  if (!text) return std::nullopt;
+  game::LocalisationTable table;
+  std::string error;
+  if (!game::Language::Parse(*text, table, error)) return std::nullopt;
+  auto lang = table.find(engine.GetOrAddService<platform::Preferences>().GetString("lang"));
+  if (lang == table.end()) return std::nullopt;
+  auto it = lang->second.find(key);
+  if (it == lang->second.end()) return std::nullopt;
+  return it->second;
+}
+
+void BM_Lookup1000_Kept(benchmark::State& state) {
+  BenchEngine b;
+  if (!game::Language::LoadJson("tutorial_01")) state.SkipWithError("no text");
+  for (auto _ : state)
+    for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(game::Language::LoadJson(kKeys[i % 5]));
+  state.counters["s_per_lookup"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 1000, benchmark::Counter::kIsRate |
+                                                                             benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Lookup1000_Kept)->Unit(benchmark::kMicrosecond);
+
+void BM_Lookup1000_Literal(benchmark::State& state) {
+  BenchEngine b;
+  for (auto _ : state)
+    for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(LiteralLookup(*b.engine, kKeys[i % 5]));
+  state.counters["s_per_lookup"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 1000, benchmark::Counter::kIsRate |
+                                                                             benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Lookup1000_Literal)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

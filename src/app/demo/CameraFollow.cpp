@@ -1,0 +1,43 @@
+#include "app/demo/CameraFollow.h"
+
+#include <cmath>
+
+#include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
+
+namespace demo {
+
+using platform::Vec2;
+using platform::Vec3;
+
+REGISTER_COMPONENT(CameraFollow, "CameraFollow") {
+  type.Field("targetTag", &CameraFollow::targetTag)
+      .Field("offset", &CameraFollow::offset)
+      .Field("smoothing", &CameraFollow::smoothing)
+      .Field("minPosition", &CameraFollow::minPosition)
+      .Field("maxPosition", &CameraFollow::maxPosition);
+}
+
+void CameraFollow::OnFirstFrame() {
+  if (platform::SceneObject* t = scene().FindWithTag(targetTag)) target_ = t->handle();
+  if (target_) {
+    Vec2 g = Goal();
+    object().SetPosition(Vec3(g, object().position().z));
+  }
+}
+
+Vec2 CameraFollow::Goal() const {
+  Vec2 g = target_->position().xy() + offset;
+  return {platform::Clamp(g.x, minPosition.x, maxPosition.x), platform::Clamp(g.y, minPosition.y, maxPosition.y)};
+}
+
+// After the frame ticks moved the target; frame-rate independent easing.
+void CameraFollow::OnLateTick() {
+  if (!target_) return;
+  Vec3 p = object().position();
+  float k = 1 - std::exp(-smoothing * time().deltaTime);
+  Vec2 g = Goal();
+  object().SetPosition(Vec3(p.x + (g.x - p.x) * k, p.y + (g.y - p.y) * k, p.z));
+}
+
+}  // namespace demo

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Handle.h"
+#include "platform/Math.h"
+#include "platform/SceneObject.h"
+
+namespace demo {
+
+// Keeps its object (a camera) on a target, eased, inside horizontal and vertical bounds. The sandbox
+// uses it; levels move their cameras screen by screen instead.
+class CameraFollow : public platform::Component {
+ public:
+  std::string targetTag = "Player";
+  platform::Vec2 offset{0, 1};
+  float smoothing = 6;  // per second: higher follows tighter
+  platform::Vec2 minPosition{-1e6f, -1e6f};
+  platform::Vec2 maxPosition{1e6f, 1e6f};
+
+  void OnFirstFrame() override;
+  void OnLateTick() override;
+
+ private:
+  platform::Vec2 Goal() const;
+  platform::Handle<platform::SceneObject> target_;
+};
+
+}  // namespace demo

@@ -1,0 +1,13 @@
+#include "game/core/SaveLevel.h"
+
+#include "game/core/SaveSystem.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
+
+namespace game {
+
+REGISTER_COMPONENT(SaveLevel, "SaveLevel") {}
+
+void SaveLevel::OnFirstFrame() { SaveSystem::SaveLevel(engine().activeSceneName()); }
+
+}  // namespace game

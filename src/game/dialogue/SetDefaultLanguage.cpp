@@ -1,0 +1,22 @@
+#include "game/dialogue/SetDefaultLanguage.h"
+
+#include "game/dialogue/Language.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
+#include "platform/files/Files.h"
+#include "platform/prefs/Preferences.h"
+
+namespace game {
+
+REGISTER_COMPONENT(SetDefaultLanguage, "SetDefaultLanguage") {}
+
+void SetDefaultLanguage::OnCreate() { SetLanguageForTheFirstTime(); }
+
+void SetDefaultLanguage::SetLanguageForTheFirstTime() {
+  auto& prefs = engine().GetOrAddService<platform::Preferences>();
+  if (prefs.GetInt("config", 0) != 0) return;
+  Language::SetLanguage(Language::CodeForDeviceLanguage(engine().GetOrAddService<platform::Files>().DeviceLanguage()));
+  prefs.SetInt("config", 1);
+}
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/Component.h"
+
+namespace game {
+
+// On the very first start, takes the language of the texts from the device's language.
+class SetDefaultLanguage : public platform::Component {
+ public:
+  void OnCreate() override;
+
+ private:
+  void SetLanguageForTheFirstTime();
+};
+
+}  // namespace game

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/audio/SoundClip.h"
+
+typedef struct ALCdevice_struct ALCdevice;
+typedef struct ALCcontext_struct ALCcontext;
+
+namespace platform {
+
+class SoundSource;
+
+// The sound device and the clips loaded from content. With no device the game runs on silently: the
+// sources keep their settings and the record of sounds played still fills.
+class AudioSystem : public EngineService {
+ public:
+  // Renders on demand into memory instead of a device, for tests that listen to the mix.
+  struct Loopback {
+    int sampleRate = 44100;
+  };
+
+  explicit AudioSystem(Engine& engine);
+  AudioSystem(Engine& engine, Loopback loopback);
+  ~AudioSystem() override;
+  const char* Name() const override { return "audio"; }
+
+  bool available() const { return context_ != nullptr; }
+  bool loopback() const { return loopback_; }
+  int sampleRate() const { return sampleRate_; }
+  // The mixed output of a loopback device: `frames` stereo frames, interleaved left/right.
+  std::vector<float> Render(int frames);
+
+  // A clip by content path, loaded once; null (logged once) when it cannot be read.
+  std::shared_ptr<SoundClip> Clip(const std::string& path);
+
+  struct Played {
+    std::string name;
+    float pitch, volume;
+    double time;
+  };
+  const std::vector<Played>& played() const { return played_; }
+  void RecordPlay(const std::string& name, float pitch, float volume);
+
+  void Animate(float dt) override;
+  void Dump(json& out) const override;
+
+  // Streaming sources refill their queues once a frame.
+  void AddStream(SoundSource* s) { streams_.insert(s); }
+  void RemoveStream(SoundSource* s) { streams_.erase(s); }
+
+ private:
+  void Open();
+  Engine& engine_;
+  ALCdevice* device_ = nullptr;
+  ALCcontext* context_ = nullptr;
+  bool loopback_ = false;
+  int sampleRate_ = 44100;
+  std::unordered_map<std::string, std::shared_ptr<SoundClip>> clips_;
+  std::vector<Played> played_;
+  std::set<SoundSource*> streams_;
+};
+
+}  // namespace platform

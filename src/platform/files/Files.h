@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/Engine.h"
+
+namespace platform {
+
+// The packaged data folder (read-only content), the persistent data folder, fetching a packaged file,
+// and the device's language.
+class Files : public EngineService {
+ public:
+  explicit Files(Engine& engine);
+  const char* Name() const override { return "files"; }
+
+  const std::string& packagedDir() const { return packagedDir_; }
+  // Created on first use: EngineConfig::dataDir, else the user's data folder.
+  const std::string& dataDir();
+  std::string DataPath(const std::string& fileName) { return dataDir() + "/" + fileName; }
+
+  struct Fetched {
+    std::shared_ptr<const std::string> bytes;  // null when the fetch failed
+    std::string error;
+    uint64_t version = 0;  // changes whenever the bytes differ from the previous successful fetch
+    explicit operator bool() const { return bytes != nullptr; }
+  };
+  // A packaged file by its path relative to the packaged folder. Packaged files do not change while
+  // the game runs, so a file is read once; ForgetFetched() drops what was read.
+  Fetched Fetch(const std::string& relativePath);
+  void ForgetFetched() {
+    for (auto& [path, entry] : fetched_) entry.stale = true;
+  }
+  // Tests: make every fetch fail as an unreachable package would.
+  void SetFetchFailure(bool fail) { fetchFails_ = fail; }
+
+  // The device's preferred language as a tag ("de-DE", "zh-Hant", "zh"): the override when set
+  // (--language, tests), else $TWOFOLD_LANGUAGE, else the system's first preferred locale, else "en".
+  std::string DeviceLanguage() const;
+  void SetDeviceLanguage(const std::string& tag) { languageOverride_ = tag; }
+
+  // Reads a whole file; nullopt with `error` set when it cannot be read.
+  static std::optional<std::string> ReadFile(const std::string& path, std::string* error = nullptr);
+  // Replaces `path` atomically: a temporary file in the same folder, flushed to disk, renamed over it.
+  static bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+  // A relative path that stays inside its folder (no "..", no root, no drive).
+  static bool IsSafeRelativePath(const std::string& p);
+
+ private:
+  Engine& engine_;
+  std::string packagedDir_;
+  std::string dataDir_;
+  bool dataDirReady_ = false;
+  bool fetchFails_ = false;
+  std::optional<std::string> languageOverride_;
+  uint64_t nextVersion_ = 1;
+  struct Entry {
+    std::shared_ptr<const std::string> bytes;
+    uint64_t version = 0;
+    bool stale = false;
+  };
+  std::unordered_map<std::string, Entry> fetched_;
+};
+
+}  // namespace platform

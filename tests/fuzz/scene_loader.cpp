@@ -1,0 +1,27 @@
+// Feeds arbitrary bytes to the scene loader as a scene file: it must report errors, never crash,
+// and a scene that loads must also survive being adopted, cloned, ticked and destroyed.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SceneLoader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool quiet = (platform::Log::SetConsole(false), true);
+  (void)quiet;
+  platform::EngineConfig cfg;
+  cfg.contentDir = TWOFOLD_TEST_FIXTURES;
+  platform::Engine engine(cfg);
+  std::string text(reinterpret_cast<const char*>(data), size);
+  platform::LoadResult r = platform::SceneLoader::FromText(&engine, text, "fuzz.json");
+  if (r.ok()) {
+    engine.scene().ReplaceContent(std::move(r.roots));
+    if (!engine.scene().roots().empty()) engine.scene().Clone(*engine.scene().roots().front(), {}, 0);
+    engine.RunFrame(1.0f / 60);
+    engine.RunFrame(1.0f / 60);
+  }
+  platform::Log::ClearLines();
+  return 0;
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env python3
+"""Writes a frame description beside every hero part PNG, so that a sprite "sprites/hero/head.png#part"
+turns about its joint (the pivots of rig.json). Run after changing rig.json or a part's size."""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+HERO = os.path.join(HERE, "..", "..", "content", "sprites", "hero")
+
+rig = json.load(open(os.path.join(HERO, "rig.json")))
+written = set()
+for part in rig["parts"]:
+    for key in ("sprite", "evilSprite"):
+        name = part.get(key)
+        if not name or name in written:
+            continue
+        w, h = part["size"]
+        doc = {"pixelsPerUnit": rig["pixelsPerUnit"],
+               "frames": {"part": {"rect": [0, 0, w, h], "pivot": part["pivot"]}}}
+        with open(os.path.join(HERO, name + ".json"), "w") as f:
+            json.dump(doc, f)
+            f.write("\n")
+        written.add(name)
+print("wrote", len(written), "frame files")
