@@ -4,10 +4,17 @@
 #include <fstream>
 #include <iostream>
 
+#include <SDL.h>
+
+#include <filesystem>
+
 #include "platform/Dump.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/files/Files.h"
+#include "platform/input/Input.h"
+#include "platform/render/CameraShake.h"
+#include "platform/render/Renderer.h"
 
 namespace app {
 
@@ -17,7 +24,9 @@ using platform::Log;
 const char* Usage() {
   return "usage: twofold [--headless] [--scene NAME] [--seconds S | --frames N] [--frame-time DT]\n"
          "               [--seed N] [--data-dir DIR] [--content DIR] [--dump FILE] [--log FILE] [--quiet]\n"
-         "               [--language CODE]\n";
+         "               [--language CODE] [--input FILE] [--screenshot FILE] [--screenshot-every S]\n"
+         "               [--fullscreen]\n"
+         "Without --headless the game opens a window and runs in real time (F11: fullscreen).\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::string& error) {
@@ -51,6 +60,14 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
     else if (a == "--dump") { if (!(v = value(i))) return false; o.dumpFile = *v; }
     else if (a == "--log") { if (!(v = value(i))) return false; o.logFile = *v; }
     else if (a == "--language") { if (!(v = value(i))) return false; o.language = *v; }
+    else if (a == "--input") { if (!(v = value(i))) return false; o.inputFile = *v; }
+    else if (a == "--screenshot") { if (!(v = value(i))) return false; o.screenshotFile = *v; }
+    else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--screenshot-every") {
+      if (!(v = value(i)) || !number(*v, d)) return false;
+      if (d <= 0) { error = "--screenshot-every must be positive"; return false; }
+      o.screenshotEvery = static_cast<float>(d);
+    }
     else if (a == "--seconds") {
       if (!(v = value(i)) || !number(*v, d)) return false;
       if (d < 0) { error = "--seconds must not be negative"; return false; }
@@ -84,6 +101,10 @@ int Run(const RunnerOptions& o) {
   config.headless = o.headless;
   Engine engine(config);
   if (!o.language.empty()) engine.GetOrAddService<platform::Files>().SetDeviceLanguage(o.language);
+  // Input first: its phase starts the frame.
+  auto& input = engine.GetOrAddService<platform::Input>();
+  auto& renderer = engine.GetOrAddService<platform::Renderer>();
+  engine.GetOrAddService<platform::CameraShake>();
   if (!engine.scenes().LoadList(engine.ContentPath("scenes/build.json"))) return 2;
   if (engine.scenes().Count() == 0) {
     Log::Error("The build list is empty");
@@ -92,13 +113,65 @@ int Run(const RunnerOptions& o) {
   const std::string first = o.scene.empty() ? engine.scenes().NameAt(0) : o.scene;
   if (!engine.LoadSceneNow(first)) return 2;
 
-  long frames = o.frames ? *o.frames : o.seconds ? std::lround(*o.seconds / o.frameTime) : -1;
-  if (frames < 0) {
-    if (!o.headless) Log::Message("No window yet: running the scene headless for 10 seconds");
-    frames = std::lround(10.0f / o.frameTime);
+  if (o.screenshotEvery > 0 && o.screenshotFile.empty()) {
+    Log::Error("--screenshot-every needs --screenshot FILE");
+    return 2;
   }
-  for (long f = 0; f < frames && !engine.quitRequested(); ++f) engine.RunFrame(o.frameTime);
+  if (!o.inputFile.empty()) {
+    std::string error;
+    if (!input.LoadScript(o.inputFile, error)) {
+      Log::Error("{}", error);
+      return 2;
+    }
+  }
+  if (o.fullscreen) renderer.SetFullscreen(true);
 
+  // Numbered screenshots beside the final one: "shots/demo.png" -> "shots/demo_0001.png".
+  int shotIndex = 0;
+  double nextShot = o.screenshotEvery;
+  auto numberedShot = [&] {
+    std::filesystem::path p(o.screenshotFile);
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%04d", ++shotIndex);
+    return (p.parent_path() / (p.stem().string() + suffix + p.extension().string())).string();
+  };
+  long frames = o.frames ? *o.frames : o.seconds ? std::lround(*o.seconds / o.frameTime) : -1;
+  if (o.headless || !renderer.windowed()) {
+    if (frames < 0) frames = std::lround(10.0f / o.frameTime);
+    for (long f = 0; f < frames && !engine.quitRequested(); ++f) {
+      engine.RunFrame(o.frameTime);
+      // Offscreen, the drawn frame stays readable until the next one draws.
+      if (o.screenshotEvery > 0 && engine.time().unscaledTime + 1e-6 >= nextShot) {
+        renderer.SaveScreenshot(numberedShot());
+        nextShot += o.screenshotEvery;
+      }
+    }
+    if (!o.screenshotFile.empty() && frames > 0) renderer.SaveScreenshot(o.screenshotFile);
+  } else {
+    // Real time: vsync paces the loop; an unfocused or suspended game waits and its clock stands.
+    const double limit = o.seconds ? *o.seconds : o.frames ? *o.frames * o.frameTime : -1;
+    double elapsed = 0;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!engine.quitRequested() && (limit < 0 || elapsed < limit)) {
+      if (!input.focused()) {
+        SDL_WaitEventTimeout(nullptr, 100);
+        input.PollEvents();
+        last = SDL_GetPerformanceCounter();
+        continue;
+      }
+      Uint64 now = SDL_GetPerformanceCounter();
+      float dt = static_cast<float>((now - last) / freq);
+      last = now;
+      elapsed += dt;
+      if (limit >= 0 && elapsed >= limit && !o.screenshotFile.empty()) renderer.RequestScreenshot(o.screenshotFile);
+      if (o.screenshotEvery > 0 && elapsed >= nextShot) {
+        renderer.RequestScreenshot(numberedShot());
+        nextShot += o.screenshotEvery;
+      }
+      engine.RunFrame(dt);
+    }
+  }
   if (!o.dumpFile.empty()) {
     std::ofstream out(o.dumpFile, std::ios::binary | std::ios::trunc);
     if (!out) {

@@ -19,6 +19,10 @@ struct RunnerOptions {
   std::string logFile;
   std::string language;        // the device language to report ("de-DE"); empty: the system's
   bool quiet = false;
+  std::string inputFile;       // timed input script (see platform/input/Input.h)
+  std::string screenshotFile;  // PNG of the last frame
+  float screenshotEvery = 0;   // also one every S seconds of game frames: FILE's stem + "_0001.png", ...
+  bool fullscreen = false;
 };
 
 // Parses the command line; false and a message in `error` when it is wrong.

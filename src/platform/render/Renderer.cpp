@@ -1,0 +1,573 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CameraShake.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/PostProcessLayer.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Canvas.h"
+
+namespace platform {
+namespace {
+
+constexpr int kBrightPassPower = 8;  // 0.9 keeps 43%, 0.7 keeps 6%
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+
+void Modulate(SDL_Texture* t, Color c) {
+  SDL_SetTextureColorMod(t, Byte(c.r), Byte(c.g), Byte(c.b));
+  SDL_SetTextureAlphaMod(t, Byte(c.a));
+}
+
+SDL_FRect ToSdl(const ScreenRect& r) { return {r.x, r.y, r.w, r.h}; }
+
+}  // namespace
+
+Vec2 View::WorldToScreen(Vec2 world) const {
+  Vec2 d = world - center;
+  if (rotation != 0) {
+    float r = -rotation * kDegToRad, c = std::cos(r), s = std::sin(r);
+    d = {d.x * c - d.y * s, d.x * s + d.y * c};
+  }
+  return {width * 0.5f + d.x * scale, height * 0.5f - d.y * scale};
+}
+
+Vec2 View::ScreenToWorld(Vec2 screen) const {
+  Vec2 d{(screen.x - width * 0.5f) / scale, (height * 0.5f - screen.y) / scale};
+  if (rotation != 0) {
+    float r = rotation * kDegToRad, c = std::cos(r), s = std::sin(r);
+    d = {d.x * c - d.y * s, d.x * s + d.y * c};
+  }
+  return center + d;
+}
+
+Renderer::Renderer(Engine& engine) : engine_(engine) {
+  if (!engine.config().headless) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      Log::Error("No video: {}; drawing offscreen", SDL_GetError());
+    } else {
+      window_ = SDL_CreateWindow("Twofold", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+                                 kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+      if (!window_) Log::Error("The window cannot open: {}; drawing offscreen", SDL_GetError());
+    }
+    if (window_) {
+      renderer_ = SDL_CreateRenderer(window_, -1,
+                                     SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      if (!renderer_) {
+        Log::Error("No renderer for the window: {}", SDL_GetError());
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+      } else {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer_, &info) == 0) Log::Message("Renderer: {}", info.name);
+      }
+    }
+  }
+  if (!renderer_) {
+    offscreen_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (offscreen_) renderer_ = SDL_CreateSoftwareRenderer(offscreen_);
+    if (!renderer_) Log::Error("No offscreen renderer: {}", SDL_GetError());
+  }
+  RefreshOutputSize();
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Error("PNG support missing: {}", IMG_GetError());
+  text_ = std::make_unique<Text>(renderer_);
+}
+
+Renderer::~Renderer() {
+  text_.reset();
+  for (auto& slot : targets_)
+    if (slot.texture) SDL_DestroyTexture(slot.texture);
+  if (vignette_) SDL_DestroyTexture(vignette_);
+  std::vector<SDL_Texture*> mirrored;
+  for (auto& [ref, f] : frames_)
+    if (f && f->mirrored) mirrored.push_back(f->mirrored);
+  std::sort(mirrored.begin(), mirrored.end());
+  mirrored.erase(std::unique(mirrored.begin(), mirrored.end()), mirrored.end());
+  for (SDL_Texture* t : mirrored) SDL_DestroyTexture(t);
+  for (auto& [file, t] : textures_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (offscreen_) SDL_FreeSurface(offscreen_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+void Renderer::RefreshOutputSize() {
+  if (!renderer_) return;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
+    width_ = w;
+    height_ = h;
+  }
+}
+
+void Renderer::SetOffscreenSize(int w, int h) {
+  if (window_ || w <= 0 || h <= 0) return;
+  // Textures belong to the renderer: they go with it.
+  for (auto& slot : targets_)
+    if (slot.texture) SDL_DestroyTexture(slot.texture);
+  for (auto& slot : targets_) slot = {};
+  if (vignette_) SDL_DestroyTexture(vignette_);
+  vignette_ = nullptr;
+  std::vector<SDL_Texture*> mirrored;
+  for (auto& [ref, f] : frames_)
+    if (f && f->mirrored) mirrored.push_back(f->mirrored);
+  std::sort(mirrored.begin(), mirrored.end());
+  mirrored.erase(std::unique(mirrored.begin(), mirrored.end()), mirrored.end());
+  for (SDL_Texture* t : mirrored) SDL_DestroyTexture(t);
+  frames_.clear();
+  for (auto& [file, t] : textures_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  textures_.clear();
+  text_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (offscreen_) SDL_FreeSurface(offscreen_);
+  width_ = w;
+  height_ = h;
+  offscreen_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  renderer_ = offscreen_ ? SDL_CreateSoftwareRenderer(offscreen_) : nullptr;
+  text_ = std::make_unique<Text>(renderer_);
+}
+
+void Renderer::SetFullscreen(bool on) {
+  if (!window_) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+  else Log::Warning("Fullscreen cannot be switched: {}", SDL_GetError());
+  RefreshOutputSize();
+}
+
+Renderer::Texture* Renderer::LoadTexture(const std::string& file) {
+  auto it = textures_.find(file);
+  if (it != textures_.end()) return it->second.texture ? &it->second : nullptr;
+  Texture t;
+  if (SDL_Surface* s = IMG_Load(engine_.ContentPath(file).c_str())) {
+    t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    t.w = s->w;
+    t.h = s->h;
+    SDL_FreeSurface(s);
+    if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+  }
+  Texture& stored = textures_[file] = t;
+  return stored.texture ? &stored : nullptr;
+}
+
+const SpriteFrame* Renderer::Frame(const SpriteRef& ref) {
+  if (!ref || !renderer_) return nullptr;
+  auto it = frames_.find(ref.path);
+  if (it != frames_.end()) return it->second.get();
+  auto missing = [&](const std::string& why) -> const SpriteFrame* {
+    if (!reportedMissing_[ref.path]) Log::Error("Sprite \"{}\" cannot be drawn: {}", ref.path, why);
+    reportedMissing_[ref.path] = true;
+    frames_[ref.path] = nullptr;
+    return nullptr;
+  };
+  const std::string file = ref.File();
+  if (!IsContentRelativePath(file)) return missing("not a path inside the content folder");
+  Texture* tex = LoadTexture(file);
+  if (!tex) return missing(fmt::format("{} cannot be read ({})", file, IMG_GetError()));
+  auto f = std::make_unique<SpriteFrame>();
+  f->texture = tex->texture;
+  f->textureWidth = tex->w;
+  f->textureHeight = tex->h;
+  f->w = tex->w;
+  f->h = tex->h;
+  const std::string name = ref.FrameName();
+  if (!name.empty()) {
+    std::string sheetFile = file.substr(0, file.rfind('.')) + ".json";
+    auto sit = sheets_.find(sheetFile);
+    if (sit == sheets_.end()) {
+      Sheet sheet;
+      std::ifstream in(engine_.ContentPath(sheetFile), std::ios::binary);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      json doc = json::parse(ss.str(), nullptr, false);
+      if (doc.is_object()) {
+        sheet.pixelsPerUnit = doc.value("pixelsPerUnit", 64.0f);
+        if (doc.contains("frames") && doc["frames"].is_object())
+          for (auto& [key, fr] : doc["frames"].items()) {
+            SpriteFrame sf;
+            if (!fr.contains("rect") || !fr["rect"].is_array() || fr["rect"].size() != 4) continue;
+            sf.x = fr["rect"][0].get<int>();
+            sf.y = fr["rect"][1].get<int>();
+            sf.w = fr["rect"][2].get<int>();
+            sf.h = fr["rect"][3].get<int>();
+            if (fr.contains("pivot") && fr["pivot"].is_array() && fr["pivot"].size() == 2)
+              sf.pivot = {fr["pivot"][0].get<float>(), fr["pivot"][1].get<float>()};
+            sf.pixelsPerUnit = sheet.pixelsPerUnit;
+            sheet.frames[key] = sf;
+          }
+      } else {
+        Log::Error("Sprite sheet {} cannot be read", sheetFile);
+      }
+      sit = sheets_.emplace(sheetFile, std::move(sheet)).first;
+    }
+    auto fit = sit->second.frames.find(name);
+    if (fit == sit->second.frames.end()) return missing("no frame \"" + name + "\" in " + sheetFile);
+    const SpriteFrame& sf = fit->second;
+    f->x = sf.x;
+    f->y = sf.y;
+    f->w = sf.w;
+    f->h = sf.h;
+    f->pivot = sf.pivot;
+    f->pixelsPerUnit = sf.pixelsPerUnit;
+  }
+  SpriteFrame* p = f.get();
+  frames_[ref.path] = std::move(f);
+  return p;
+}
+
+SDL_Texture* Renderer::Mirrored(const SpriteFrame& frame) {
+  if (frame.mirrored) return frame.mirrored;
+  SDL_Texture* made = nullptr;
+  for (auto& [ref, f] : frames_)
+    if (f && f->texture == frame.texture && f->mirrored) made = f->mirrored;
+  if (!made) {
+    std::string file;
+    for (auto& [name, t] : textures_)
+      if (t.texture == frame.texture) file = name;
+    SDL_Surface* s = file.empty() ? nullptr : IMG_Load(engine_.ContentPath(file).c_str());
+    SDL_Surface* argb = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (s) SDL_FreeSurface(s);
+    if (argb) {
+      SDL_LockSurface(argb);
+      for (int y = 0; y < argb->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(argb->pixels) + y * argb->pitch);
+        std::reverse(row, row + argb->w);
+      }
+      SDL_UnlockSurface(argb);
+      made = SDL_CreateTextureFromSurface(renderer_, argb);
+      if (made) SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+      SDL_FreeSurface(argb);
+    }
+  }
+  for (auto& [ref, f] : frames_)
+    if (f && f->texture == frame.texture) f->mirrored = made;
+  return made;
+}
+
+Camera* Renderer::drawingCamera() const { return camera_.get(); }
+
+void Renderer::DrawFrame(const SpriteFrame& f, const ScreenRect& dst, Color c, float angle, bool flipX, bool flipY) {
+  SDL_Rect src{f.x, f.y, f.w, f.h};
+  SDL_FRect d = ToSdl(dst);
+  if (angle == 0 && !flipY) {
+    SDL_Texture* t = f.texture;
+    if (flipX) {
+      if (SDL_Texture* m = Mirrored(f)) {
+        t = m;
+        src.x = f.textureWidth - f.x - f.w;
+      }
+    }
+    Modulate(t, c);
+    SDL_RenderCopyF(renderer_, t, &src, &d);
+    return;
+  }
+  Modulate(f.texture, c);
+  int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyExF(renderer_, f.texture, &src, &d, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer::DrawFrameRegion(const SpriteFrame& f, float u0, float v0, float u1, float v1, const ScreenRect& dst,
+                               Color c) {
+  SDL_Rect src{f.x + static_cast<int>(std::lround(u0 * f.w)), f.y + static_cast<int>(std::lround(v0 * f.h)),
+               std::max(1, static_cast<int>(std::lround((u1 - u0) * f.w))),
+               std::max(1, static_cast<int>(std::lround((v1 - v0) * f.h)))};
+  SDL_FRect d = ToSdl(dst);
+  Modulate(f.texture, c);
+  SDL_RenderCopyF(renderer_, f.texture, &src, &d);
+}
+
+void Renderer::FillRect(const ScreenRect& dst, Color c) {
+  SDL_SetRenderDrawBlendMode(renderer_, c.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+  SDL_FRect d = ToSdl(dst);
+  SDL_RenderFillRectF(renderer_, &d);
+}
+
+void Renderer::DrawFan(const SpriteFrame* f, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, Color c) {
+  if (points.size() < 3) return;
+  std::vector<SDL_Vertex> v(points.size());
+  SDL_Color col{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+  for (size_t i = 0; i < points.size(); ++i) {
+    float u = uvs[i].x, w = uvs[i].y;
+    if (f) {
+      u = (f->x + u * f->w) / static_cast<float>(f->textureWidth);
+      w = (f->y + w * f->h) / static_cast<float>(f->textureHeight);
+    }
+    v[i] = {{points[i].x, points[i].y}, col, {u, w}};
+  }
+  std::vector<int> idx;
+  for (size_t i = 1; i + 1 < points.size(); ++i) idx.insert(idx.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
+  if (f) SDL_SetTextureColorMod(f->texture, 255, 255, 255), SDL_SetTextureAlphaMod(f->texture, 255);
+  SDL_RenderGeometry(renderer_, f ? f->texture : nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+}
+
+void Renderer::DrawTexture(SDL_Texture* t, const ScreenRect& dst, Color c) {
+  Modulate(t, c);
+  SDL_FRect d = ToSdl(dst);
+  SDL_RenderCopyF(renderer_, t, nullptr, &d);
+}
+
+SDL_Texture* Renderer::Target(int slot, int w, int h) {
+  TargetSlot& s = targets_[slot];
+  if (s.texture && s.w == w && s.h == h) return s.texture;
+  if (s.texture) SDL_DestroyTexture(s.texture);
+  s.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  s.w = w;
+  s.h = h;
+  if (s.texture) SDL_SetTextureScaleMode(s.texture, SDL_ScaleModeLinear);
+  return s.texture;
+}
+
+void Renderer::EnsureVignette() {
+  if (vignette_) return;
+  const int n = 128;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return;
+  SDL_LockSurface(s);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+      float d = std::sqrt(dx * dx + dy * dy) / std::sqrt(2.0f);
+      float t = Clamp01((d - 0.45f) / 0.55f);
+      float a = t * t * (3 - 2 * t);
+      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] =
+          static_cast<uint32_t>(std::lround(a * 255)) << 24;
+    }
+  SDL_UnlockSurface(s);
+  vignette_ = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (vignette_) {
+    SDL_SetTextureBlendMode(vignette_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(vignette_, SDL_ScaleModeLinear);
+  }
+}
+
+void Renderer::Render() {
+  if (!renderer_) return;
+  if (window_) RefreshOutputSize();
+  stats_ = {};
+  Scene& scene = engine_.scene();
+
+  Camera* cam = nullptr;
+  for (Camera* c : scene.FindComponents<Camera>())
+    if (c->IsActiveAndEnabled() && (!cam || c->priority > cam->priority)) cam = c;
+  camera_ = cam ? cam->handle<Camera>() : Handle<Camera>();
+
+  PostProcessLayer* layer = cam ? cam->object().GetComponent<PostProcessLayer>() : nullptr;
+  const bool post = layer && layer->IsOn() && SDL_RenderTargetSupported(renderer_);
+  SDL_Texture* worldTarget = post ? Target(0, width_, height_) : nullptr;
+  SDL_SetRenderTarget(renderer_, worldTarget);
+  Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
+  SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+  SDL_RenderClear(renderer_);
+  if (cam) DrawWorld(cam);
+  if (post && worldTarget) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    PostProcess(*cam, worldTarget);
+    stats_.postProcessed = true;
+  }
+  DrawInterface();
+  if (!pendingShots_.empty()) {
+    for (const std::string& p : pendingShots_) SaveScreenshot(p);
+    pendingShots_.clear();
+  }
+  if (window_) SDL_RenderPresent(renderer_);
+}
+
+void Renderer::DrawWorld(Camera* cam) {
+  Scene& scene = engine_.scene();
+  view_.width = width_;
+  view_.height = height_;
+  const float size = std::max(cam->orthographicSize, 0.01f);
+  view_.scale = std::min(height_ / (2 * size), width_ / (2 * size * kMinAspect));
+  view_.center = cam->object().position().xy();
+  view_.rotation = cam->object().rotation();
+  if (const CameraShake* shake = engine_.Service<CameraShake>()) {
+    view_.center += shake->offset();
+    view_.rotation += shake->rotation();
+  }
+
+  struct Item {
+    int layer, order;
+    float z;
+    int seq;
+    Sprite* sprite;
+    ParticleEmitter* emitter;
+  };
+  std::vector<Item> items;
+  int seq = 0;
+  for (Sprite* s : scene.FindComponents<Sprite>())
+    if (s->enabled() && s->sprite)
+      items.push_back({static_cast<int>(s->sortingLayer), s->sortingOrder, s->object().position().z, seq++, s, nullptr});
+  for (ParticleEmitter* e : scene.FindComponents<ParticleEmitter>())
+    if (e->enabled() && !e->particles().empty())
+      items.push_back({static_cast<int>(e->sortingLayer), e->sortingOrder, e->object().position().z, seq++, nullptr, e});
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    if (a.z != b.z) return a.z > b.z;
+    return a.seq < b.seq;
+  });
+
+  const float W = static_cast<float>(width_), H = static_cast<float>(height_);
+  for (const Item& it : items) {
+    if (Sprite* s = it.sprite) {
+      const SpriteFrame* f = Frame(s->sprite);
+      if (!f || s->color.a <= 0) continue;
+      const Affine2 m = s->object().WorldMatrix();
+      const float det = m.Determinant();
+      const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
+      if (sx <= 0 || sy <= 0) continue;
+      const float rot = std::atan2(-m.c, m.d) * kRadToDeg;
+      const float w = f->w / f->pixelsPerUnit, h = f->h / f->pixelsPerUnit;
+      Vec2 local{(0.5f - f->pivot.x) * w, (0.5f - f->pivot.y) * h};
+      if (s->flipX) local.x = -local.x;
+      if (s->flipY) local.y = -local.y;
+      const Vec2 c = view_.WorldToScreen(m.Apply(local));
+      const float pw = sx * w * view_.scale, ph = sy * h * view_.scale;
+      float angle = -(rot - view_.rotation);
+      angle = std::remainder(angle, 360.0f);
+      if (std::fabs(angle) < 0.01f) angle = 0;
+      const float reach = angle == 0 ? 0 : std::max(pw, ph) * 0.5f;
+      const float hw = angle == 0 ? pw * 0.5f : reach, hh = angle == 0 ? ph * 0.5f : reach;
+      if (c.x + hw < 0 || c.x - hw > W || c.y + hh < 0 || c.y - hh > H) continue;
+      DrawFrame(*f, {c.x - pw * 0.5f, c.y - ph * 0.5f, pw, ph}, s->color, angle, (det < 0) != s->flipX, s->flipY);
+      ++stats_.sprites;
+      if (angle != 0) ++stats_.rotated;
+    } else if (ParticleEmitter* e = it.emitter) {
+      const SpriteFrame* f = e->sprite ? Frame(e->sprite) : nullptr;
+      for (const auto& p : e->particles()) {
+        const float t = p.lifetime > 0 ? Clamp01(p.age / p.lifetime) : 1;
+        const float size = Lerp(e->startSize, e->endSize, t) * view_.scale;
+        const Color col{Lerp(e->startColor.r, e->endColor.r, t), Lerp(e->startColor.g, e->endColor.g, t),
+                        Lerp(e->startColor.b, e->endColor.b, t), Lerp(e->startColor.a, e->endColor.a, t)};
+        if (size <= 0.5f || col.a <= 0) continue;
+        const Vec2 c = view_.WorldToScreen(p.position);
+        if (c.x + size < 0 || c.x - size > W || c.y + size < 0 || c.y - size > H) continue;
+        const ScreenRect r{c.x - size * 0.5f, c.y - size * 0.5f, size, size};
+        if (f) DrawFrame(*f, r, col);
+        else FillRect(r, col);
+        ++stats_.particles;
+      }
+    }
+  }
+}
+
+void Renderer::DrawInterface() {
+  WalkInterface(engine_.scene(), width_, height_, [&](SceneObject& o, const WidgetPlacement& p) {
+    if (p.alpha <= 0) return;
+    for (const auto& c : o.components())
+      if (auto* d = dynamic_cast<WidgetDrawable*>(c.get()); d && c->IsActiveAndEnabled()) {
+        d->DrawWidget(*this, p);
+        ++stats_.widgets;
+      }
+  });
+}
+
+void Renderer::PostProcess(Camera& cam, SDL_Texture* world) {
+  const PostProcessLayer& layer = *cam.object().GetComponent<PostProcessLayer>();
+  float glow = layer.glowIntensity;
+  Color flash{1, 1, 1, 0};
+  for (PostProcessVolume* v : engine_.scene().FindComponents<PostProcessVolume>()) {
+    if (!v->enabled()) continue;
+    const float w = Clamp01(v->weight);
+    glow += w * v->glowBoost;
+    if (w * v->flashColor.a > flash.a) flash = {v->flashColor.r, v->flashColor.g, v->flashColor.b, w * v->flashColor.a};
+  }
+  const int sw = std::max(1, width_ / 8), sh = std::max(1, height_ / 8);
+  SDL_Texture* small = Target(1, sw, sh);
+  SDL_Texture* bright = Target(2, sw, sh);
+  SDL_Texture* blur = Target(3, sw, sh);
+  SDL_SetTextureColorMod(world, 255, 255, 255);
+  SDL_SetTextureAlphaMod(world, 255);
+  if (glow > 0 && small && bright && blur) {
+    // Bright pass: the small copy raised to a power keeps only what was already bright.
+    SDL_SetTextureScaleMode(world, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(world, SDL_BLENDMODE_NONE);
+    SDL_SetRenderTarget(renderer_, small);
+    SDL_RenderCopy(renderer_, world, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, bright);
+    SDL_SetTextureColorMod(small, 255, 255, 255);
+    SDL_SetTextureAlphaMod(small, 255);
+    SDL_SetTextureBlendMode(small, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, small, nullptr, nullptr);
+    SDL_SetTextureBlendMode(small, SDL_BLENDMODE_MOD);
+    for (int i = 0; i < kBrightPassPower - 1; ++i) SDL_RenderCopy(renderer_, small, nullptr, nullptr);
+    // Blur: shifted copies added at a fraction each.
+    SDL_SetRenderTarget(renderer_, blur);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureBlendMode(bright, SDL_BLENDMODE_ADD);
+    SDL_SetTextureColorMod(bright, 255, 255, 255);
+    SDL_SetTextureAlphaMod(bright, 56);
+    const SDL_Point offsets[] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {2, 1}, {-2, -1}, {1, -2}, {-1, 2}};
+    for (const SDL_Point& o : offsets) {
+      SDL_Rect d{o.x, o.y, sw, sh};
+      SDL_RenderCopy(renderer_, bright, nullptr, &d);
+    }
+  }
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetTextureBlendMode(world, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer_, world, nullptr, nullptr);
+  if (glow > 0 && blur) {
+    SDL_SetTextureBlendMode(blur, SDL_BLENDMODE_ADD);
+    SDL_SetTextureColorMod(blur, 255, 255, 255);
+    SDL_SetTextureAlphaMod(blur, Byte(std::min(glow, 1.0f)));
+    SDL_RenderCopy(renderer_, blur, nullptr, nullptr);
+    if (glow > 1) {
+      SDL_SetTextureAlphaMod(blur, Byte(glow - 1));
+      SDL_RenderCopy(renderer_, blur, nullptr, nullptr);
+    }
+  }
+  if (layer.vignette > 0) {
+    EnsureVignette();
+    if (vignette_) {
+      SDL_SetTextureAlphaMod(vignette_, Byte(layer.vignette));
+      SDL_RenderCopy(renderer_, vignette_, nullptr, nullptr);
+    }
+  }
+  if (flash.a > 0) FillRect({0, 0, static_cast<float>(width_), static_cast<float>(height_)}, flash);
+}
+
+std::vector<uint32_t> Renderer::ReadPixels() const {
+  std::vector<uint32_t> px(static_cast<size_t>(width_) * height_);
+  if (renderer_ && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), width_ * 4) != 0)
+    Log::Error("Pixels cannot be read: {}", SDL_GetError());
+  return px;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) const {
+  std::vector<uint32_t> px = ReadPixels();
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), width_, height_, 32, width_ * 4,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+  bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
+  if (!ok) Log::Error("Screenshot {} cannot be written: {}", path, IMG_GetError());
+  if (s) SDL_FreeSurface(s);
+  return ok;
+}
+
+void Renderer::Dump(json& out) const {
+  Camera* cam = camera_.get();
+  out["renderer"] = {{"size", {width_, height_}},
+                     {"camera", cam ? json(cam->object().Path()) : json()},
+                     {"sprites", stats_.sprites},
+                     {"rotated", stats_.rotated},
+                     {"particles", stats_.particles},
+                     {"widgets", stats_.widgets},
+                     {"postProcessed", stats_.postProcessed}};
+}
+
+}  // namespace platform

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/Math.h"
+#include "platform/render/SpriteRef.h"
+#include "platform/render/Text.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace platform {
+
+class Camera;
+
+// One picture ready to draw: a region of a cached texture.
+struct SpriteFrame {
+  SDL_Texture* texture = nullptr;
+  SDL_Texture* mirrored = nullptr;  // made on first use: the software renderer's flipped copy is slow
+  int x = 0, y = 0, w = 0, h = 0;   // region in the texture, pixels
+  int textureWidth = 0, textureHeight = 0;
+  Vec2 pivot{0.5f, 0.5f};           // from the region's bottom-left, 0..1
+  float pixelsPerUnit = 64;
+};
+
+// A rectangle on the screen in pixels, y down.
+struct ScreenRect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool Contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+  Vec2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+};
+
+// How the drawing camera maps the world to the screen this frame.
+struct View {
+  Vec2 center;          // world point at the screen's centre (shake included)
+  float rotation = 0;   // degrees, shake included
+  float scale = 64;     // screen pixels per world unit
+  int width = 1280, height = 720;
+  Vec2 WorldToScreen(Vec2 world) const;
+  Vec2 ScreenToWorld(Vec2 screen) const;
+};
+
+// Draws the scene: the highest-priority active camera's view of the sprites and particles, its
+// post-processing, then the interface canvases on top. Windowed (SDL window, vsync, high-DPI,
+// resizable) unless the engine is headless; headless it draws into an offscreen software surface of
+// a fixed size, whose pixels tests and screenshots read.
+//
+// The world keeps its vertical extent (twice the camera's orthographic size) and widens with the
+// screen's aspect; narrower than 16:9 it keeps the 16:9 width instead and shows more above and below.
+class Renderer final : public EngineService {
+ public:
+  static constexpr int kDefaultWidth = 1280, kDefaultHeight = 720;
+  static constexpr float kMinAspect = 16.0f / 9.0f;
+
+  explicit Renderer(Engine& engine);
+  ~Renderer() override;
+  const char* Name() const override { return "Renderer"; }
+  void Render() override;
+  void Dump(json& out) const override;
+
+  bool windowed() const { return window_ != nullptr; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Headless only: the offscreen frame's size.
+  void SetOffscreenSize(int w, int h);
+  void SetFullscreen(bool on);
+  void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+  bool fullscreen() const { return fullscreen_; }
+  // Follows window resizes (called by the input service on a window event).
+  void RefreshOutputSize();
+
+  // The picture a sprite reference names; null (logged once) when the file or frame is missing.
+  const SpriteFrame* Frame(const SpriteRef& ref);
+  SDL_Texture* Mirrored(const SpriteFrame& frame);
+
+  const View& view() const { return view_; }
+  // The camera that drew the last frame (null when none is active).
+  Camera* drawingCamera() const;
+  Text& text() { return *text_; }
+  SDL_Renderer* sdl() const { return renderer_; }
+
+  // Drawing primitives for components (only during Render). Colours are 0..1.
+  void DrawFrame(const SpriteFrame& f, const ScreenRect& dst, Color c, float angleDeg = 0, bool flipX = false,
+                 bool flipY = false);
+  void DrawFrameRegion(const SpriteFrame& f, float u0, float v0, float u1, float v1, const ScreenRect& dst, Color c);
+  void FillRect(const ScreenRect& dst, Color c);
+  // A textured or plain triangle fan (radial fills): points in screen pixels, uv 0..1 of the frame.
+  void DrawFan(const SpriteFrame* f, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, Color c);
+  void DrawTexture(SDL_Texture* t, const ScreenRect& dst, Color c);
+
+  // The last frame's pixels as 0xAARRGGBB, row by row.
+  std::vector<uint32_t> ReadPixels() const;
+  bool SaveScreenshot(const std::string& path) const;
+  // Written at the end of the next frame's drawing (before it is shown, in a window).
+  void RequestScreenshot(const std::string& path) { pendingShots_.push_back(path); }
+
+  struct Stats {
+    int sprites = 0, rotated = 0, particles = 0, widgets = 0;
+    bool postProcessed = false;
+  };
+  const Stats& stats() const { return stats_; }
+
+ private:
+  struct Texture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+  struct Sheet {
+    float pixelsPerUnit = 64;
+    std::map<std::string, SpriteFrame> frames;
+  };
+  Texture* LoadTexture(const std::string& file);
+  void DrawWorld(Camera* cam);
+  void DrawInterface();
+  void PostProcess(Camera& cam, SDL_Texture* world);
+  SDL_Texture* Target(int slot, int w, int h);
+  void EnsureVignette();
+
+  Engine& engine_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* offscreen_ = nullptr;
+  int width_ = kDefaultWidth, height_ = kDefaultHeight;
+  bool fullscreen_ = false;
+  std::unique_ptr<Text> text_;
+  std::map<std::string, Texture> textures_;
+  std::map<std::string, Sheet> sheets_;
+  std::map<std::string, std::unique_ptr<SpriteFrame>> frames_;  // by full reference
+  std::map<std::string, bool> reportedMissing_;
+  struct TargetSlot {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+  TargetSlot targets_[4];
+  SDL_Texture* vignette_ = nullptr;
+  View view_;
+  Handle<Camera> camera_;
+  Stats stats_;
+  std::vector<std::string> pendingShots_;
+};
+
+}  // namespace platform

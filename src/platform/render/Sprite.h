@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Math.h"
+#include "platform/render/SpriteRef.h"
+
+namespace platform {
+
+// Drawing order of the world, back to front; within a layer by `sortingOrder`, then by depth (larger
+// z further back), then by creation.
+enum class SortingLayer { Background, Scenery, Tiles, Props, Creatures, Hero, Effects, Front };
+template <>
+struct EnumNames<SortingLayer> {
+  static std::vector<std::string> Names() {
+    return {"Background", "Scenery", "Tiles", "Props", "Creatures", "Hero", "Effects", "Front"};
+  }
+};
+
+// A picture in the world at its object's transform: the frame's pivot sits on the object's position,
+// one world unit is the frame's pixels-per-unit texture pixels. Unrotated sprites take the renderer's
+// fast path; rotated ones cost about three times as much on the software renderer.
+class Sprite : public Component {
+ public:
+  SpriteRef sprite;
+  Color color;
+  bool flipX = false, flipY = false;
+  SortingLayer sortingLayer = SortingLayer::Props;
+  int sortingOrder = 0;
+
+  void SetSprite(const std::string& path) { sprite.path = path; }
+};
+
+}  // namespace platform

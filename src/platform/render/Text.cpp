@@ -1,0 +1,248 @@
+#include "platform/render/Text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/Log.h"
+
+namespace platform {
+namespace {
+
+std::string gLanguage = "en";
+
+std::vector<uint32_t> DecodeUtf8(const std::string& s) {
+  std::vector<uint32_t> out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    uint32_t cp = 0xFFFD;
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) {
+      ++i;  // a stray byte shows as a replacement mark rather than ending the text
+    } else {
+      cp = len == 1 ? c : c & (0x7F >> len);
+      bool ok = true;
+      for (int k = 1; k < len; ++k) {
+        unsigned char cc = static_cast<unsigned char>(s[i + k]);
+        if ((cc >> 6) != 2) ok = false;
+        cp = (cp << 6) | (cc & 0x3F);
+      }
+      if (!ok) cp = 0xFFFD;
+      i += len;
+    }
+    out.push_back(cp);
+  }
+  return out;
+}
+
+// Scripts written without spaces: a line may break between any two of their characters.
+bool BreaksAnywhere(uint32_t cp) {
+  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+         (cp >= 0xFF00 && cp <= 0xFFEF);
+}
+
+std::string FontconfigLang(const std::string& code) {
+  std::string l = code;
+  std::transform(l.begin(), l.end(), l.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (l.rfind("zh", 0) == 0) return l == "zh-tw" || l == "zh-hk" ? "zh-tw" : "zh-cn";
+  return l.empty() ? "en" : l;
+}
+
+}  // namespace
+
+void Text::SetLanguage(const std::string& code) { gLanguage = code; }
+const std::string& Text::Language() { return gLanguage; }
+
+Text::FontFace Text::FaceFor(const std::string& language) {
+  static std::map<std::string, FontFace> cache;
+  const std::string lang = FontconfigLang(language);
+  auto it = cache.find(lang);
+  if (it != cache.end()) return it->second;
+  FontFace face;
+  // One configuration for the process, released at exit (the library's implicit one never is).
+  struct Config {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    ~Config() {
+      if (config) FcConfigDestroy(config);
+      FcFini();
+    }
+  };
+  static Config fc;
+  if (fc.config) {
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>(lang.c_str()));
+    FcConfigSubstitute(fc.config, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result;
+    if (FcPattern* match = FcFontMatch(fc.config, pat, &result)) {
+      FcChar8* file = nullptr;
+      int index = 0;
+      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) face.file = reinterpret_cast<char*>(file);
+      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) face.index = index;
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+  }
+  if (face.file.empty()) {
+    Log::Warning("No font found through fontconfig for language \"{}\"; the packaged default is used", language);
+    face.file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  }
+  cache[lang] = face;
+  return face;
+}
+
+Text::Text(SDL_Renderer* renderer) : renderer_(renderer) {
+  if (!TTF_WasInit() && TTF_Init() != 0) Log::Error("Text cannot start: {}", TTF_GetError());
+}
+
+Text::~Text() {
+  for (auto& [key, f] : fonts_) {
+    for (auto& [cp, g] : f->glyphs)
+      if (g.surface) SDL_FreeSurface(g.surface);
+    if (f->font) TTF_CloseFont(f->font);
+  }
+}
+
+Text::Font* Text::FontFor(const std::string& language, int pixelSize) {
+  FontFace face = FaceFor(language);
+  auto key = std::make_pair(face.file + "#" + std::to_string(face.index), pixelSize);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second.get();
+  auto f = std::make_unique<Font>();
+  f->font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
+  if (!f->font) {
+    Log::Error("Font {} cannot be opened: {}", face.file, TTF_GetError());
+  } else {
+    f->ascent = TTF_FontAscent(f->font);
+    f->lineSkip = TTF_FontLineSkip(f->font);
+  }
+  Font* p = f.get();
+  fonts_[key] = std::move(f);
+  return p;
+}
+
+Text::Glyph& Text::GlyphFor(Font& f, uint32_t cp) {
+  auto it = f.glyphs.find(cp);
+  if (it != f.glyphs.end()) return it->second;
+  Glyph g;
+  if (f.font && TTF_GlyphIsProvided32(f.font, cp)) {
+    int minx, maxx, miny, maxy, advance;
+    if (TTF_GlyphMetrics32(f.font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+      g.advance = advance;
+      g.minx = minx;
+      g.maxy = maxy;
+    }
+    if (cp != ' ' && cp != '\t') {
+      SDL_Color white{255, 255, 255, 255};
+      g.surface = TTF_RenderGlyph32_Blended(f.font, cp, white);
+    }
+  } else {
+    // The font has no such character: a hollow box the size of a capital letter.
+    g.missing = true;
+    int h = std::max(4, f.ascent * 7 / 10), w = std::max(3, h * 6 / 10);
+    g.advance = w + std::max(2, h / 4);
+    int top = std::max(0, f.ascent - h);
+    g.surface = SDL_CreateRGBSurfaceWithFormat(0, w + 1, top + h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (g.surface) {
+      SDL_FillRect(g.surface, nullptr, 0x00FFFFFF);
+      int t = std::max(1, h / 12);
+      SDL_Rect edges[4] = {{0, top, w, t}, {0, top + h - t, w, t}, {0, top, t, h}, {w - t, top, t, h}};
+      SDL_FillRects(g.surface, edges, 4, 0xFFFFFFFF);
+    }
+  }
+  return f.glyphs.emplace(cp, g).first->second;
+}
+
+Text::Block Text::Render(const std::string& utf8, const std::string& language, int pixelSize, int boxWidth, TextAlign align, bool wrap) {
+  Block block;
+  if (utf8.empty() || pixelSize <= 0) return block;
+  Font* font = FontFor(language.empty() ? gLanguage : language, std::min(pixelSize, 400));
+  if (!font || !font->font) return block;
+  std::vector<uint32_t> cps = DecodeUtf8(utf8);
+
+  struct Line {
+    std::vector<uint32_t> cps;
+    int width = 0;
+  };
+  auto widthOf = [&](const std::vector<uint32_t>& l) {
+    int w = 0;
+    for (uint32_t c : l) w += GlyphFor(*font, c).advance;
+    return w;
+  };
+  auto trimmed = [&](std::vector<uint32_t> l) {
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+    return Line{l, widthOf(l)};
+  };
+  std::vector<Line> lines;
+  std::vector<uint32_t> line;
+  int lineW = 0;
+  size_t lastBreak = 0;  // 0: no break point on this line yet
+  for (uint32_t cp : cps) {
+    if (cp == '\r') continue;
+    if (cp == '\n') {
+      lines.push_back(trimmed(line));
+      line.clear();
+      lineW = 0;
+      lastBreak = 0;
+      continue;
+    }
+    Glyph& g = GlyphFor(*font, cp);
+    if (g.missing) ++block.missingGlyphs;
+    if (wrap && boxWidth > 0 && cp != ' ' && !line.empty() && lineW + g.advance > boxWidth) {
+      if (BreaksAnywhere(cp) && lastBreak < line.size()) lastBreak = line.size();
+      if (lastBreak > 0) {
+        std::vector<uint32_t> rest(line.begin() + lastBreak, line.end());
+        line.resize(lastBreak);
+        lines.push_back(trimmed(line));
+        line = rest;
+      } else {
+        lines.push_back(trimmed(line));
+        line.clear();
+      }
+      while (!line.empty() && line.front() == ' ') line.erase(line.begin());
+      lineW = widthOf(line);
+      lastBreak = 0;
+    }
+    if (BreaksAnywhere(cp) && !line.empty()) lastBreak = line.size();
+    line.push_back(cp);
+    lineW += g.advance;
+    if (cp == ' ' || BreaksAnywhere(cp)) lastBreak = line.size();
+  }
+  lines.push_back(trimmed(line));
+
+  int maxW = 0;
+  for (const Line& l : lines) maxW = std::max(maxW, l.width);
+  const int width = std::max(1, boxWidth > 0 ? std::max(boxWidth, wrap ? 0 : maxW) : maxW);
+  const int height = std::max(1, static_cast<int>(lines.size()) * font->lineSkip);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return block;
+  // White with no coverage, so blending glyph edges onto it keeps them white.
+  SDL_FillRect(surface, nullptr, 0x00FFFFFF);
+  int y = 0;
+  for (const Line& l : lines) {
+    int x = align == TextAlign::Left ? 0 : align == TextAlign::Center ? (width - l.width) / 2 : width - l.width;
+    for (uint32_t cp : l.cps) {
+      Glyph& g = GlyphFor(*font, cp);
+      if (g.surface) {
+        SDL_Rect dst{x + std::min(0, g.minx), y, g.surface->w, g.surface->h};
+        SDL_SetSurfaceBlendMode(g.surface, SDL_BLENDMODE_BLEND);
+        SDL_BlitSurface(g.surface, nullptr, surface, &dst);
+      }
+      x += g.advance;
+    }
+    y += font->lineSkip;
+  }
+  block.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  if (block.texture) SDL_SetTextureBlendMode(block.texture, SDL_BLENDMODE_BLEND);
+  block.width = width;
+  block.height = height;
+  SDL_FreeSurface(surface);
+  return block;
+}
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace platform {
+
+enum class TextAlign { Left, Center, Right };
+enum class TextVAlign { Top, Middle, Bottom };
+
+// Text drawing: one font per script, found through fontconfig and chosen by the current language
+// (DejaVu Sans for Latin and Cyrillic, the Noto Sans CJK face of the language for zh-CN, zh-TW, ja,
+// ko). Lines are composed from cached glyph images, so changing a label's text every frame (typing
+// dialogue) costs a few blits and one texture upload, not a font rasterisation.
+class Text {
+ public:
+  // The language whose font draws every label (a code such as "en", "ja", "zh-TW"). Process-wide:
+  // the localisation code sets it when the language changes.
+  static void SetLanguage(const std::string& code);
+  static const std::string& Language();
+
+  explicit Text(SDL_Renderer* renderer);
+  ~Text();
+  Text(const Text&) = delete;
+  Text& operator=(const Text&) = delete;
+
+  struct Block {
+    SDL_Texture* texture = nullptr;  // owned by the caller (TextLabel's cache); white, tint with colour mod
+    int width = 0, height = 0;
+    int missingGlyphs = 0;  // drawn as boxes
+  };
+  // Lays out `utf8` in the font of `language` (empty: the current one) at `pixelSize` inside a box `boxWidth` pixels wide (wrapping at spaces, and between
+  // any two CJK characters; 0: no wrapping) with the lines aligned. Empty text gives no texture.
+  Block Render(const std::string& utf8, const std::string& language, int pixelSize, int boxWidth, TextAlign align, bool wrap);
+
+  // The font file and face a language uses (for tests and the log).
+  struct FontFace {
+    std::string file;
+    int index = 0;
+  };
+  static FontFace FaceFor(const std::string& language);
+
+ private:
+  struct Glyph {
+    SDL_Surface* surface = nullptr;
+    int advance = 0, minx = 0, maxy = 0;
+    bool missing = false;
+  };
+  struct Font {
+    TTF_Font* font = nullptr;
+    int ascent = 0, lineSkip = 0;
+    std::map<uint32_t, Glyph> glyphs;
+  };
+  Font* FontFor(const std::string& language, int pixelSize);
+  Glyph& GlyphFor(Font& f, uint32_t cp);
+
+  SDL_Renderer* renderer_;
+  std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts_;  // (file#index, size)
+};
+
+}  // namespace platform

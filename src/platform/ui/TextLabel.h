@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/TextDisplay.h"
+#include "platform/render/Text.h"
+#include "platform/ui/Canvas.h"
+
+namespace platform {
+
+template <>
+struct EnumNames<TextAlign> {
+  static std::vector<std::string> Names() { return {"Left", "Center", "Right"}; }
+};
+template <>
+struct EnumNames<TextVAlign> {
+  static std::vector<std::string> Names() { return {"Top", "Middle", "Bottom"}; }
+};
+
+// A text label in the interface, in the font of the current language, wrapped inside its rectangle
+// and aligned in it. Its picture is made again only when the text, the language or the size on
+// screen changes.
+class TextLabel : public Component, public WidgetDrawable, public TextDisplay {
+ public:
+  std::string text;
+  float fontSize = 40;  // reference units
+  Color color;
+  TextAlign alignment = TextAlign::Left;
+  TextVAlign verticalAlignment = TextVAlign::Middle;
+  bool wrap = true;
+  std::string language;  // whose font to use; empty: the current language (a language menu names each in its own)
+
+  ~TextLabel() override;
+  void SetText(const std::string& t) override { text = t; }
+  const std::string& GetText() const override { return text; }
+  void DrawWidget(Renderer& r, const WidgetPlacement& p) override;
+  // Characters of the last drawn text that its font lacks (drawn as boxes).
+  int missingGlyphs() const { return block_.missingGlyphs; }
+  bool drawn() const { return block_.texture != nullptr; }
+
+ private:
+  void Release();
+  Text::Block block_;
+  std::string cachedText_, cachedLanguage_;
+  int cachedPixels_ = 0, cachedWidth_ = 0;
+  TextAlign cachedAlign_ = TextAlign::Left;
+  bool cachedWrap_ = true;
+};
+
+}  // namespace platform
