@@ -69,22 +69,25 @@ void GameManager::OnFirstFrame() {
   if (UIManager::main) UIManager::main->LevelStartFade();
 }
 
-// The gauges may appear later in the level (a lookup by name sees active objects only).
+// The gauges may appear later in the level (a lookup by name sees active objects only); each missing
+// one is looked for on its own.
 void GameManager::OnFrameTick() {
-  if (!fillSun_ || !fillMoon_) FindGauges(false);
+  if (!fillSun_) LookUpGauge("Fill Sun", fillSun_);
+  if (!fillMoon_) LookUpGauge("Fill Moon", fillMoon_);
 }
 
+bool GameManager::LookUpGauge(const char* name, Handle<Image>& into) {
+  if (into) return true;
+  platform::SceneObject* o = scene().Find(name);
+  Image* img = o ? o->GetComponent<Image>() : nullptr;
+  if (img) into = img->handle<Image>();
+  return img != nullptr;
+}
+
+// At the start the moon gauge is looked for only once the sun gauge was found.
 void GameManager::FindGauges(bool logFailure) {
-  auto lookup = [this](const char* name, Handle<Image>& into) {
-    if (into) return true;
-    platform::SceneObject* o = scene().Find(name);
-    Image* img = o ? o->GetComponent<Image>() : nullptr;
-    if (img) into = img->handle<Image>();
-    return img != nullptr;
-  };
-  bool sunFound = lookup("Fill Sun", fillSun_);
-  bool moonFound = sunFound && lookup("Fill Moon", fillMoon_);
-  if (!moonFound && logFailure) Log::Message("Fill Sun ve Fill moon yok!");
+  bool found = LookUpGauge("Fill Sun", fillSun_) && LookUpGauge("Fill Moon", fillMoon_);
+  if (!found && logFailure) Log::Message("Fill Sun ve Fill moon yok!");
 }
 
 void GameManager::StartMusic() {

@@ -63,6 +63,7 @@ class GameManager : public platform::Component {
 
  private:
   void FindGauges(bool logFailure);
+  bool LookUpGauge(const char* name, platform::Handle<platform::Image>& into);
   void StartMusic();
   void ApplyGraphics();
   void ShowCounters();

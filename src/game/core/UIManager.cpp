@@ -7,6 +7,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
@@ -82,6 +83,19 @@ void UIManager::OnFirstFrame() {
   bind(restartLevelButton, &UIManager::RestartLevel);
   bind(settingsButton, &UIManager::SettingsPanel);
   bind(mainMenuButton, &UIManager::MainMenu);
+}
+
+// Escape or the pad's Start button opens and closes the pause panel, as its on-screen button does.
+void UIManager::OnFrameTick() {
+  auto* input = engine().Service<platform::Input>();
+  if (!input || !pausePanel || !input->ActionPressed(platform::Action::Pause)) return;
+  if (pausePanel->activeSelf()) {
+    PlayButtonSound();
+    ClosePausePanel();
+  } else {
+    pausePanel->SetActive(true);
+    time().timeScale = 0;
+  }
 }
 
 void UIManager::LevelStartFade() {

@@ -62,6 +62,7 @@ class UIManager : public platform::Component {
   void OnCreate() override;
   void OnDestroy() override;
   void OnFirstFrame() override;
+  void OnFrameTick() override;
 
   float patternScale() const { return patternScale_; }
 

@@ -6,6 +6,7 @@
 #include "game/core/UIManager.h"
 #include "game/player/Health.h"
 #include "game/player/HealthBar.h"
+#include "platform/input/Input.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/PostProcessLayer.h"
 #include "platform/ui/Button.h"
@@ -184,6 +185,22 @@ TEST_F(Level, RestartFromThePausePanelWithTimeStoppedReloadsWithTimeRunning) {
   EXPECT_EQ(t.engine.sceneLoadHistory().size(), 2u);
   EXPECT_FLOAT_EQ(t.engine.time().timeScale, 1);
   EXPECT_FALSE(t.scene().FindPath("UI/Pause")->activeSelf());
+}
+
+TEST_F(Level, EscapeOpensAndClosesThePausePanel) {
+  auto& input = t.engine.GetOrAddService<Input>();
+  Load();
+  SceneObject* panel = t.scene().FindPath("UI/Pause");
+  input.QueueKey(Key::Escape, true);
+  t.Frames(1, kDt);
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_FLOAT_EQ(t.engine.time().timeScale, 0);
+  input.QueueKey(Key::Escape, false);
+  t.Frames(1, kDt);
+  input.QueueKey(Key::Escape, true);
+  t.Frames(1, kDt);
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FLOAT_EQ(t.engine.time().timeScale, 1);
 }
 
 TEST(Fade, ALaterFadeWithoutCallbackReplacesTheStoredOne) {
