@@ -1,5 +1,9 @@
 #pragma once
 
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,21 +13,44 @@
 
 namespace testsupport {
 
+// A data folder of the test's own: tests never read or write the user's saved game.
+inline std::string FreshDataDir() {
+  static std::atomic<int> counter{0};
+  auto dir = std::filesystem::temp_directory_path() /
+             ("twofold-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(dir);
+  return dir.string();
+}
+
 inline platform::EngineConfig TestConfig() {
   platform::EngineConfig cfg;
   cfg.contentDir = TWOFOLD_CONTENT_DIR;
+  cfg.dataDir = FreshDataDir();
   cfg.headless = true;
   return cfg;
 }
 
 // An engine for one test, with a clean log.
+// Removes a test's data folder once the engine (declared after it) has closed and written its store.
+struct DataDirCleaner {
+  std::string path;
+  ~DataDirCleaner() {
+    std::error_code ec;
+    if (path.find("twofold-test-") != std::string::npos) std::filesystem::remove_all(path, ec);
+  }
+};
+
 struct TestEngine {
-  TestEngine() : engine(TestConfig()) { platform::Log::ClearLines(); }
-  explicit TestEngine(platform::EngineConfig cfg) : engine(std::move(cfg)) { platform::Log::ClearLines(); }
+  TestEngine() : TestEngine(TestConfig()) {}
+  explicit TestEngine(platform::EngineConfig cfg)
+      : cleaner{cfg.dataDir.empty() ? (cfg.dataDir = FreshDataDir()) : cfg.dataDir}, engine(std::move(cfg)) {
+    platform::Log::ClearLines();
+  }
   void Frames(int n, float dt = 1.0f / 60.0f) {
     for (int i = 0; i < n; ++i) engine.RunFrame(dt);
   }
   platform::Scene& scene() { return engine.scene(); }
+  DataDirCleaner cleaner;
   platform::Engine engine;
 };
 

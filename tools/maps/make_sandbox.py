@@ -28,7 +28,7 @@ for c0, c1 in [(14, 16), (33, 37)]:  # ... but two pits, two tiles deep
     for r in range(GROUND, H - 1):
         for c in range(c0, c1 + 1):
             solid[r][c] = False
-fill(10, 12, GROUND - 2, GROUND - 1)   # a 2-tile ledge: one ground jump
+fill(6, 8, GROUND - 2, GROUND - 1)     # a 2-tile ledge: one ground jump
 fill(25, 37 - 5, GROUND - 4, GROUND - 1)  # a 4-tile cliff: needs the double jump
 fill(0, 0, 0, H - 1)                  # walls at both ends
 fill(W - 1, W - 1, 0, H - 1)
@@ -62,7 +62,7 @@ for r, c0, c1 in [(4, 40, 43), (2, 45, 48), (4, 18, 20)]:
         planks[r * W + c] = (10 if c == c0 else 12 if c == c1 else 11) + 1
 
 decor = [0] * (W * H)
-for c in [3, 6, 21, 23, 41, 50]:
+for c in [4, 11, 21, 23, 41, 50]:
     if solid[GROUND][c] and not solid[GROUND - 1][c]:
         decor[(GROUND - 1) * W + c] = 14 + 1
 
@@ -90,7 +90,7 @@ tmj = {
          "visible": True, "opacity": 1, "data": decor},
         {"id": 4, "name": "Things", "type": "objectgroup", "visible": True, "opacity": 1, "x": 0, "y": 0,
          "draworder": "topdown", "objects": [
-             obj(1, "Player", "Player", 3, GROUND),
+             obj(1, "Player", "Player", 2, GROUND),
              obj(2, "Checkpoint", "Checkpoint", 39, GROUND),
          ]},
     ],

@@ -284,27 +284,26 @@ json MapToSceneObject(Engine* engine, const json& sectionValue, LoadContext& ctx
       json obj{{"name", name},
                {"position", {originX, originY, depth}},
                {"active", layer.value("visible", true) || layerSolid}};
-      json comps = json::array();
+      json drawn = json::array();
       if (ts0 && layer.value("visible", true)) {
-        json localIds = json::array();
-        for (uint32_t gid : gids) {
-          uint32_t id = gid & kGidMask;
-          // -1 for empty; flips kept in the high bits of a non-negative value
-          localIds.push_back(id == 0 ? -1 : static_cast<int64_t>((id - ts0->firstGid) | (gid & ~kGidMask)));
+        const double opacity = layer.value("opacity", 1.0);
+        for (size_t i = 0; i < gids.size(); ++i) {
+          uint32_t id = gids[i] & kGidMask;
+          if (id == 0) continue;
+          const int c = static_cast<int>(i % w), r = static_cast<int>(i / w);
+          json fields{{"sprite", ts0->image + "#" + std::to_string(id - ts0->firstGid)},
+                      {"flipX", (gids[i] & kFlipHorizontal) != 0},
+                      {"flipY", (gids[i] & kFlipVertical) != 0},
+                      {"sortingLayer", "Tiles"}};
+          if (opacity < 1) fields["color"] = {1, 1, 1, opacity};
+          // A hair larger than a cell, so that rounding never opens a seam between neighbours.
+          drawn.push_back({{"name", std::to_string(c) + "," + std::to_string(r)},
+                           {"position", {c + 0.5, -(r + 0.5), 0}},
+                           {"scale", {1.02, 1.02}},
+                           {"components", {{{"type", bind.tileSpriteType}, {"fields", fields}}}}});
         }
-        comps.push_back({{"type", bind.tileLayerType},
-                         {"fields",
-                          {{"image", ts0->image},
-                           {"tileWidth", ts0->tileWidth},
-                           {"tileHeight", ts0->tileHeight},
-                           {"columns", ts0->columns},
-                           {"margin", ts0->margin},
-                           {"spacing", ts0->spacing},
-                           {"width", w},
-                           {"height", h},
-                           {"opacity", layer.value("opacity", 1.0)},
-                           {"tiles", localIds}}}});
       }
+      json comps = json::array();
       obj["components"] = comps;
       json colliders = json::array();
       const json* physLayer = FindProperty(layer, "physicsLayer");
@@ -318,7 +317,10 @@ json MapToSceneObject(Engine* engine, const json& sectionValue, LoadContext& ctx
                               {{{"type", bind.colliderType},
                                 {"fields", {{bind.colliderSizeField, {r.w, r.h}}}}}}}});
       }
-      obj["children"] = colliders;
+      json kids = json::array();
+      if (!drawn.empty()) kids.push_back({{"name", "Tiles"}, {"children", drawn}});
+      for (auto& c : colliders) kids.push_back(c);
+      obj["children"] = kids;
       obj["layer"] = phys;
       children.push_back(obj);
     } else if (type == "objectgroup") {

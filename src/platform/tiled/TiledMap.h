@@ -16,7 +16,8 @@ class Engine;
 // `origin` is the world position of the map's top-left corner (default: a map of 18 x 10 tiles fills
 // the first screen around the camera at 0, 0). One tile is one world unit.
 //
-// Tile layers become objects drawing their tiles; tiles whose tileset entry has the bool property
+// Tile layers become objects with one sprite per tile (frames named by local tile id in the tileset
+// image's sheet description); tiles whose tileset entry has the bool property
 // "solid" (or every tile of a layer with the bool property "solid") become merged static box
 // colliders on the layer's "physicsLayer" (int property, default 0). Object layers place templates:
 // an object's class (or type) names templates/<class>.json, its name names the instance, and custom
@@ -43,9 +44,10 @@ constexpr uint32_t kGidMask = 0x1FFFFFFFu;
 constexpr uint32_t kFlipHorizontal = 0x80000000u;
 constexpr uint32_t kFlipVertical = 0x40000000u;
 
-// Component type and field names the importer writes (the drawing and collider components).
+// Component type and field names the importer writes (the drawing and collider components). Each
+// tile is one sprite "<tileset image>#<local id>"; the image's sheet description names those frames.
 struct Bindings {
-  std::string tileLayerType = "TileLayer";
+  std::string tileSpriteType = "Sprite";
   std::string colliderType = "BoxCollider";
   std::string colliderSizeField = "size";
   std::string colliderOffsetField = "offset";

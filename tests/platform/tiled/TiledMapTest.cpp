@@ -10,24 +10,20 @@ using testsupport::TestEngine;
 
 namespace {
 
-class MapTiles : public Component {
+class MapTile : public Component {
  public:
-  std::string image;
-  int tileWidth = 0, tileHeight = 0, columns = 0, margin = 0, spacing = 0, width = 0, height = 0;
-  float opacity = 1;
-  std::vector<long long> tiles;
+  std::string sprite, sortingLayer;
+  bool flipX = false, flipY = false;
+  Color color;
 };
 class MapBox : public Component {
  public:
   Vec2 size;
 };
 
-REGISTER_COMPONENT(MapTiles, "TestMapTiles") {
-  type.Field("image", &MapTiles::image).Field("tileWidth", &MapTiles::tileWidth)
-      .Field("tileHeight", &MapTiles::tileHeight).Field("columns", &MapTiles::columns)
-      .Field("margin", &MapTiles::margin).Field("spacing", &MapTiles::spacing)
-      .Field("width", &MapTiles::width).Field("height", &MapTiles::height)
-      .Field("opacity", &MapTiles::opacity).Field("tiles", &MapTiles::tiles);
+REGISTER_COMPONENT(MapTile, "TestMapTile") {
+  type.Field("sprite", &MapTile::sprite).Field("sortingLayer", &MapTile::sortingLayer)
+      .Field("flipX", &MapTile::flipX).Field("flipY", &MapTile::flipY).Field("color", &MapTile::color);
 }
 REGISTER_COMPONENT(MapBox, "TestMapBox") { type.Field("size", &MapBox::size); }
 
@@ -51,7 +47,7 @@ class TiledScene : public ::testing::Test {
  protected:
   void SetUp() override {
     saved = tiled::CurrentBindings();
-    tiled::CurrentBindings().tileLayerType = "TestMapTiles";
+    tiled::CurrentBindings().tileSpriteType = "TestMapTile";
     tiled::CurrentBindings().colliderType = "TestMapBox";
   }
   void TearDown() override { tiled::CurrentBindings() = saved; }
@@ -68,18 +64,23 @@ TEST_F(TiledScene, MapBecomesTilesCollidersAndPlacedTemplates) {
 
   SceneObject* ground = t.scene().FindPath("small/Ground");
   ASSERT_NE(ground, nullptr);
-  auto* tiles = ground->GetComponent<MapTiles>();
+  SceneObject* tiles = ground->FindChild("Tiles");
   ASSERT_NE(tiles, nullptr);
-  EXPECT_EQ(tiles->image, "maps/tiles.png");
-  ASSERT_EQ(tiles->tiles.size(), 12u);
-  EXPECT_EQ(tiles->tiles[0], -1);
-  EXPECT_EQ(tiles->tiles[3], 2);
-  EXPECT_EQ(tiles->tiles[9], static_cast<long long>(0x80000001u)) << "flip bits are kept";
+  EXPECT_EQ(tiles->children().size(), 6u) << "one sprite per non-empty cell";
+  SceneObject* corner = tiles->FindChild("3,0");
+  ASSERT_NE(corner, nullptr);
+  EXPECT_EQ(corner->GetComponent<MapTile>()->sprite, "maps/tiles.png#2");
+  EXPECT_EQ(corner->position(), Vec3(3.5f, 2.5f, 0));
+  SceneObject* flipped = tiles->FindChild("1,2");
+  ASSERT_NE(flipped, nullptr);
+  EXPECT_TRUE(flipped->GetComponent<MapTile>()->flipX) << "flip bits become sprite flips";
+  EXPECT_EQ(flipped->GetComponent<MapTile>()->sprite, "maps/tiles.png#1");
   EXPECT_EQ(ground->layer(), 8);
 
   // Solid: rows 1-2 of columns 0-1 (one 2x2 box) and the single cell at (3, 2); tile 3 is not solid.
   std::vector<SceneObject*> boxes;
-  for (const auto& ch : ground->children()) boxes.push_back(ch.get());
+  for (const auto& ch : ground->children())
+    if (ch->GetComponent<MapBox>()) boxes.push_back(ch.get());
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0]->GetComponent<MapBox>()->size, Vec2(2, 2));
   EXPECT_EQ(boxes[0]->position(), Vec3(1, 1, 0));

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/render/SpriteRef.h"
+
+namespace game {
+
+// The scene's shared effect templates and sprites.
+class GameAssets : public platform::Component {
+ public:
+  static GameAssets* i;
+
+  platform::TemplateRef appleParticle;
+  platform::TemplateRef greenBloodParticle;
+  platform::TemplateRef redBloodParticle;
+  platform::TemplateRef redBloodMinimalParticle;
+  platform::TemplateRef woodDestroyParticle;
+  platform::TemplateRef heartsEverywhereParticle;
+  platform::TemplateRef simpleSmokePFX;
+  platform::TemplateRef projectilePFX;
+  platform::TemplateRef slimeBossBloodPFX;
+  platform::SpriteRef goodCharacterHead;
+  platform::SpriteRef badCharacterHead;
+  platform::SpriteRef moonSpr;
+
+  // Clones an effect template at a position with no rotation; null when the template is unset.
+  platform::SceneObject* Spawn(const platform::TemplateRef& effect, platform::Vec3 position);
+
+  void OnCreate() override;
+  void OnDestroy() override;
+};
+
+}  // namespace game

@@ -1,0 +1,214 @@
+#include "game/core/GameManager.h"
+
+#include <array>
+
+#include "game/audio/AudioManager.h"
+#include "game/core/FuncTimer.h"
+#include "game/core/GameAssets.h"
+#include "game/core/SaveSystem.h"
+#include "game/core/UIManager.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/animation/AnimationController.h"
+#include "platform/render/Camera.h"
+#include "platform/render/PostProcessLayer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
+
+namespace game {
+
+using platform::Handle;
+using platform::Image;
+using platform::Log;
+
+GameManager* GameManager::main = nullptr;
+
+REGISTER_COMPONENT(GameManager, "GameManager") {
+  type.Field("Heart", &GameManager::Heart)
+      .Field("Apple", &GameManager::Apple)
+      .Field("isDarkLevel", &GameManager::isDarkLevel)
+      .Field("GoodPercentage", &GameManager::GoodPercentage)
+      .Field("BadPercentage", &GameManager::BadPercentage)
+      .Field("appleCountText", &GameManager::appleCountText)
+      .Field("heartCountText", &GameManager::heartCountText)
+      .Field("sun", &GameManager::sun)
+      .Field("goodAnimator", &GameManager::goodAnimator)
+      .Field("badAnimator", &GameManager::badAnimator)
+      .Operation("IncreaseGood", &GameManager::IncreaseGood)
+      .Operation("IncreaseBad", &GameManager::IncreaseBad)
+      .Operation("BecomeTheEvil", &GameManager::BecomeTheEvil)
+      .Operation("AppleCollected", &GameManager::AppleCollected)
+      .Operation("GainedHeart", &GameManager::GainedHeart)
+      .Operation("DecreaseHeart", &GameManager::DecreaseHeart)
+      .Operation("SetHealth", &GameManager::SetHealth)
+      .Operation("SaveHeart", &GameManager::SaveHeart)
+      .Operation("PetCollected", &GameManager::PetCollected)
+      .Operation("ChangeTimeScale", &GameManager::ChangeTimeScale)
+      .Operation("ActivationTrue", &GameManager::ActivationTrue)
+      .Operation("ActivationFalse", &GameManager::ActivationFalse)
+      .Operation("DestroyThis", &GameManager::DestroyThis);
+}
+
+void GameManager::OnCreate() {
+  if (main && main != this) Log::Error("A second GameManager was created in one scene");
+  main = this;
+}
+
+void GameManager::OnDestroy() {
+  if (main == this) main = nullptr;
+}
+
+void GameManager::OnFirstFrame() {
+  FindGauges(true);
+  StartMusic();
+  ApplyGraphics();
+  Heart = SaveSystem::GetHeart();
+  Apple = SaveSystem::GetApple();
+  ShowCounters();
+  if (UIManager::main) UIManager::main->LevelStartFade();
+}
+
+// The gauges may appear later in the level (a lookup by name sees active objects only); each missing
+// one is looked for on its own.
+void GameManager::OnFrameTick() {
+  if (!fillSun_) LookUpGauge("Fill Sun", fillSun_);
+  if (!fillMoon_) LookUpGauge("Fill Moon", fillMoon_);
+}
+
+bool GameManager::LookUpGauge(const char* name, Handle<Image>& into) {
+  if (into) return true;
+  platform::SceneObject* o = scene().Find(name);
+  Image* img = o ? o->GetComponent<Image>() : nullptr;
+  if (img) into = img->handle<Image>();
+  return img != nullptr;
+}
+
+// At the start the moon gauge is looked for only once the sun gauge was found.
+void GameManager::FindGauges(bool logFailure) {
+  bool found = LookUpGauge("Fill Sun", fillSun_) && LookUpGauge("Fill Moon", fillMoon_);
+  if (!found && logFailure) Log::Message("Fill Sun ve Fill moon yok!");
+}
+
+void GameManager::StartMusic() {
+  static constexpr std::array<const char*, 5> kMusic = {"music_a_1", "music_a_2", "music_a_3", "music_b_1",
+                                                        "music_b_2"};
+  const char* music = kMusic[static_cast<size_t>(random().Range(0, static_cast<int>(kMusic.size())))];
+  AudioManager* audio = AudioManager::main;
+  if (!audio) {
+    Log::Warning("No AudioManager in the scene: the level plays without sound");
+    return;
+  }
+  if (isDarkLevel) {
+    audio->StopPlaying("nature");
+    audio->Play("night");
+    audio->PlayMusic(music, 0.5f);
+  } else {
+    audio->StopPlaying("night");
+    audio->Play("nature");
+    audio->PlayMusic(music);
+  }
+}
+
+void GameManager::ApplyGraphics() {
+  const int graphics = SaveSystem::GetGraphics();
+  Log::Message("graph = {}", graphics);
+  // The main camera: the active one with the highest priority, as drawing picks it.
+  platform::Camera* camera = nullptr;
+  for (platform::Camera* c : scene().FindComponents<platform::Camera>())
+    if (c->IsActiveAndEnabled() && (!camera || c->priority > camera->priority)) camera = c;
+  platform::PostProcessLayer* layer = camera ? camera->object().GetComponent<platform::PostProcessLayer>() : nullptr;
+  if (!layer) {
+    Log::Message("Post Layer is null");
+    return;
+  }
+  layer->SetOn(graphics == 1);
+}
+
+void GameManager::ShowCounters() {
+  if (appleCountText) appleCountText->SetText(std::to_string(Apple));
+  if (heartCountText) heartCountText->SetText(std::to_string(Heart));
+}
+
+void GameManager::IncreaseGood(float amount) { Increase(GoodPercentage, fillSun_, goodAnimator, amount); }
+void GameManager::IncreaseBad(float amount) { Increase(BadPercentage, fillMoon_, badAnimator, amount); }
+
+// Each increase eases its gauge for two seconds, once per frame, towards the newest score.
+void GameManager::Increase(float& score, Handle<Image>& fill, Handle<platform::AnimationController>& animator,
+                           float amount) {
+  score += amount;
+  if (!fill) return;
+  if (animator) animator->FireTrigger("Move");
+  Handle<Image> gauge = fill;
+  auto self = handle<GameManager>();
+  const bool good = &score == &GoodPercentage;
+  FuncTimer::CreateTimedLoop(
+      [self, gauge, good] {
+        if (!self || !gauge) return;
+        platform::Engine* e = platform::Engine::Current();
+        const float t = std::min(e ? e->time().deltaTime : 0.0f, 1.0f);
+        const float target = (good ? self->GoodPercentage : self->BadPercentage) / 100.0f;
+        gauge->SetFill(platform::Lerp(gauge->fillAmount, target, t));
+      },
+      kGaugeEaseInterval, kGaugeEaseTime);
+}
+
+void GameManager::BecomeTheEvil() {
+  GoodPercentage = 0;
+  BadPercentage = 2000;
+  if (fillSun_) fillSun_->SetFill(1);
+  if (fillMoon_) fillMoon_->SetFill(1);
+  if (fillSun_ && fillMoon_) fillSun_->color = fillMoon_->color;
+  if (sun && GameAssets::i && GameAssets::i->moonSpr) sun->sprite = GameAssets::i->moonSpr;
+}
+
+void GameManager::AppleCollected() {
+  Apple += 1;
+  ShowCounters();
+  if (Apple >= kApplesPerHeart) {
+    Apple = 0;
+    ShowCounters();
+    GainedHeart(1);
+  }
+}
+
+void GameManager::GainedHeart(int amount) {
+  Heart += amount;
+  ShowCounters();
+}
+
+void GameManager::DecreaseHeart(int amount) {
+  Heart -= amount;
+  ShowCounters();
+}
+
+void GameManager::SetHealth(int amount) {
+  Heart = amount;
+  ShowCounters();
+}
+
+void GameManager::SaveHeart() {
+  SaveSystem::SaveHeartAndApple(Heart, Apple);
+  Log::Message("Saved");
+  Log::Message("Apple is = {}", Apple);
+  Log::Message("Heart is = {}", Heart);
+}
+
+void GameManager::PetCollected() {
+  SaveSystem::PetCount += 1;
+  Log::Message("{}", SaveSystem::PetCount);
+}
+
+void GameManager::ChangeTimeScale(int index) { time().timeScale = static_cast<float>(index); }
+
+void GameManager::ActivationTrue(platform::SceneObject* game) {
+  if (game) game->SetActive(true);
+}
+void GameManager::ActivationFalse(platform::SceneObject* game) {
+  if (game) game->SetActive(false);
+}
+void GameManager::DestroyThis(platform::SceneObject* game) {
+  if (game) scene().Destroy(*game);
+}
+
+}  // namespace game

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Component.h"
+
+namespace game {
+
+// The base of everything the player can pick up and throw.
+class Carriable : public platform::Component {
+ public:
+  float force = 1500;
+};
+
+}  // namespace game
