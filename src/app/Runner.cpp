@@ -14,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/CameraShake.h"
 #include "platform/render/Renderer.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/files/Files.h"
 
 namespace app {
@@ -104,6 +105,10 @@ int Run(const RunnerOptions& o) {
   auto& input = engine.GetOrAddService<platform::Input>();
   auto& renderer = engine.GetOrAddService<platform::Renderer>();
   engine.GetOrAddService<platform::CameraShake>();
+  // Progress reaches the disk whenever the player leaves the window or the app goes to the background.
+  input.AddFocusListener([&engine](bool focused) {
+    if (!focused) engine.GetOrAddService<platform::Preferences>().Save();
+  });
   if (!o.language.empty()) engine.GetOrAddService<platform::Files>().SetDeviceLanguage(o.language);
   if (!engine.scenes().LoadList(engine.ContentPath("scenes/build.json"))) return 2;
   if (engine.scenes().Count() == 0) {
@@ -138,7 +143,11 @@ int Run(const RunnerOptions& o) {
   long frames = o.frames ? *o.frames : o.seconds ? std::lround(*o.seconds / o.frameTime) : -1;
   if (o.headless || !renderer.windowed()) {
     if (frames < 0) frames = std::lround(10.0f / o.frameTime);
+    // Offscreen drawing costs most of a frame; only frames that will be saved are drawn.
     for (long f = 0; f < frames && !engine.quitRequested(); ++f) {
+      const double after = engine.time().unscaledTime + std::min(o.frameTime, engine.time().maxFrameTime);
+      renderer.SetDrawing((!o.screenshotFile.empty() && f == frames - 1) ||
+                          (o.screenshotEvery > 0 && after + 1e-6 >= nextShot));
       engine.RunFrame(o.frameTime);
       // Offscreen, the drawn frame stays readable until the next one draws.
       if (o.screenshotEvery > 0 && engine.time().unscaledTime + 1e-6 >= nextShot) {

@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/files/Files.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/render/Text.h"
 
 namespace game {
 
@@ -132,6 +133,7 @@ std::string Language::GetLanguage() {
 void Language::SetLanguage(const std::string& lang) {
   if (platform::Engine* engine = platform::Engine::Current())
     engine->GetOrAddService<platform::Preferences>().SetString("lang", lang);
+  platform::Text::SetLanguage(lang);  // the font follows the language
 }
 
 std::string Language::CodeForDeviceLanguage(std::string_view tag) {

@@ -5,12 +5,17 @@
 #include "platform/Engine.h"
 #include "platform/files/Files.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/render/Text.h"
 
 namespace game {
 
 REGISTER_COMPONENT(SetDefaultLanguage, "SetDefaultLanguage") {}
 
-void SetDefaultLanguage::OnCreate() { SetLanguageForTheFirstTime(); }
+// Labels draw in the font of the stored language from the scene's first frame on.
+void SetDefaultLanguage::OnCreate() {
+  SetLanguageForTheFirstTime();
+  platform::Text::SetLanguage(Language::GetLanguage());
+}
 
 void SetDefaultLanguage::SetLanguageForTheFirstTime() {
   auto& prefs = engine().GetOrAddService<platform::Preferences>();

@@ -563,7 +563,7 @@ void Renderer::EnsureVignette() {
 }
 
 void Renderer::Render() {
-  if (!renderer_) return;
+  if (!renderer_ || !drawing_) return;
   if (window_) RefreshOutputSize();
   stats_ = {};
   ++drawCount_;

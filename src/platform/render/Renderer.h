@@ -71,6 +71,8 @@ class Renderer final : public EngineService {
   int height() const { return height_; }
   // Headless only: the offscreen frame's size.
   void SetOffscreenSize(int w, int h);
+  // Off: Render() draws nothing (a headless run that needs no picture of this frame).
+  void SetDrawing(bool on) { drawing_ = on; }
   void SetFullscreen(bool on);
   void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
   bool fullscreen() const { return fullscreen_; }
@@ -156,6 +158,7 @@ class Renderer final : public EngineService {
   SDL_Surface* offscreen_ = nullptr;
   int width_ = kDefaultWidth, height_ = kDefaultHeight;
   bool fullscreen_ = false;
+  bool drawing_ = true;
   std::unique_ptr<Text> text_;
   std::map<std::string, Texture> textures_;
   std::map<std::string, Sheet> sheets_;
