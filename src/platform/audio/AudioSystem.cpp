@@ -83,7 +83,7 @@ AudioSystem::~AudioSystem() {
   if (device_) alcCloseDevice(device_);
 }
 
-std::vector<float> AudioSystem::Render(int frames) {
+std::vector<float> AudioSystem::RenderMix(int frames) {
   std::vector<float> out(static_cast<size_t>(frames) * 2, 0.0f);
   if (!loopback_ || !device_ || frames <= 0) return out;
   auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(device_, "alcRenderSamplesSOFT"));

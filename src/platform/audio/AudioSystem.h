@@ -34,7 +34,7 @@ class AudioSystem : public EngineService {
   bool loopback() const { return loopback_; }
   int sampleRate() const { return sampleRate_; }
   // The mixed output of a loopback device: `frames` stereo frames, interleaved left/right.
-  std::vector<float> Render(int frames);
+  std::vector<float> RenderMix(int frames);
 
   // A clip by content path, loaded once; null (logged once) when it cannot be read.
   std::shared_ptr<SoundClip> Clip(const std::string& path);

@@ -16,7 +16,7 @@ class CameraShake final : public EngineService {
   static constexpr float kPositionPerMagnitude = 0.12f;
   static constexpr float kDegreesPerMagnitude = 0.5f;
 
-  explicit CameraShake(Engine& engine) : engine_(engine) {}
+  explicit CameraShake(Engine&) {}
   const char* Name() const override { return "CameraShake"; }
   void Animate(float dt) override;
   void SceneLoaded() override { shakes_.clear(); }
@@ -39,7 +39,6 @@ class CameraShake final : public EngineService {
     float age = 0;
     float seed;
   };
-  Engine& engine_;
   std::vector<Shake> shakes_;
   Vec2 offset_;
   float rotation_ = 0;

@@ -88,16 +88,16 @@ TEST(SoundSource, PitchHalfPlaysAnOctaveLowerInTheMixedOutput) {
   SoundSource& s = e.Source("audio/a440.wav");
 
   s.Play();
-  double normal = Frequency(e.audio->Render(22050), 44100);
+  double normal = Frequency(e.audio->RenderMix(22050), 44100);
   s.SetPitch(0.5f);
   s.Play();
-  double half = Frequency(e.audio->Render(22050), 44100);
+  double half = Frequency(e.audio->RenderMix(22050), 44100);
   EXPECT_NEAR(normal, 440.0, 2.0);
   EXPECT_NEAR(half, 220.0, 1.0);
 
   s.Stop();
   EXPECT_FALSE(s.IsPlaying());
-  EXPECT_LT(Peak(e.audio->Render(4410)), 1e-4);
+  EXPECT_LT(Peak(e.audio->RenderMix(4410)), 1e-4);
   ASSERT_EQ(e.audio->played().size(), 2u);
   EXPECT_FLOAT_EQ(e.audio->played()[1].pitch, 0.5f);
 }
@@ -108,13 +108,13 @@ TEST(SoundSource, VolumeScalesTheOutputAndAOneShotEnds) {
   LoopbackEngine e(content.dir);
   SoundSource& s = e.Source("audio/beep.wav");
   s.Play();
-  double full = Peak(e.audio->Render(2205));
+  double full = Peak(e.audio->RenderMix(2205));
   s.SetVolume(0.25f);
   s.Play();
-  double quarter = Peak(e.audio->Render(2205));
+  double quarter = Peak(e.audio->RenderMix(2205));
   EXPECT_GT(full, 0.2);
   EXPECT_NEAR(quarter / full, 0.25, 0.03);
-  e.audio->Render(44100);
+  e.audio->RenderMix(44100);
   EXPECT_FALSE(s.IsPlaying());
 }
 
@@ -129,7 +129,7 @@ TEST(SoundSource, LongClipsStreamAndRepeatWhenLooping) {
   // 9 seconds in frames of 1/10 s: past the end the loop carries on.
   std::vector<float> lastSecond;
   for (int i = 0; i < 90; ++i) {
-    auto out = e.audio->Render(4410);
+    auto out = e.audio->RenderMix(4410);
     e.engine.RunFrame(0.1f);
     if (i >= 80) lastSecond.insert(lastSecond.end(), out.begin(), out.end());
   }
@@ -139,7 +139,7 @@ TEST(SoundSource, LongClipsStreamAndRepeatWhenLooping) {
   looping.SetLoop(false);
   looping.Play();
   for (int i = 0; i < 80; ++i) {
-    e.audio->Render(4410);
+    e.audio->RenderMix(4410);
     e.engine.RunFrame(0.1f);
   }
   EXPECT_FALSE(looping.IsPlaying());
