@@ -39,22 +39,22 @@ bool InvokeOperation(Component& c, const std::string& operation, const OpArg& ar
   return true;
 }
 
+Component* ResolveCall(const EditorCall& call) {
+  SceneObject* target = call.target.get();
+  if (!target) {
+    Log::Warning("Event listener {}.{} skipped: its target no longer exists", call.component, call.operation);
+    return nullptr;
+  }
+  Component* c = target->GetComponentByTypeName(call.component);
+  if (!c) Log::Warning("Event listener skipped: \"{}\" has no {}", target->Path(), call.component);
+  return c;
+}
+
 void EditorEvent::Invoke() const {
   // Copies: a listener may change the event it is called from.
   std::vector<EditorCall> bound = calls;
-  for (const EditorCall& call : bound) {
-    SceneObject* target = call.target.get();
-    if (!target) {
-      Log::Warning("Event listener {}.{} skipped: its target no longer exists", call.component, call.operation);
-      continue;
-    }
-    Component* c = target->GetComponentByTypeName(call.component);
-    if (!c) {
-      Log::Warning("Event listener skipped: \"{}\" has no {}", target->Path(), call.component);
-      continue;
-    }
-    InvokeOperation(*c, call.operation, call.arg);
-  }
+  for (const EditorCall& call : bound)
+    if (Component* c = ResolveCall(call)) InvokeOperation(*c, call.operation, call.arg);
   std::vector<std::function<void()>> code = listeners_;
   for (auto& fn : code) fn();
 }

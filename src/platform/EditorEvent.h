@@ -33,6 +33,9 @@ class EditorEvent {
   std::vector<std::function<void()>> listeners_;
 };
 
+// The component a bound call reaches, or null with a warning when its target or component is gone.
+Component* ResolveCall(const EditorCall& call);
+
 // Runs one bound call now (also used for animation events and button clicks).
 bool InvokeOperation(Component& c, const std::string& operation, const OpArg& arg);
 

@@ -13,16 +13,8 @@ void FloatEvent::Invoke(float value) const {
   std::vector<bool> passes = passesValue;
   for (size_t i = 0; i < bound.size(); ++i) {
     const EditorCall& call = bound[i];
-    SceneObject* target = call.target.get();
-    if (!target) {
-      Log::Warning("Event listener {}.{} skipped: its target no longer exists", call.component, call.operation);
-      continue;
-    }
-    Component* c = target->GetComponentByTypeName(call.component);
-    if (!c) {
-      Log::Warning("Event listener skipped: \"{}\" has no {}", target->Path(), call.component);
-      continue;
-    }
+    Component* c = ResolveCall(call);
+    if (!c) continue;
     InvokeOperation(*c, call.operation, i < passes.size() && passes[i] ? OpArg(value) : call.arg);
   }
   auto code = listeners_;
