@@ -8,7 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/CameraShake.h"
 #include "platform/render/ParticleEmitter.h"
-#include "platform/render/PostProcessLayer.h"
+#include "platform/render/PostProcessingLayer.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
 

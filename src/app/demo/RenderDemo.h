@@ -7,8 +7,8 @@
 
 namespace platform {
 class ParticleEmitter;
-class PostProcessLayer;
-class PostProcessVolume;
+class PostProcessingLayer;
+class PostProcessingVolume;
 class Slider;
 class TextLabel;
 class SceneObject;
@@ -30,8 +30,8 @@ class RenderDemo : public platform::Component {
   std::vector<platform::Handle<platform::SceneObject>> spinners;
   platform::Handle<platform::TextLabel> status;
   platform::Handle<platform::ParticleEmitter> fountain;
-  platform::Handle<platform::PostProcessVolume> flash;
-  platform::Handle<platform::PostProcessLayer> postLayer;
+  platform::Handle<platform::PostProcessingVolume> flash;
+  platform::Handle<platform::PostProcessingLayer> postLayer;
   platform::Handle<platform::Slider> slider;
 
   void ButtonClicked();

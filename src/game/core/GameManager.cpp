@@ -12,7 +12,7 @@
 #include "platform/Log.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/render/Camera.h"
-#include "platform/render/PostProcessLayer.h"
+#include "platform/render/PostProcessingLayer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 
@@ -117,7 +117,7 @@ void GameManager::ApplyGraphics() {
   platform::Camera* camera = nullptr;
   for (platform::Camera* c : scene().FindComponents<platform::Camera>())
     if (c->IsActiveAndEnabled() && (!camera || c->priority > camera->priority)) camera = c;
-  platform::PostProcessLayer* layer = camera ? camera->object().GetComponent<platform::PostProcessLayer>() : nullptr;
+  platform::PostProcessingLayer* layer = camera ? camera->object().GetComponent<platform::PostProcessingLayer>() : nullptr;
   if (!layer) {
     Log::Message("Post Layer is null");
     return;

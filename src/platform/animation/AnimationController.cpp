@@ -308,8 +308,8 @@ void AnimationController::CallHooks(const AnimationState& state, bool enter) {
     Component* c = hooks_[i].get();
     auto* hook = dynamic_cast<AnimationStateHook*>(c);
     if (!hook || c->IsDestroyed()) continue;
-    if (enter) hook->OnStateEnter(object());
-    else hook->OnStateExit(object());
+    if (enter) hook->StateEntered(object());
+    else hook->StateLeft(object());
   }
 }
 

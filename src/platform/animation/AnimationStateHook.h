@@ -12,8 +12,8 @@ class SceneObject;
 class AnimationStateHook {
  public:
   virtual ~AnimationStateHook() = default;
-  virtual void OnStateEnter(SceneObject& /*controllerObject*/) {}
-  virtual void OnStateExit(SceneObject& /*controllerObject*/) {}
+  virtual void StateEntered(SceneObject& /*controllerObject*/) {}
+  virtual void StateLeft(SceneObject& /*controllerObject*/) {}
 };
 
 }  // namespace platform

@@ -14,7 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CameraShake.h"
 #include "platform/render/ParticleEmitter.h"
-#include "platform/render/PostProcessLayer.h"
+#include "platform/render/PostProcessingLayer.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Canvas.h"
 
@@ -574,7 +574,7 @@ void Renderer::Render() {
     if (c->IsActiveAndEnabled() && (!cam || c->priority > cam->priority)) cam = c;
   camera_ = cam ? cam->handle<Camera>() : Handle<Camera>();
 
-  PostProcessLayer* layer = cam ? cam->object().GetComponent<PostProcessLayer>() : nullptr;
+  PostProcessingLayer* layer = cam ? cam->object().GetComponent<PostProcessingLayer>() : nullptr;
   const bool post = layer && layer->IsOn() && SDL_RenderTargetSupported(renderer_);
   SDL_Texture* worldTarget = post ? Target(0, width_, height_) : nullptr;
   SDL_SetRenderTarget(renderer_, worldTarget);
@@ -686,10 +686,10 @@ void Renderer::DrawInterface() {
 }
 
 void Renderer::PostProcess(Camera& cam, SDL_Texture* world) {
-  const PostProcessLayer& layer = *cam.object().GetComponent<PostProcessLayer>();
+  const PostProcessingLayer& layer = *cam.object().GetComponent<PostProcessingLayer>();
   float glow = layer.glowIntensity;
   Color flash{1, 1, 1, 0};
-  for (PostProcessVolume* v : engine_.scene().FindComponents<PostProcessVolume>()) {
+  for (PostProcessingVolume* v : engine_.scene().FindComponents<PostProcessingVolume>()) {
     if (!v->enabled()) continue;
     const float w = Clamp01(v->weight);
     glow += w * v->glowBoost;

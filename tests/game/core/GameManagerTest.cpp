@@ -8,7 +8,7 @@
 #include "game/player/HealthBar.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Preferences.h"
-#include "platform/render/PostProcessLayer.h"
+#include "platform/render/PostProcessingLayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
@@ -27,7 +27,7 @@ constexpr float kDt = 1.0f / 60;
 json LevelScene(bool withGauges, bool withLayer) {
   json objects = json::array();
   objects.push_back({{"name", "Main Camera"},
-                     {"components", withLayer ? json::array({{{"type", "Camera"}}, {{"type", "PostProcessLayer"}}})
+                     {"components", withLayer ? json::array({{{"type", "Camera"}}, {{"type", "PostProcessingLayer"}}})
                                               : json::array({{{"type", "Camera"}}})}});
   objects.push_back({{"name", "Assets"}, {"components", {{{"type", "GameAssets"}, {"fields", {{"moonSpr", "sprites/ui/moon.png"}}}}}}});
   json ui = {{"name", "UI"},
@@ -144,7 +144,7 @@ class GraphicsSetting : public Level, public ::testing::WithParamInterface<Graph
 TEST_P(GraphicsSetting, SwitchesThePostProcessingLayer) {
   if (GetParam().stored >= 0) t.engine.GetOrAddService<Preferences>().SetInt("Graphics", GetParam().stored);
   Load();
-  auto* layer = t.scene().Find("Main Camera")->GetComponent<PostProcessLayer>();
+  auto* layer = t.scene().Find("Main Camera")->GetComponent<PostProcessingLayer>();
   EXPECT_EQ(layer->IsOn(), GetParam().on);
   EXPECT_TRUE(Log::Contains("graph = " + std::to_string(std::max(GetParam().stored, 0))));
 }

@@ -44,13 +44,13 @@ std::vector<std::string>& HookLog() {
 
 class HookA : public Component, public AnimationStateHook {
  public:
-  void OnStateEnter(SceneObject& o) override { HookLog().push_back("A+" + o.name()); }
-  void OnStateExit(SceneObject& o) override { HookLog().push_back("A-" + o.name()); }
+  void StateEntered(SceneObject& o) override { HookLog().push_back("A+" + o.name()); }
+  void StateLeft(SceneObject& o) override { HookLog().push_back("A-" + o.name()); }
 };
 class HookB : public Component, public AnimationStateHook {
  public:
-  void OnStateEnter(SceneObject& o) override { HookLog().push_back("B+" + o.name()); }
-  void OnStateExit(SceneObject& o) override { HookLog().push_back("B-" + o.name()); }
+  void StateEntered(SceneObject& o) override { HookLog().push_back("B+" + o.name()); }
+  void StateLeft(SceneObject& o) override { HookLog().push_back("B-" + o.name()); }
 };
 class NotAHook : public Component {};
 

@@ -5,7 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CameraShake.h"
 #include "platform/render/ParticleEmitter.h"
-#include "platform/render/PostProcessLayer.h"
+#include "platform/render/PostProcessingLayer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/RenderTestSupport.h"
 
@@ -160,7 +160,7 @@ TEST(Renderer, ViewWidensWithTheAspectAndKeepsSixteenByNineWidthWhenNarrower) {
 TEST(Renderer, PostProcessingLayerChangesTheImageOnlyWhenOn) {
   RenderEngine t;
   Camera& cam = AddCamera(t, "Camera", 0, {0.2f, 0.2f, 0.3f, 1});
-  auto& layer = cam.object().AddComponent<PostProcessLayer>();
+  auto& layer = cam.object().AddComponent<PostProcessingLayer>();
   AddSprite(t, "sprites/red.png", {0, 0});
   layer.SetOn(false);
   t.Frames(1);
@@ -178,7 +178,7 @@ TEST(Renderer, PostProcessingLayerChangesTheImageOnlyWhenOn) {
   EXPECT_GT(channel(processed[nearSprite], 16), channel(plain[nearSprite], 16));
 
   // A volume at full weight flashes the screen.
-  auto& volume = t.scene().CreateObject("Flash").AddComponent<PostProcessVolume>();
+  auto& volume = t.scene().CreateObject("Flash").AddComponent<PostProcessingVolume>();
   volume.weight = 1;
   volume.flashColor = {1, 1, 1, 1};
   t.Frames(1);
