@@ -1,0 +1,42 @@
+// Every scene of the build list loads and runs for two seconds without a warning or an error.
+#include <gtest/gtest.h>
+
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "support/TestEngine.h"
+
+using namespace platform;
+
+namespace {
+
+std::vector<std::string> SceneNames() {
+  testsupport::TestEngine t;
+  t.engine.scenes().LoadList(t.engine.ContentPath("scenes/build.json"));
+  std::vector<std::string> names;
+  for (int i = 0; i < t.engine.scenes().Count(); ++i) names.push_back(t.engine.scenes().NameAt(i));
+  return names;
+}
+
+class ShippedScene : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ShippedScene, LoadsAndRunsCleanly) {
+  testsupport::TestEngine t;
+  t.engine.GetOrAddService<Input>();
+  auto& renderer = t.engine.GetOrAddService<Renderer>();
+  t.engine.scenes().LoadList(t.engine.ContentPath("scenes/build.json"));
+  ASSERT_TRUE(t.engine.LoadSceneNow(GetParam()));
+  renderer.SetDrawing(false);
+  for (int i = 0; i < 119; ++i) t.engine.RunFrame(1.0f / 60);
+  renderer.SetDrawing(true);  // one drawn frame: every sprite and font must be found
+  t.engine.RunFrame(1.0f / 60);
+  for (const LogLine& l : Log::Lines())
+    EXPECT_EQ(l.level, LogLevel::Message) << GetParam() << ": " << l.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(BuildList, ShippedScene, ::testing::ValuesIn(SceneNames()), [](const auto& info) {
+  std::string n;
+  for (char c : info.param) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return n;
+});
+
+}  // namespace
