@@ -43,14 +43,15 @@ REGISTER_COMPONENT(UIManager, "UIManager") {
       .Operation("FadeOut", platform::ArgKind::None, [](UIManager& u, const platform::OpArg&) { u.FadeOut(); })
       .Operation("GrabSpriteOn", &UIManager::GrabSpriteOn)
       .Operation("ThrowSpriteOn", &UIManager::ThrowSpriteOn)
-      .Operation("ActivateThrowBar", &UIManager::ActivateThrowBar);
+      .Operation("ActivateThrowBar", &UIManager::ActivateThrowBar)
+      .Operation("PlayButtonSound", &UIManager::PlayButtonSound);
 }
 
 REGISTER_COMPONENT(PlayerNoHeart, "PlayerNoHeart") { type.Operation("DeathPanelState", &PlayerNoHeart::DeathPanelState); }
 REGISTER_COMPONENT(UI_RestartLevel, "UI_RestartLevel") {}
 
 namespace {
-void PlayButtonSound() {
+void PlayClick() {
   if (AudioManager::main) AudioManager::main->Play("button");
 }
 }  // namespace
@@ -65,6 +66,9 @@ void UIManager::OnCreate() {
       if (auto* img = f->GetComponent<platform::Image>()) img->patternScale = patternScale_;
 }
 
+// For buttons content binds itself (the pause button), which cannot reach the kept audio manager.
+void UIManager::PlayButtonSound() { PlayClick(); }
+
 void UIManager::OnDestroy() {
   if (main == this) main = nullptr;
 }
@@ -75,7 +79,7 @@ void UIManager::OnFirstFrame() {
     if (!b) return;  // a missing button is skipped; the others work
     b->onClick.AddListener([self, op] {
       if (!self) return;
-      PlayButtonSound();
+      PlayClick();
       ((*self).*op)();
     });
   };
@@ -90,7 +94,7 @@ void UIManager::OnFrameTick() {
   auto* input = engine().Service<platform::Input>();
   if (!input || !pausePanel || !input->ActionPressed(platform::Action::Pause)) return;
   if (pausePanel->activeSelf()) {
-    PlayButtonSound();
+    PlayClick();
     ClosePausePanel();
   } else {
     pausePanel->SetActive(true);
@@ -195,7 +199,7 @@ void UI_RestartLevel::OnFirstFrame() {
   auto self = handle<UI_RestartLevel>();
   b->onClick.AddListener([self] {
     if (!self) return;
-    PlayButtonSound();
+    PlayClick();
     self->engine().LoadScene(self->engine().activeSceneIndex());
   });
 }

@@ -52,6 +52,7 @@ class UIManager : public platform::Component {
   void GrabSpriteOn();
   void ThrowSpriteOn();
   void ActivateThrowBar(bool b);
+  void PlayButtonSound();
 
   // The pause panel's buttons (bound on the first frame).
   void ClosePausePanel();
