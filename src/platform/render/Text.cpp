@@ -121,6 +121,7 @@ Text::Font* Text::FontFor(const std::string& language, int pixelSize) {
     f->ascent = TTF_FontAscent(f->font);
     f->lineSkip = TTF_FontLineSkip(f->font);
   }
+  f->pixelSize = pixelSize;
   Font* p = f.get();
   fonts_[key] = std::move(f);
   return p;
@@ -130,16 +131,29 @@ Text::Glyph& Text::GlyphFor(Font& f, uint32_t cp) {
   auto it = f.glyphs.find(cp);
   if (it != f.glyphs.end()) return it->second;
   Glyph g;
-  if (f.font && TTF_GlyphIsProvided32(f.font, cp)) {
+  // A character the language's font lacks (a language's own name in the selector, say) is borrowed
+  // from the Latin or the CJK font before it becomes a box.
+  Font* source = &f;
+  if (f.font && !TTF_GlyphIsProvided32(f.font, cp) && cp != ' ' && cp != '\t') {
+    for (const char* lang : {"en", "ja"}) {
+      Font* fb = FontFor(lang, f.pixelSize);
+      if (fb && fb != &f && fb->font && TTF_GlyphIsProvided32(fb->font, cp)) {
+        source = fb;
+        g.yOffset = f.ascent - fb->ascent;
+        break;
+      }
+    }
+  }
+  if (source->font && TTF_GlyphIsProvided32(source->font, cp)) {
     int minx, maxx, miny, maxy, advance;
-    if (TTF_GlyphMetrics32(f.font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+    if (TTF_GlyphMetrics32(source->font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) {
       g.advance = advance;
       g.minx = minx;
       g.maxy = maxy;
     }
     if (cp != ' ' && cp != '\t') {
       SDL_Color white{255, 255, 255, 255};
-      g.surface = TTF_RenderGlyph32_Blended(f.font, cp, white);
+      g.surface = TTF_RenderGlyph32_Blended(source->font, cp, white);
     }
   } else {
     // The font has no such character: a hollow box the size of a capital letter.
@@ -230,7 +244,7 @@ Text::Block Text::Render(const std::string& utf8, const std::string& language, i
     for (uint32_t cp : l.cps) {
       Glyph& g = GlyphFor(*font, cp);
       if (g.surface) {
-        SDL_Rect dst{x + std::min(0, g.minx), y, g.surface->w, g.surface->h};
+        SDL_Rect dst{x + std::min(0, g.minx), y + g.yOffset, g.surface->w, g.surface->h};
         SDL_SetSurfaceBlendMode(g.surface, SDL_BLENDMODE_BLEND);
         SDL_BlitSurface(g.surface, nullptr, surface, &dst);
       }

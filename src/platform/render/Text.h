@@ -53,11 +53,12 @@ class Text {
   struct Glyph {
     SDL_Surface* surface = nullptr;
     int advance = 0, minx = 0, maxy = 0;
+    int yOffset = 0;  // a glyph borrowed from another font sits on this font's baseline
     bool missing = false;
   };
   struct Font {
     TTF_Font* font = nullptr;
-    int ascent = 0, lineSkip = 0;
+    int ascent = 0, lineSkip = 0, pixelSize = 0;
     std::map<uint32_t, Glyph> glyphs;
   };
   Font* FontFor(const std::string& language, int pixelSize);

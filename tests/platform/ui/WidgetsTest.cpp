@@ -65,7 +65,7 @@ TEST(TextLabel, EveryLanguageDrawsWithoutMissingGlyphs) {
   EXPECT_GT(t.Count(0xFFFFFF, 0, 0, 600, 48), 200) << "the first label put white text on the screen";
 }
 
-TEST(TextLabel, FontFollowsTheCurrentLanguageAndMissingGlyphsAreBoxes) {
+TEST(TextLabel, FontFollowsTheCurrentLanguageBorrowsGlyphsAndMissingOnesAreBoxes) {
   EXPECT_NE(Text::FaceFor("ja").file.find("CJK"), std::string::npos);
   EXPECT_EQ(Text::FaceFor("ja").file, Text::FaceFor("zh-TW").file);
   EXPECT_NE(Text::FaceFor("ja").index, Text::FaceFor("zh-TW").index) << "Japanese has its own face";
@@ -78,8 +78,12 @@ TEST(TextLabel, FontFollowsTheCurrentLanguageAndMissingGlyphsAreBoxes) {
   l.text = "日本語";
   Text::SetLanguage("en");
   t.Frames(1);
-  EXPECT_EQ(l.missingGlyphs(), 3) << "Latin font: boxes, not a crash";
+  EXPECT_EQ(l.missingGlyphs(), 0) << "the Latin font borrows the characters from the CJK font";
   EXPECT_TRUE(l.drawn());
+  l.SetText("日本語\xF4\x8F\xBF\xBD");  // a private-use character no font has
+  t.Frames(1);
+  EXPECT_EQ(l.missingGlyphs(), 1) << "a box, not a crash";
+  l.SetText("日本語");
   Text::SetLanguage("ja");
   t.Frames(1);
   EXPECT_EQ(l.missingGlyphs(), 0) << "the label is made again when the language changes";
