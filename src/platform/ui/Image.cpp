@@ -43,6 +43,21 @@ void Image::DrawWidget(Renderer& r, const WidgetPlacement& p) {
     r.FillRect(dst, c);
     return;
   }
+  if (!tiled && slice > 0 && fill >= 1) {
+    const float bw = std::min(slice * p.scale, dst.w / 2), bh = std::min(slice * p.scale, dst.h / 2);
+    const float bu = std::min(slice / f->w, 0.5f), bv = std::min(slice / f->h, 0.5f);
+    const float xs[4] = {dst.x, dst.x + bw, dst.x + dst.w - bw, dst.x + dst.w};
+    const float ys[4] = {dst.y, dst.y + bh, dst.y + dst.h - bh, dst.y + dst.h};
+    const float us[4] = {0, bu, 1 - bu, 1}, vs[4] = {0, bv, 1 - bv, 1};
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i)
+        if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j]) {
+          // Each piece reaches a pixel into the next, so rounding never opens a seam between them.
+          const float w = xs[i + 1] - xs[i] + (i < 2 ? 1 : 0), h = ys[j + 1] - ys[j] + (j < 2 ? 1 : 0);
+          r.DrawFrameRegion(*f, us[i], vs[j], us[i + 1], vs[j + 1], {xs[i], ys[j], w, h}, c);
+        }
+    return;
+  }
   if (!tiled) {
     r.DrawFrameRegion(*f, u0, v0, u1, v1, dst, c);
     return;
@@ -70,6 +85,7 @@ REGISTER_COMPONENT(Image, "Image") {
       .Field("fillAmount", &Image::fillAmount)
       .Field("tiled", &Image::tiled)
       .Field("patternScale", &Image::patternScale)
+      .Field("slice", &Image::slice)
       .Field("catchesPointer", &Image::catchesPointer)
       .Operation("SetFill", &Image::SetFill)
       .Operation("SetSprite", &Image::SetSprite)

@@ -29,6 +29,9 @@ class Image : public Component, public WidgetDrawable {
   float fillAmount = 1;
   bool tiled = false;
   float patternScale = 1;
+  // Nine-slice: the picture's corners keep their size (border in texture pixels on every side),
+  // its edges and middle stretch. 0 stretches the whole picture.
+  float slice = 0;
   bool catchesPointer = true;
   Color tint;  // set by a button on the same object (pressed and disabled looks), not content
 

@@ -233,4 +233,20 @@ TEST(Canvas, InterfaceIsDrawnOverTheWorld) {
   EXPECT_EQ(t.Pixel(640, 360), 0x0000FFu);
 }
 
+TEST(Image, NineSliceKeepsTheBorderThicknessWhateverTheSize) {
+  RenderEngine t;
+  SceneObject& canvas = AddCanvas(t);
+  auto& img = AddWidget(t, canvas, "Panel", {0, 1}, {0, 1}, {400, 200}, {0, 1}).AddComponent<Image>();
+  img.sprite.path = "sprites/bordered.png";  // 32 px, an 8 px red border round a white middle
+  img.slice = 8;
+  t.Frames(1);
+  const int sliced = t.Count(0xFF0000, 0, 100, 200, 101);
+  EXPECT_GE(sliced, 8);
+  EXPECT_LE(sliced, 9);
+  EXPECT_GT(t.Count(0xFFFFFF, 0, 100, 200, 101), 180) << "the middle stretches";
+  img.slice = 0;
+  t.Frames(1);
+  EXPECT_GT(t.Count(0xFF0000, 0, 100, 200, 101), 90) << "stretched whole, the border grows with the picture";
+}
+
 }  // namespace
