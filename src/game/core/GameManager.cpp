@@ -145,8 +145,7 @@ void GameManager::Increase(float& score, Handle<Image>& fill, Handle<platform::A
   FuncTimer::CreateTimedLoop(
       [self, gauge, good] {
         if (!self || !gauge) return;
-        platform::Engine* e = platform::Engine::Current();
-        const float t = std::min(e ? e->time().deltaTime : 0.0f, 1.0f);
+        const float t = std::min(self->time().deltaTime, 1.0f);
         const float target = (good ? self->GoodPercentage : self->BadPercentage) / 100.0f;
         gauge->SetFill(platform::Lerp(gauge->fillAmount, target, t));
       },
