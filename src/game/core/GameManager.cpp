@@ -130,23 +130,22 @@ void GameManager::ShowCounters() {
   if (heartCountText) heartCountText->SetText(std::to_string(Heart));
 }
 
-void GameManager::IncreaseGood(float amount) { Increase(GoodPercentage, fillSun_, goodAnimator, amount); }
-void GameManager::IncreaseBad(float amount) { Increase(BadPercentage, fillMoon_, badAnimator, amount); }
+void GameManager::IncreaseGood(float amount) { Increase(&GameManager::GoodPercentage, fillSun_, goodAnimator, amount); }
+void GameManager::IncreaseBad(float amount) { Increase(&GameManager::BadPercentage, fillMoon_, badAnimator, amount); }
 
 // Each increase eases its gauge for two seconds, once per frame, towards the newest score.
-void GameManager::Increase(float& score, Handle<Image>& fill, Handle<platform::AnimationController>& animator,
-                           float amount) {
-  score += amount;
+void GameManager::Increase(float GameManager::*score, Handle<Image>& fill,
+                           Handle<platform::AnimationController>& animator, float amount) {
+  this->*score += amount;
   if (!fill) return;
   if (animator) animator->FireTrigger("Move");
   Handle<Image> gauge = fill;
   auto self = handle<GameManager>();
-  const bool good = &score == &GoodPercentage;
   FuncTimer::CreateTimedLoop(
-      [self, gauge, good] {
+      [self, gauge, score] {
         if (!self || !gauge) return;
         const float t = std::min(self->time().deltaTime, 1.0f);
-        const float target = (good ? self->GoodPercentage : self->BadPercentage) / 100.0f;
+        const float target = (*self).*score / 100.0f;
         gauge->SetFill(platform::Lerp(gauge->fillAmount, target, t));
       },
       kGaugeEaseInterval, kGaugeEaseTime);

@@ -67,7 +67,7 @@ class GameManager : public platform::Component {
   void StartMusic();
   void ApplyGraphics();
   void ShowCounters();
-  void Increase(float& score, platform::Handle<platform::Image>& fill,
+  void Increase(float GameManager::*score, platform::Handle<platform::Image>& fill,
                 platform::Handle<platform::AnimationController>& animator, float amount);
 
   platform::Handle<platform::Image> fillSun_;

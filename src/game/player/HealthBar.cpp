@@ -23,8 +23,7 @@ void HealthBar::OnDisable() {
 
 // A bar removed while disabled never had OnDisable; its handler must not outlive it.
 void HealthBar::OnDestroy() {
-  if (health_ && health_->OnHealthChanged.size() > 0)
-    health_->OnHealthChanged.Unsubscribe(this, &HealthBar::Health_OnHealthChanged);
+  if (health_) health_->OnHealthChanged.Unsubscribe(this, &HealthBar::Health_OnHealthChanged);
 }
 
 void HealthBar::Health_OnHealthChanged(float amount) {

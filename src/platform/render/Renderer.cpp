@@ -85,6 +85,19 @@ Vec2 View::ScreenToWorld(Vec2 screen) const {
   return center + d;
 }
 
+namespace {
+// Keeps a cache of drawn copies under `limit` entries by dropping the one used longest ago.
+template <class Map>
+void EvictLeastRecentlyUsed(Map& cache, size_t limit) {
+  if (cache.size() < limit) return;
+  auto oldest = cache.begin();
+  for (auto i = cache.begin(); i != cache.end(); ++i)
+    if (i->second.lastUsed < oldest->second.lastUsed) oldest = i;
+  SDL_DestroyTexture(oldest->second.texture);
+  cache.erase(oldest);
+}
+}  // namespace
+
 Renderer::Renderer(Engine& engine) : engine_(engine) {
   if (!engine.config().headless) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -305,13 +318,7 @@ const Renderer::Scaled* Renderer::ScaledCopy(const SpriteFrame& f, int dw, int d
   }
   const Texture* tex = TextureOf(f.texture);
   if (!tex || !tex->surface) return nullptr;
-  if (scaled_.size() >= kMaxScaledCopies) {
-    auto oldest = scaled_.begin();
-    for (auto i = scaled_.begin(); i != scaled_.end(); ++i)
-      if (i->second.lastUsed < oldest->second.lastUsed) oldest = i;
-    SDL_DestroyTexture(oldest->second.texture);
-    scaled_.erase(oldest);
-  }
+  EvictLeastRecentlyUsed(scaled_, kMaxScaledCopies);
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
   SDL_Rect src{f.x, f.y, f.w, f.h};
@@ -367,13 +374,7 @@ const Renderer::Scaled* Renderer::RotatedCopy(const SpriteFrame& f, int dw, int 
   }
   SDL_SetRenderTarget(renderer_, previous);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  if (scaled_.size() >= kMaxScaledCopies) {
-    auto oldest = scaled_.begin();
-    for (auto i = scaled_.begin(); i != scaled_.end(); ++i)
-      if (i->second.lastUsed < oldest->second.lastUsed) oldest = i;
-    SDL_DestroyTexture(oldest->second.texture);
-    scaled_.erase(oldest);
-  }
+  EvictLeastRecentlyUsed(scaled_, kMaxScaledCopies);
   sc.texture = t;
   sc.lastUsed = drawCount_;
   return &(scaled_[key] = sc);
@@ -479,13 +480,7 @@ void Renderer::DrawRadial(const SpriteFrame* f, const ScreenRect& dst, float fil
   ScaledKey key{f ? f->texture : nullptr, f ? f->x : 0, f ? f->y : 0, f ? f->w : 0, f ? f->h : 0, w, h, anticlockwise, step};
   auto it = pictures_.find(key);
   if (it == pictures_.end()) {
-    if (pictures_.size() >= kMaxPictures) {
-      auto oldest = pictures_.begin();
-      for (auto i = pictures_.begin(); i != pictures_.end(); ++i)
-        if (i->second.lastUsed < oldest->second.lastUsed) oldest = i;
-      SDL_DestroyTexture(oldest->second.texture);
-      pictures_.erase(oldest);
-    }
+    EvictLeastRecentlyUsed(pictures_, kMaxPictures);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return;
     const Texture* tex = f ? TextureOf(f->texture) : nullptr;
