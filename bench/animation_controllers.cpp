@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/animation/AnimationService.h"
 

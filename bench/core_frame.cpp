@@ -1,8 +1,8 @@
 // Frame cost of a scene of many objects, each with one component doing a trivial frame tick.
 #include <benchmark/benchmark.h>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace {
 

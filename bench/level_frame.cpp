@@ -1,8 +1,8 @@
 // The sandbox level's frame without drawing: input, frame ticks, physics, animation, interface logic.
 #include <benchmark/benchmark.h>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/input/Input.h"
 
 namespace {

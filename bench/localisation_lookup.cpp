@@ -7,8 +7,8 @@
 #include <random>
 
 #include "game/dialogue/Language.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/files/Files.h"
 #include "platform/prefs/Preferences.h"
 

@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
-#include "platform/Dump.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/serialization/Dump.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/CameraShake.h"
 #include "platform/render/Renderer.h"

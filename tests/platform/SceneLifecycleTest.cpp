@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Scene.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/scene/Scene.h"
 #include "support/TestEngine.h"
 
 using namespace platform;

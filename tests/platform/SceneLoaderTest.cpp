@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/EditorEvent.h"
-#include "platform/SceneLoader.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/serialization/EditorEvent.h"
+#include "platform/serialization/SceneLoader.h"
 #include "support/TestEngine.h"
 
 using namespace platform;

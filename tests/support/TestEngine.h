@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace testsupport {
 

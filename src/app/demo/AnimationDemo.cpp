@@ -1,8 +1,8 @@
 #include "app/demo/AnimationDemo.h"
 
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/animation/AnimationController.h"
 
 namespace demo {

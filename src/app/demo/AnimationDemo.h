@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Handle.h"
+#include "platform/scene/Component.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/scene/Handle.h"
 
 namespace platform {
 class AnimationController;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 
 namespace demo {
 

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/render/CameraShake.h"
 #include "platform/render/ParticleEmitter.h"

@@ -1,8 +1,8 @@
 #include "app/demo/TimerDemo.h"
 
 #include "game/core/FuncTimer.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace demo {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/serialization/ComponentRegistry.h"
 
 namespace game {
 class FuncTimer;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Handle.h"
+#include "platform/scene/Component.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/scene/Handle.h"
 #include "platform/audio/SoundClip.h"
 #include "platform/audio/SoundSource.h"
 

@@ -1,7 +1,7 @@
 #include "game/core/Fade.h"
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Log.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/core/Log.h"
 #include "platform/animation/AnimationController.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "game/core/GameAssets.h"
 
-#include "platform/Log.h"
-#include "platform/Scene.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
 
 namespace game {
 

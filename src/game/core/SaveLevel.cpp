@@ -1,8 +1,8 @@
 #include "game/core/SaveLevel.h"
 
 #include "game/core/SaveSystem.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 
 namespace game {
 

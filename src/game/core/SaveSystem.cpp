@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
 
 namespace game {

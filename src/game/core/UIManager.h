@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/render/SpriteRef.h"
 
 namespace platform {

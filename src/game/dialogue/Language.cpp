@@ -4,7 +4,7 @@
 #include <cctype>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/files/Files.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/Text.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "game/dialogue/LocalisedText.h"
 
 #include "game/dialogue/Language.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Log.h"
-#include "platform/TextDisplay.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/ui/TextDisplay.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "game/dialogue/SetDefaultLanguage.h"
 
 #include "game/dialogue/Language.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/files/Files.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/Text.h"

@@ -1,6 +1,6 @@
 #include "game/player/CarrierManager.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 namespace game {
 

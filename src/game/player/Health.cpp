@@ -1,6 +1,6 @@
 #include "game/player/Health.h"
 
-#include "platform/ComponentRegistry.h"
+#include "platform/serialization/ComponentRegistry.h"
 
 namespace game {
 

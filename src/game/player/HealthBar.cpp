@@ -1,8 +1,8 @@
 #include "game/player/HealthBar.h"
 
 #include "game/player/Health.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
 
 namespace game {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "game/player/IKillable.h"
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/scene/SceneObject.h"
 
 namespace platform {
 class Body;

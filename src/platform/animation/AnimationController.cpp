@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/EditorEvent.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/serialization/EditorEvent.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/animation/AnimationService.h"
 #include "platform/animation/AnimationStateHook.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/serialization/ComponentRegistry.h"
 #include "platform/animation/AnimationDefinition.h"
 
 namespace platform {

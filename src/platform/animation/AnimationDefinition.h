@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ComponentRegistry.h"
+#include "platform/serialization/ComponentRegistry.h"
 
 namespace platform {
 

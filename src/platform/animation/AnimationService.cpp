@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/animation/AnimationController.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/files/Files.h"
 

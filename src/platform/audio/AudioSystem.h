@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/audio/SoundClip.h"
 
 typedef struct ALCdevice_struct ALCdevice;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ComponentRegistry.h"
+#include "platform/serialization/ComponentRegistry.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 #include "platform/audio/SoundClip.h"
 
 typedef struct sf_private_tag SNDFILE;

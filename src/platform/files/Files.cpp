@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 namespace platform {
 namespace fs = std::filesystem;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/Handle.h"
+#include "platform/core/Math.h"
 
 typedef struct _SDL_GameController SDL_GameController;
 union SDL_Event;

@@ -1,6 +1,6 @@
 #include "platform/physics/CircleCollider.h"
 
-#include "platform/ComponentRegistry.h"
+#include "platform/serialization/ComponentRegistry.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/files/Files.h"
 
 namespace platform {

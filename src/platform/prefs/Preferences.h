@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace platform {
 

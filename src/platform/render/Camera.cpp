@@ -1,6 +1,6 @@
 #include "platform/render/Camera.h"
 
-#include "platform/ComponentRegistry.h"
+#include "platform/serialization/ComponentRegistry.h"
 
 REGISTER_COMPONENT(platform::Camera, "Camera") {
   type.Field("priority", &platform::Camera::priority)

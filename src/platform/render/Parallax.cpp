@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/SceneObject.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/scene/SceneObject.h"
 
 namespace platform {
 

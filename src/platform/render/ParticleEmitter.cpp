@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/core/Time.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/render/PostProcessingLayer.h"
 
-#include "platform/ComponentRegistry.h"
+#include "platform/serialization/ComponentRegistry.h"
 
 using platform::PostProcessingLayer;
 using platform::PostProcessingVolume;

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraShake.h"
 #include "platform/render/ParticleEmitter.h"

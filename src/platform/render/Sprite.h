@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/core/Math.h"
 #include "platform/render/SpriteRef.h"
 
 namespace platform {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/ComponentRegistry.h"
+#include "platform/serialization/ComponentRegistry.h"
 
 namespace platform {
 

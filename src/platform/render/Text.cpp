@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 namespace platform {
 namespace {

@@ -5,9 +5,9 @@
 #include <map>
 #include <sstream>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/SceneLoader.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/serialization/SceneLoader.h"
 
 namespace platform::tiled {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/ui/Button.h"
 
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/EditorEvent.h"
+#include "platform/scene/Component.h"
+#include "platform/serialization/EditorEvent.h"
 #include "platform/ui/Canvas.h"
 
 namespace platform {

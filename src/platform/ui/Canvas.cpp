@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 
 namespace platform {
 namespace {

@@ -3,9 +3,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/core/Math.h"
 #include "platform/render/Renderer.h"
 
 namespace platform {

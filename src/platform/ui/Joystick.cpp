@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/core/Time.h"
 
 namespace platform {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
 
 namespace platform {

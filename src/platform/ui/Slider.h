@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/EditorEvent.h"
+#include "platform/scene/Component.h"
+#include "platform/serialization/EditorEvent.h"
 #include "platform/ui/Canvas.h"
 
 namespace platform {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/TextDisplay.h"
+#include "platform/scene/Component.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/ui/TextDisplay.h"
 #include "platform/render/Text.h"
 #include "platform/ui/Canvas.h"
 

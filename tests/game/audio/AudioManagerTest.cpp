@@ -3,7 +3,7 @@
 #include <set>
 
 #include "game/audio/AudioManager.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/audio/AudioSystem.h"
 #include "support/TestEngine.h"
 

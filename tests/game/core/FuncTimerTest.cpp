@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/core/FuncTimer.h"
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 #include "support/TestEngine.h"
 
 using game::FuncTimer;

@@ -6,7 +6,7 @@
 
 #include "game/core/SaveLevel.h"
 #include "game/core/SaveSystem.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "support/TestEngine.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/player/Health.h"
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 #include "support/TestEngine.h"
 
 using game::Health;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Log.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/core/Log.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/animation/AnimationService.h"
 #include "platform/animation/AnimationStateHook.h"
@@ -479,7 +479,7 @@ TEST(AnimationDefinition, MistakesAreErrorsWithFileAndPath) {
 struct ContentEngine : TestEngine {
   static EngineConfig Config() {
     EngineConfig cfg = testsupport::TestConfig();
-    cfg.contentDir = (std::filesystem::path(__FILE__).parent_path() / "content").string();
+    cfg.contentDir = (std::filesystem::path(TWOFOLD_TESTS_DIR) / "platform/animation/content").string();
     return cfg;
   }
   ContentEngine() : TestEngine(Config()) {}

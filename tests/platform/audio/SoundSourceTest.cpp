@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <random>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundSource.h"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <random>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/files/Files.h"
 
 namespace fs = std::filesystem;

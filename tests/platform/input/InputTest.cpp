@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "app/Runner.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/serialization/ComponentRegistry.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderTestSupport.h"
 #include "platform/ui/Button.h"

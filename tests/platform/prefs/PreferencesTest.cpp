@@ -7,7 +7,7 @@
 #include <fstream>
 #include <random>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/files/Files.h"
 #include "platform/prefs/Preferences.h"
 

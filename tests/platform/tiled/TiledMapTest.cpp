@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/SceneLoader.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/serialization/SceneLoader.h"
 #include "platform/tiled/TiledMap.h"
 #include "support/TestEngine.h"
 

@@ -14,10 +14,10 @@
 #include <variant>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/scene/SceneObject.h"
 
 namespace platform {
 

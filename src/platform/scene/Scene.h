@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
-#include "platform/Routine.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/scene/Routine.h"
+#include "platform/scene/SceneObject.h"
 
 namespace platform {
 

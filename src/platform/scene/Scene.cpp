@@ -1,11 +1,11 @@
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 #include <algorithm>
 #include <unordered_set>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneLoader.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/serialization/SceneLoader.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
-#include "platform/EditorEvent.h"
+#include "platform/serialization/EditorEvent.h"
 
 #include <fmt/format.h>
 
 #include <cmath>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 namespace platform {
 

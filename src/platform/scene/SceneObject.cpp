@@ -1,10 +1,10 @@
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 
 #include <algorithm>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
-#include "platform/SceneLoader.h"
+#include "platform/serialization/SceneLoader.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace platform {
 namespace {

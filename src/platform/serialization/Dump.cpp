@@ -1,8 +1,8 @@
-#include "platform/Dump.h"
+#include "platform/serialization/Dump.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneLoader.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/serialization/SceneLoader.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 #include <SDL.h>
 
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Log.h"
-#include "platform/SceneLoader.h"
+#include "platform/core/Log.h"
+#include "platform/serialization/SceneLoader.h"
 
 namespace platform {
 namespace {

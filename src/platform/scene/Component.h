@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Handle.h"
-#include "platform/Routine.h"
+#include "platform/scene/Handle.h"
+#include "platform/scene/Routine.h"
 
 namespace platform {
 

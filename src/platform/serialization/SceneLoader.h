@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/SceneObject.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/scene/SceneObject.h"
 
 namespace platform {
 

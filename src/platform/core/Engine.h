@@ -10,9 +10,9 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/Random.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
+#include "platform/core/Random.h"
+#include "platform/scene/Scene.h"
+#include "platform/core/Time.h"
 
 namespace platform {
 

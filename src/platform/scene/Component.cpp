@@ -1,11 +1,11 @@
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
-#include "platform/ComponentRegistry.h"
-#include "platform/EditorEvent.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/serialization/EditorEvent.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 
 namespace platform {
 
