@@ -111,6 +111,8 @@ int Run(const RunnerOptions& o) {
   });
   if (!o.language.empty()) engine.GetOrAddService<platform::Files>().SetDeviceLanguage(o.language);
   if (!engine.scenes().LoadList(engine.ContentPath("scenes/build.json"))) return 2;
+  // Demos and test scenes: found by name, never by index.
+  if (!engine.scenes().LoadList(engine.ContentPath("scenes/extras.json"), true)) return 2;
   if (engine.scenes().Count() == 0) {
     Log::Error("The build list is empty");
     return 2;

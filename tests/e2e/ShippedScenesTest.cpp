@@ -1,4 +1,4 @@
-// Every scene of the build list loads and runs for two seconds without a warning or an error.
+// Every scene of the build list and of the extras list loads and runs for two seconds without a warning or an error.
 #include <gtest/gtest.h>
 
 #include "platform/input/Input.h"
@@ -12,8 +12,10 @@ namespace {
 std::vector<std::string> SceneNames() {
   testsupport::TestEngine t;
   t.engine.scenes().LoadList(t.engine.ContentPath("scenes/build.json"));
+  t.engine.scenes().LoadList(t.engine.ContentPath("scenes/extras.json"), true);
   std::vector<std::string> names;
-  for (int i = 0; i < t.engine.scenes().Count(); ++i) names.push_back(t.engine.scenes().NameAt(i));
+  for (int i = 0; i < t.engine.scenes().Total(); ++i)
+    names.push_back(t.engine.scenes().NameAt(i));
   return names;
 }
 
@@ -24,6 +26,7 @@ TEST_P(ShippedScene, LoadsAndRunsCleanly) {
   t.engine.GetOrAddService<Input>();
   auto& renderer = t.engine.GetOrAddService<Renderer>();
   t.engine.scenes().LoadList(t.engine.ContentPath("scenes/build.json"));
+  t.engine.scenes().LoadList(t.engine.ContentPath("scenes/extras.json"), true);
   ASSERT_TRUE(t.engine.LoadSceneNow(GetParam()));
   renderer.SetDrawing(false);
   for (int i = 0; i < 119; ++i) t.engine.RunFrame(1.0f / 60);

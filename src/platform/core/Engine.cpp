@@ -42,23 +42,28 @@ bool IsSafeRelativePath(const std::string& p) {
 
 }  // namespace
 
-void SceneRegistry::Add(const std::string& name, const std::string& file) {
-  if (Contains(name)) {
-    Log::Error("Scene \"{}\" is in the build list twice", name);
+void SceneRegistry::Insert(Entry entry, bool extra) {
+  if (Contains(entry.name)) {
+    Log::Error("Scene \"{}\" is in the build list twice", entry.name);
     return;
   }
-  entries_.push_back({name, file, false, {}});
+  if (extra) {
+    entries_.push_back(std::move(entry));
+  } else {
+    entries_.insert(entries_.begin() + buildCount_, std::move(entry));
+    ++buildCount_;
+  }
+}
+
+void SceneRegistry::Add(const std::string& name, const std::string& file, bool extra) {
+  Insert({name, file, false, {}}, extra);
 }
 
 void SceneRegistry::AddInline(const std::string& name, json document) {
-  if (Contains(name)) {
-    Log::Error("Scene \"{}\" is in the build list twice", name);
-    return;
-  }
-  entries_.push_back({name, "", true, std::move(document)});
+  Insert({name, "", true, std::move(document)}, false);
 }
 
-bool SceneRegistry::LoadList(const std::string& listPath) {
+bool SceneRegistry::LoadList(const std::string& listPath, bool extra) {
   std::ifstream in(listPath, std::ios::binary);
   if (!in) {
     Log::Error("Scene list {} cannot be read", listPath);
@@ -77,7 +82,7 @@ bool SceneRegistry::LoadList(const std::string& listPath) {
       Log::Error("Scene list {}: bad entry {}", listPath, e.dump());
       continue;
     }
-    Add(e["name"].get<std::string>(), e["file"].get<std::string>());
+    Add(e["name"].get<std::string>(), e["file"].get<std::string>(), extra);
   }
   return true;
 }
@@ -200,7 +205,8 @@ void Engine::LoadScene(const std::string& name) {
 }
 
 void Engine::LoadScene(int index) {
-  if (index < 0 || index >= scenes_.Count()) {
+  // An extra scene has no index of its own, but restarting it (by the active index) must work.
+  if (index < 0 || (index >= scenes_.Count() && index != activeSceneIndex_)) {
     Log::Error("Scene index {} is not in the build list; not loaded", index);
     return;
   }

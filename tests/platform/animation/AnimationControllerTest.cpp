@@ -564,7 +564,7 @@ namespace {
 // The shipped sandbox scene runs its whole script without a load error or warning.
 TEST(AnimationDemoScene, PlaysTheRigAndTheFadesWithTheirCallbacks) {
   TestEngine e;
-  ASSERT_TRUE(e.engine.scenes().LoadList(e.engine.ContentPath("scenes/build.json")));
+  ASSERT_TRUE(e.engine.scenes().LoadList(e.engine.ContentPath("scenes/extras.json"), true));
   ASSERT_TRUE(e.engine.LoadSceneNow("Demo Animation"));
   auto* rig = e.scene().FindPath("Hero")->GetComponent<AnimationController>();
   ASSERT_NE(rig, nullptr);
