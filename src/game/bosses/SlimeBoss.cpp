@@ -6,10 +6,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/core/FuncTimer.h"
 #include "game/core/GameAssets.h"
-#if __has_include("game/dialogue/DialogueManager.h")
 #include "game/dialogue/DialogueManager.h"
-#define TF_HAS_DIALOGUE 1
-#endif
 #include "game/player/Health.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/core/Engine.h"
@@ -115,10 +112,8 @@ void SlimeBoss::OnBossDead() {
       [entry = entryDoor, exit = exitDoor] {
         if (entry) entry->SetActive(false);
         if (exit) exit->SetActive(false);
-#ifdef TF_HAS_DIALOGUE
         platform::SpriteRef head = GameAssets::i ? GameAssets::i->goodCharacterHead : platform::SpriteRef();
         DialogueManager::Create({Dialogue::D(head, "lvl_04_good_01"), Dialogue::D(head, "lvl_04_good_02")});
-#endif
       },
       kDoorsDelay);
   if (currentShadow_) scene().Destroy(*currentShadow_);

@@ -7,6 +7,9 @@
 #include "game/bosses/BossFlies.h"
 #include "game/bosses/BossServant.h"
 #include "game/bosses/SlimeBoss.h"
+#include "game/core/GameAssets.h"
+#include "game/dialogue/DialogueController.h"
+#include "game/dialogue/DialogueManager.h"
 #include "game/player/Health.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/audio/AudioSystem.h"
@@ -215,9 +218,18 @@ TEST_F(ArenaFixture, DeathWhileHangingDestroysTheMarkerAndTheReleaseFindsNothing
   run.Frames(static_cast<int>(1.9f / kDt), kDt);
   EXPECT_TRUE(Find("Entry Door")->activeSelf());
   EXPECT_TRUE(Find("Exit Door")->activeSelf());
+  EXPECT_FALSE(game::DialogueManager::Controller()->showing());
   run.Frames(static_cast<int>(0.2f / kDt), kDt);
   EXPECT_FALSE(Find("Entry Door")->activeSelf());
   EXPECT_FALSE(Find("Exit Door")->activeSelf());
+  // The hero's two lines, with the good portrait.
+  auto& box = *game::DialogueManager::Controller();
+  ASSERT_TRUE(box.showing());
+  ASSERT_EQ(box.dialogues.size(), 2u);
+  EXPECT_EQ(box.dialogues[0].key, "lvl_04_good_01");
+  EXPECT_EQ(box.dialogues[1].key, "lvl_04_good_02");
+  EXPECT_EQ(box.dialogues[1].who, game::GameAssets::i->goodCharacterHead);
+  EXPECT_FALSE(box.dialogues[0].onContinue);
   run.Frames(static_cast<int>(4 / kDt), kDt);
   for (const char* m : {"Markers/Left", "Markers/Middle", "Markers/Right"})
     if (SceneObject* o = Find(m)) {
