@@ -169,6 +169,11 @@ void MainMenuController::LoadAfter(std::string sceneName, float delay) {
 
 void MainMenuController::ApplySettings() {
   Play("button");
+  // A selector whose panel never opened still holds its constructed position: take the stored one,
+  // so that applying never changes what the player did not touch.
+  for (UI_Selector* s : {graphicsSelector.get(), throwSpeedSelector.get(), languageSelector.get(), shakeSelector.get(),
+                         flashesSelector.get(), controlsSelector.get()})
+    if (s && !s->started()) s->OnFirstFrame();
   graphicsIndex = graphicsSelector ? graphicsSelector->GetIndex() : SaveSystem::GetGraphics();
   throwSpeedIndex = throwSpeedSelector ? throwSpeedSelector->GetIndex() : SaveSystem::GetThrowSpeed();
   languageIndex = languageSelector ? languageSelector->GetIndex() : 0;

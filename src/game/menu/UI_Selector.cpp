@@ -32,6 +32,8 @@ void PlayClick() {
 
 // The texts are looked up once, in the language in force when the scene starts.
 void UI_Selector::OnFirstFrame() {
+  if (started_) return;  // started early by an apply (MainMenuController)
+  started_ = true;
   text.clear();
   for (const std::string& key : keys) text.push_back(Language::LoadJson(key).value_or(""));
   auto self = handle<UI_Selector>();

@@ -38,8 +38,11 @@ class UI_Selector : public platform::Component {
   void MoveRight();
 
   void OnFirstFrame() override;
+  // Its first frame has run: a selector on a panel never opened has not looked anything up yet.
+  bool started() const { return started_; }
 
  private:
+  bool started_ = false;
   void Show();
   void Moved();
 };
