@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/render/Sprite.h"
+#include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

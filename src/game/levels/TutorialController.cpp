@@ -6,6 +6,7 @@
 #include "game/core/GameAssets.h"
 #include "game/dialogue/Dialogue.h"
 #include "game/dialogue/DialogueManager.h"
+#include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 
 namespace platform {
