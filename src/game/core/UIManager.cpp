@@ -97,7 +97,10 @@ void UIManager::OnFrameTick() {
   if (!input || !pausePanel || !input->ActionPressed(platform::Action::Pause)) return;
   if (pausePanel->activeSelf()) {
     PlayClick();
-    ClosePausePanel();
+    // Escape backs out one step: an open settings panel closes before the pause panel does.
+    SceneObject* settings = pausePanel->FindChild("Settings Panel");
+    if (settings && settings->activeSelf()) settings->SetActive(false);
+    else ClosePausePanel();
   } else {
     pausePanel->SetActive(true);
     time().timeScale = 0;
