@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include "platform/ads/AdService.h"
+#include "platform/ads/TestAdService.h"
 #include "platform/serialization/Dump.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -16,6 +18,10 @@
 #include "platform/render/Renderer.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/files/Files.h"
+
+#ifndef TWOFOLD_ADS_DEFAULT
+#define TWOFOLD_ADS_DEFAULT "test"
+#endif
 
 namespace app {
 
@@ -26,7 +32,7 @@ const char* Usage() {
   return "usage: twofold [--headless] [--scene NAME] [--seconds S | --frames N] [--frame-time DT]\n"
          "               [--seed N] [--data-dir DIR] [--content DIR] [--dump FILE] [--log FILE] [--quiet]\n"
          "               [--input FILE] [--screenshot FILE] [--screenshot-every S] [--fullscreen]\n"
-         "               [--language CODE]\n"
+         "               [--language CODE] [--ads test|off]\n"
          "Without --headless the game opens a window and runs in real time (F11: fullscreen).\n";
 }
 
@@ -69,6 +75,11 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
       o.screenshotEvery = static_cast<float>(d);
     }
     else if (a == "--language") { if (!(v = value(i))) return false; o.language = *v; }
+    else if (a == "--ads") {
+      if (!(v = value(i))) return false;
+      if (*v != "test" && *v != "off") { error = "--ads takes test or off"; return false; }
+      o.ads = *v;
+    }
     else if (a == "--seconds") {
       if (!(v = value(i)) || !number(*v, d)) return false;
       if (d < 0) { error = "--seconds must not be negative"; return false; }
@@ -105,6 +116,9 @@ int Run(const RunnerOptions& o) {
   auto& input = engine.GetOrAddService<platform::Input>();
   auto& renderer = engine.GetOrAddService<platform::Renderer>();
   engine.GetOrAddService<platform::CameraShake>();
+  // After input: a click on a test advertisement is answered in the same frame.
+  if ((o.ads.empty() ? std::string(TWOFOLD_ADS_DEFAULT) : o.ads) == "off") engine.AddService<platform::NullAdService>(engine);
+  else engine.AddService<platform::TestAdService>(engine);
   // Progress reaches the disk whenever the player leaves the window or the app goes to the background.
   input.AddFocusListener([&engine](bool focused) {
     if (!focused) engine.GetOrAddService<platform::Preferences>().Save();
