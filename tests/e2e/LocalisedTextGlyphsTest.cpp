@@ -25,5 +25,5 @@ TEST(LocalisedText, EveryLineHasEveryGlyphInItsLanguagesFont) {
       if (b.texture) SDL_DestroyTexture(b.texture);
       ++checked;
     }
-  EXPECT_EQ(checked, static_cast<int>(14 * data["en"].size())) << "every language holds every key";
+  EXPECT_EQ(checked, 14 * static_cast<int>(data["en"].size()));  // every language has every key
 }

@@ -3,6 +3,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/core/Fade.h"
 #include "game/core/FuncTimer.h"
+#include "game/dialogue/DialogueController.h"
 #include "game/dialogue/Language.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
@@ -21,6 +22,7 @@ UIManager* UIManager::main = nullptr;
 
 REGISTER_COMPONENT(UIManager, "UIManager") {
   type.Field("dialogueBox", &UIManager::dialogueBox)
+      .Field("dialogueController", &UIManager::dialogueController)
       .Field("fade", &UIManager::fade)
       .Field("goodEvilCounterArea", &UIManager::goodEvilCounterArea)
       .Field("levelStartFade", &UIManager::levelStartFade)
@@ -95,7 +97,10 @@ void UIManager::OnFrameTick() {
   if (!input || !pausePanel || !input->ActionPressed(platform::Action::Pause)) return;
   if (pausePanel->activeSelf()) {
     PlayClick();
-    ClosePausePanel();
+    // Escape backs out one step: an open settings panel closes before the pause panel does.
+    SceneObject* settings = pausePanel->FindChild("Settings Panel");
+    if (settings && settings->activeSelf()) settings->SetActive(false);
+    else ClosePausePanel();
   } else {
     pausePanel->SetActive(true);
     time().timeScale = 0;

@@ -17,6 +17,7 @@ class Button;
 namespace game {
 
 class Fade;
+class DialogueController;
 
 // The level's overlay: fades, the information line, the grab/throw icon and throw bar, the pause
 // panel and its buttons, and the dialogue box the dialogues use.
@@ -28,6 +29,8 @@ class UIManager : public platform::Component {
   static constexpr float kInfoTextTime = 2.0f;
 
   platform::Handle<platform::SceneObject> dialogueBox;
+  // The controller on `dialogueBox`; found there when content leaves it unset.
+  platform::Handle<DialogueController> dialogueController;
   platform::Handle<Fade> fade;
   platform::Handle<platform::SceneObject> goodEvilCounterArea;
   platform::Handle<platform::SceneObject> levelStartFade;

@@ -136,6 +136,12 @@ void Language::SetLanguage(const std::string& lang) {
   platform::Text::SetLanguage(lang);  // the font follows the language
 }
 
+int Language::TablePosition(std::string_view code) {
+  for (size_t i = 0; i < kTable.size(); ++i)
+    if (code == kTable[i].code) return static_cast<int>(i);
+  return -1;
+}
+
 std::string Language::CodeForDeviceLanguage(std::string_view tag) {
   std::vector<std::string> parts(1);
   for (char ch : tag) {

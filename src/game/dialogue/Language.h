@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,29 @@ using LocalisationTable = std::unordered_map<std::string, std::unordered_map<std
 class Language {
  public:
   static constexpr const char* kFile = "data.json";
+
+  // The 14 languages: code and the text key that names it in the language selector. The selector's
+  // entries follow this order, so its stored position "Language" is an index here.
+  struct Entry {
+    const char* code;
+    const char* selectorKey;
+  };
+  static constexpr std::array<Entry, 14> kTable = {{{"tr", "turkish"},
+                                                    {"de", "german"},
+                                                    {"es", "spanish"},
+                                                    {"fr", "french"},
+                                                    {"pt", "portuguese"},
+                                                    {"ru", "russian"},
+                                                    {"zh-CN", "chinese"},
+                                                    {"zh-TW", "chinese-tw"},
+                                                    {"ja", "japanese"},
+                                                    {"ko", "korean"},
+                                                    {"id", "indonesian"},
+                                                    {"pl", "polish"},
+                                                    {"it", "italian"},
+                                                    {"en", "english"}}};
+  // Position of a language code in kTable; -1 when it is none of the 14.
+  static int TablePosition(std::string_view code);
 
   // The text of `key` in the current language; none when the language or the key is missing, or
   // when the file cannot be read (logged once per failure).

@@ -1,10 +1,17 @@
 #include "game/player/PlayerController.h"
 
+#include <cmath>
+#include <string>
+
 #include "game/audio/AudioManager.h"
 #include "game/core/FuncTimer.h"
+#include "game/core/GameAssets.h"
+#include "game/core/GameManager.h"
 #include "game/core/SaveSystem.h"
+#include "game/core/UIManager.h"
 #include "game/player/Carriable.h"
 #include "game/player/CarrierManager.h"
+#include "game/player/IRewardedVideo.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -13,13 +20,13 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/render/CameraShake.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/ui/Joystick.h"
 
 namespace game {
 
 using platform::Handle;
-using platform::Key;
 using platform::Log;
 using platform::SceneObject;
 using platform::Vec2;
@@ -89,18 +96,22 @@ void PlayerController::OnFrameTick() {
 
 void PlayerController::Move() {
   auto* input = engine().Service<platform::Input>();
-  const float stick = joystick_ ? joystick_->Horizontal() : 0.0f;
+  // The on-screen stick, or a pad's stick when it is pushed further.
+  float stick = joystick_ ? joystick_->Horizontal() : 0.0f;
+  if (input && std::fabs(input->PadStickX()) > std::fabs(stick)) stick = input->PadStickX();
+  const bool right = input && input->ActionHeld(platform::Action::MoveRight);  // D, Right, pad d-pad
+  const bool left = input && input->ActionHeld(platform::Action::MoveLeft);    // A, Left, pad d-pad
   const float step = time().deltaTime * speed;
   if (animator_) animator_->SetFlag("Move", false);
   SceneObject& me = object();
-  if ((input && input->KeyHeld(Key::D)) || stick > kJoystickDeadZone) {
+  if (right || stick > kJoystickDeadZone) {
     Vec3 p = me.localPosition();
     me.SetLocalPosition(Vec3(p.x + step, p.y, p.z));
     if (animator_) animator_->SetFlag("Move", true);
     me.SetLocalScale({kFacingScale, me.localScale().y});
     PlayFootprints();
   }
-  if ((input && input->KeyHeld(Key::A)) || stick < -kJoystickDeadZone) {
+  if (left || stick < -kJoystickDeadZone) {
     Vec3 p = me.localPosition();
     me.SetLocalPosition(Vec3(p.x - step, p.y, p.z));
     if (animator_) animator_->SetFlag("Move", true);
@@ -117,7 +128,7 @@ bool PlayerController::IsGrounded() {
 
 void PlayerController::JumpWindows() {
   auto* input = engine().Service<platform::Input>();
-  if (input && input->KeyPressed(Key::Space)) DoJumps(false);
+  if (input && input->ActionPressed(platform::Action::Jump)) DoJumps(false);
 }
 
 void PlayerController::Jump() { DoJumps(true); }
@@ -159,17 +170,132 @@ void PlayerController::PlayFootprints() {
 
 void PlayerController::AttackWindows() {
   auto* input = engine().Service<platform::Input>();
-  if (input && input->KeyPressed(Key::Return)) Attack();
+  if (!stopAttacking_ && input && input->ActionPressed(platform::Action::Attack)) DoAttack();
 }
 
-void PlayerController::Attack() { Log::Message("PlayerController: attack is not built yet"); }
-void PlayerController::OnDeath() { Log::Message("PlayerController: death is not built yet"); }
-void PlayerController::Respawn() { Log::Message("PlayerController: respawn is not built yet"); }
-void PlayerController::EquipAxe() { Log::Message("PlayerController: equipment is not built yet"); }
-void PlayerController::EquipHelmet() { Log::Message("PlayerController: equipment is not built yet"); }
-void PlayerController::EquipArmor() { Log::Message("PlayerController: equipment is not built yet"); }
-void PlayerController::Equip() { Log::Message("PlayerController: carrying is not built yet"); }
-void PlayerController::Throw(float) { Log::Message("PlayerController: throwing is not built yet"); }
-void PlayerController::ResetThrowingState() { Log::Message("PlayerController: throwing is not built yet"); }
+void PlayerController::Attack() {
+  if (!stopAttacking_) DoAttack();
+}
+
+// Every swing has its own timer and none is cancelled: a second swing inside the first does not
+// lengthen it, the first timer ends both.
+void PlayerController::DoAttack() {
+  if (animator_) animator_->FireTrigger("Attack");
+  if (!mySword) return;
+  mySword->SetActive(true);
+  Handle<SceneObject> sword = mySword;
+  FuncTimer::Create(
+      [sword] {
+        if (sword) sword->SetActive(false);
+      },
+      kSwingTime);
+}
+
+void PlayerController::OnDeath() {
+  if (isInvulnerable) return;
+  engine().GetOrAddService<platform::CameraShake>().ShakeOnce(kDeathShake, kDeathShake, kDeathShakeFade,
+                                                               kDeathShakeFade);
+  if (GameManager::main) GameManager::main->DecreaseHeart(1);
+  lastAlivePosition_ = object().position();
+  if (GameAssets::i) GameAssets::i->Spawn(GameAssets::i->redBloodParticle, lastAlivePosition_);
+  if (AudioManager::main) AudioManager::main->PlaySFX("death" + std::to_string(random().RangeInclusive(1, 3)));
+  object().SetPosition(kOutOfSight);
+  if (GameManager::main && GameManager::main->Heart <= 0) {
+    auto* scenePtr = &scene();
+    FuncTimer::Create(
+        [scenePtr] {
+          if (auto* panel = scenePtr->FindComponent<PlayerNoHeart>()) panel->DeathPanelState(true);
+          else Log::Warning("No PlayerNoHeart in the scene: the death panel cannot open");
+        },
+        kComeBackDelay);
+    GameManager::main->SetHealth(0);  // the counter never shows a negative number
+    return;
+  }
+  Respawn();
+}
+
+// The checkpoint is read when the timer fires: teleporters and scripts move it meanwhile.
+void PlayerController::Respawn() {
+  isInvulnerable = true;
+  if (animator_) animator_->FireTrigger("Respawn");
+  if (body_) body_->SetVelocity({0, 0});
+  auto self = handle<PlayerController>();
+  FuncTimer::Create(
+      [self] {
+        if (!self) return;
+        SceneObject& me = self->object();
+        if (SceneObject* checkpoint = self->scene().Find("Checkpoint")) {
+          me.SetPosition(checkpoint->position());
+        } else {
+          Log::Warning("No active \"Checkpoint\" in the scene: the hero comes back where it fell");
+          me.SetPosition(self->lastAlivePosition_);
+        }
+        // Half a second out of sight builds up a fall; the hero arrives standing still.
+        if (self->body_) self->body_->SetVelocity({0, 0});
+      },
+      kComeBackDelay);
+}
+
+void PlayerController::SetCarryingLayer(bool carrying) {
+  if (!animator_) return;
+  animator_->SetLayerWeight(kCarryLayer, carrying ? 1.0f : 0.0f);
+  animator_->SetLayerWeight(kBaseLayer, carrying ? 0.0f : 1.0f);
+}
+
+void PlayerController::Equip() {
+  if (AudioManager::main) AudioManager::main->PlaySFX("pickup");
+  SetCarryingLayer(true);
+  stopAttacking_ = true;
+}
+
+void PlayerController::Throw(float multiplier) {
+  if (AudioManager::main) AudioManager::main->PlaySFX("throw");
+  if (animator_) animator_->FireTrigger("Throw");
+  if (myCargo) myCargo->Throw(multiplier);
+  myCargo = {};
+  stopAttacking_ = false;
+  auto self = handle<PlayerController>();
+  FuncTimer::Create(
+      [self] {
+        // Hands that took something new meanwhile keep their carrying pose.
+        if (self && !self->myCargo) self->SetCarryingLayer(false);
+      },
+      kArmsDownDelay);
+}
+
+void PlayerController::ResetThrowingState() {
+  SetCarryingLayer(false);
+  if (UIManager::main) UIManager::main->GrabSpriteOn();
+  stopAttacking_ = false;
+  myCargo = {};
+}
+
+void PlayerController::EquipAxe() { OfferEquipment("axe", "Axe Trigger", &PlayerController::axe); }
+void PlayerController::EquipHelmet() { OfferEquipment("helmet", "Helmet Trigger", &PlayerController::helmet); }
+void PlayerController::EquipArmor() { OfferEquipment("armor", "Armor Trigger", &PlayerController::armor); }
+
+void PlayerController::OfferEquipment(const char* key, const char* offerName,
+                                      Handle<SceneObject> PlayerController::*piece) {
+  auto* video = scene().FindComponent<IRewardedVideo>();
+  if (!video) {
+    Log::Warning("No rewarded video in the scene: the {} stays locked", key);
+    return;
+  }
+  auto self = handle<PlayerController>();
+  video->ShowRewardedAd([self, key, offerName, piece] {
+    if (self) self->UnlockEquipment(key, offerName, piece);
+  });
+}
+
+void PlayerController::UnlockEquipment(const char* key, const char* offerName,
+                                       Handle<SceneObject> PlayerController::*piece) {
+  if (auto* prefs = SaveSystem::Store()) {
+    prefs->SetInt(key, 1);
+    prefs->Save();  // a reward the player watched a video for is never lost to a crash
+  }
+  if (SceneObject* offer = scene().Find(offerName)) offer->SetActive(false);
+  if (SceneObject* p = (this->*piece).get()) p->SetActive(true);
+  if (GameAssets::i) GameAssets::i->Spawn(GameAssets::i->simpleSmokePFX, object().position());
+}
 
 }  // namespace game

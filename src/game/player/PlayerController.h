@@ -16,8 +16,9 @@ namespace game {
 
 class Carriable;
 
-// The hero: walking, facing, the ground ray, jumps with a grace time and a double jump, and the
-// order in which every frame handles the player's input.
+// The hero: walking, facing, the ground ray, jumps with a grace time and a double jump, the sword,
+// death and respawn, its side of carrying and throwing, the equipment rewards, and the order in which
+// every frame handles the player's input.
 class PlayerController : public platform::Component, public IKillable {
  public:
   // Tunables (seconds, units, Box2D impulse units).
@@ -30,6 +31,14 @@ class PlayerController : public platform::Component, public IKillable {
   static constexpr int kGroundRayMask = -5;  // every layer but layer 2
   static constexpr float kJoystickDeadZone = 0.02f;
   static constexpr float kFacingScale = 0.4f;
+  static constexpr float kSwingTime = 0.2f;         // the sword's hit area is live this long per attack
+  static constexpr float kComeBackDelay = 0.5f;     // out of sight before the checkpoint or the panel
+  static constexpr float kArmsDownDelay = 0.5f;     // after a throw, back to the base animation layer
+  static constexpr float kDeathShake = 2;           // magnitude and roughness
+  static constexpr float kDeathShakeFade = 0.1f;    // fade-in and fade-out, seconds
+  static constexpr platform::Vec3 kOutOfSight{-100, -500, 0};
+  static constexpr int kBaseLayer = 0;
+  static constexpr int kCarryLayer = 1;
 
   PlayerController();
 
@@ -45,13 +54,18 @@ class PlayerController : public platform::Component, public IKillable {
   // On-screen jump button.
   void Jump();
 
-  // Filled in by the attack, carrying and equipment work; they log for now.
+  // On-screen attack button; refused while something is carried.
   void Attack();
+  // A lethal blow: a heart less, then the checkpoint after a moment, or the death panel.
   void OnDeath() override;
+  // Back at the "Checkpoint" object 0.5 s from now, briefly invulnerable (also the death panel's
+  // continue reward).
   void Respawn();
+  // Equipment offers: a rewarded video, and when it was watched to its end the piece is owned for good.
   void EquipAxe();
   void EquipHelmet();
   void EquipArmor();
+  // The hero's side of carrying (called by CarrierManager and Carriable).
   void Equip();
   void Throw(float multiplier);
   void ResetThrowingState();
@@ -72,6 +86,10 @@ class PlayerController : public platform::Component, public IKillable {
   void AttackWindows();
   void DoJumps(bool fromButton);
   void PlayFootprints();
+  void DoAttack();
+  void SetCarryingLayer(bool carrying);
+  void OfferEquipment(const char* key, const char* offerName, platform::Handle<platform::SceneObject> PlayerController::*piece);
+  void UnlockEquipment(const char* key, const char* offerName, platform::Handle<platform::SceneObject> PlayerController::*piece);
 
   float jumpForce_ = kJumpForce;
   platform::Handle<platform::Joystick> joystick_;
@@ -81,6 +99,7 @@ class PlayerController : public platform::Component, public IKillable {
   bool canDoubleJump_ = false;
   float jumpTimer_;
   float invulnerableTimer_;
+  platform::Vec3 lastAlivePosition_;  // where the last blow struck, should the level have no checkpoint
 };
 
 }  // namespace game

@@ -52,6 +52,8 @@ class Input final : public EngineService {
   bool ActionReleased(Action a) const;
   // -1..1 from the keys, the pad's stick and d-pad, and the on-screen joystick.
   float Horizontal() const;
+  // The pads' left stick, -1..1 past its dead zone (the strongest pad); 0 without a pad.
+  float PadStickX() const { return padStickX_; }
   // The on-screen joystick of the scene (tagged "Joystick", else the first one); 0 when none.
   Vec2 JoystickValue() const;
 

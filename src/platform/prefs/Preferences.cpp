@@ -33,6 +33,15 @@ Preferences::Preferences(std::string filePath) : path_(std::move(filePath)) { Lo
 
 Preferences::~Preferences() {
   if (watching_) SDL_DelEventWatch(&OnAppEvent, this);
+  if (writer_.joinable()) {
+    {
+      std::lock_guard lock(writerMutex_);
+      stopWriter_ = true;
+    }
+    writerWake_.notify_all();
+    writer_.join();  // a pending write is finished first
+  }
+  ReportBackgroundFailure();
   Save();
 }
 
@@ -115,7 +124,57 @@ void Preferences::DeleteAll() {
   dirty_ = true;
 }
 
+void Preferences::SaveInBackground() {
+  if (!dirty_) return;
+  {
+    std::lock_guard lock(writerMutex_);
+    pendingBytes_ = Serialize(values_);
+    if (!writer_.joinable()) writer_ = std::thread([this] { WriterLoop(); });
+  }
+  dirty_ = false;
+  writerWake_.notify_all();
+}
+
+void Preferences::WriterLoop() {
+  std::unique_lock lock(writerMutex_);
+  for (;;) {
+    writerWake_.wait(lock, [this] { return pendingBytes_ || stopWriter_; });
+    if (!pendingBytes_) return;  // stopping with nothing left to write
+    std::string bytes = std::move(*pendingBytes_);
+    pendingBytes_.reset();
+    writing_ = true;
+    lock.unlock();
+    std::string error;
+    const bool ok = Files::WriteFileAtomic(path_, bytes, &error);
+    lock.lock();
+    writing_ = false;
+    if (!ok) writerError_ = error;
+    writerIdle_.notify_all();
+  }
+}
+
+void Preferences::WaitForBackgroundSave() {
+  std::unique_lock lock(writerMutex_);
+  writerIdle_.wait(lock, [this] { return !pendingBytes_ && !writing_; });
+}
+
+// The log and the store belong to the main thread: a failed background write is reported here.
+void Preferences::ReportBackgroundFailure() {
+  std::string error;
+  {
+    std::lock_guard lock(writerMutex_);
+    error.swap(writerError_);
+  }
+  if (error.empty()) return;
+  Log::Error("Preferences cannot be written to {}: {}", path_, error);
+  dirty_ = true;
+}
+
+void Preferences::EndOfFrame() { ReportBackgroundFailure(); }
+
 bool Preferences::Save() {
+  WaitForBackgroundSave();
+  ReportBackgroundFailure();
   if (!dirty_) return true;
   std::string error;
   if (!Files::WriteFileAtomic(path_, Serialize(values_), &error)) {

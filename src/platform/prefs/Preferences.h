@@ -1,7 +1,11 @@
 #pragma once
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "platform/core/Engine.h"
@@ -39,7 +43,15 @@ class Preferences : public EngineService {
   void DeleteAll();
 
   // Writes to disk now when anything changed; false (and a logged error) when the write failed.
+  // Waits first for a background write still running, so the file never goes back in time.
   bool Save();
+  // The same write on a worker thread, for callers that write while the player drags a control:
+  // the values as they are now are written, and requests made while a write runs fold into one.
+  // A failure is logged at the end of a frame and the values are written again by the next Save().
+  void SaveInBackground();
+  // Blocks until no background write is pending or running.
+  void WaitForBackgroundSave();
+  void EndOfFrame() override;
   bool dirty() const { return dirty_; }
   const std::string& filePath() const { return path_; }
   const Values& values() const { return values_; }
@@ -51,10 +63,20 @@ class Preferences : public EngineService {
  private:
   void Load();
   void WatchBackground();
+  void WriterLoop();
+  void ReportBackgroundFailure();
   std::string path_;
   Values values_;
   bool dirty_ = false;
   bool watching_ = false;
+
+  // The background writer; everything below is guarded by writerMutex_.
+  std::thread writer_;
+  std::mutex writerMutex_;
+  std::condition_variable writerWake_, writerIdle_;
+  std::optional<std::string> pendingBytes_;
+  bool writing_ = false, stopWriter_ = false;
+  std::string writerError_;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/render/CameraShake.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -44,7 +45,7 @@ void CameraShake::Animate(float dt) {
       continue;
     }
     float t = s.age * s.roughness + s.seed;
-    float m = s.magnitude * env;
+    float m = s.magnitude * env * std::max(strength, 0.0f);
     offset_ += Vec2{Noise(t), Noise(t + 31.7f)} * (m * kPositionPerMagnitude);
     rotation_ += Noise(t + 63.1f) * m * kDegreesPerMagnitude;
     ++i;

@@ -16,6 +16,9 @@ class CameraShake final : public EngineService {
   static constexpr float kPositionPerMagnitude = 0.12f;
   static constexpr float kDegreesPerMagnitude = 0.5f;
 
+  // The player's shake setting: every shake, running or to come, is scaled by it (0 stills the camera).
+  float strength = 1;
+
   explicit CameraShake(Engine&) {}
   const char* Name() const override { return "CameraShake"; }
   void Animate(float dt) override;

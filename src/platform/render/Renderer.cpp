@@ -686,7 +686,7 @@ void Renderer::PostProcess(Camera& cam, SDL_Texture* world) {
   Color flash{1, 1, 1, 0};
   for (PostProcessingVolume* v : engine_.scene().FindComponents<PostProcessingVolume>()) {
     if (!v->enabled()) continue;
-    const float w = Clamp01(v->weight);
+    const float w = Clamp01(v->weight) * Clamp01(flashStrength);
     glow += w * v->glowBoost;
     if (w * v->flashColor.a > flash.a) flash = {v->flashColor.r, v->flashColor.g, v->flashColor.b, w * v->flashColor.a};
   }

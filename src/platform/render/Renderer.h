@@ -73,6 +73,9 @@ class Renderer final : public EngineService {
   void SetOffscreenSize(int w, int h);
   // Off: Render() draws nothing (a headless run that needs no picture of this frame).
   void SetDrawing(bool on) { drawing_ = on; }
+  // The player's flash setting: post-processing volumes (the bomb's flash) count at this share of
+  // their weight, so a reduced setting keeps flashes and glow pulses gentle.
+  float flashStrength = 1;
   void SetFullscreen(bool on);
   void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
   bool fullscreen() const { return fullscreen_; }

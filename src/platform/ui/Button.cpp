@@ -34,6 +34,10 @@ void Button::OnPointerDown(const PointerEvent& e) {
   onPress.Invoke();
 }
 
+void Button::OnPointerDrag(const PointerEvent& e) {
+  if (pressedBy_ == e.pointer && !e.inside) Release(false);
+}
+
 void Button::OnPointerUp(const PointerEvent& e) {
   if (pressedBy_ != e.pointer) return;
   Release(e.inside);

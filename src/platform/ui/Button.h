@@ -27,6 +27,8 @@ class Button : public Component, public PointerTarget {
 
   bool AcceptsPointer() const override { return interactable; }
   void OnPointerDown(const PointerEvent& e) override;
+  // A finger that slides off a held button lets it go (without a click), as on any touch screen.
+  void OnPointerDrag(const PointerEvent& e) override;
   void OnPointerUp(const PointerEvent& e) override;
   void OnLateTick() override;
   void OnDisable() override;

@@ -1,0 +1,53 @@
+#include "game/bosses/Outro.h"
+
+#include "game/core/Fade.h"
+#include "game/core/FuncTimer.h"
+#include "game/core/SaveSystem.h"
+#include "platform/animation/AnimationController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/serialization/ComponentRegistry.h"
+
+namespace game {
+
+REGISTER_COMPONENT(Outro, "Outro") {
+  type.Field("isBadEnding", &Outro::isBadEnding)
+      .Field("fade", &Outro::fade)
+      .Field("outroText", &Outro::outroText)
+      .Field("endingText", &Outro::endingText);
+}
+
+void Outro::OnFirstFrame() {
+  if (platform::Preferences* s = SaveSystem::Store()) {
+    s->SetInt(isBadEnding ? "Bad" : "Good", 1);
+    // The animal-lover ending ends in the good outro; only the scene it came from tells them apart.
+    const auto& history = engine().sceneLoadHistory();
+    if (history.size() >= 2 && history[history.size() - 2] == kAnimalLoverScene) s->SetInt("Animal", 1);
+    // An ending is the one piece of progress a player must never lose.
+    s->SaveInBackground();
+  }
+
+  platform::Handle<Fade> f = fade;
+  FuncTimer::Create(
+      [f] {
+        if (!f) return;
+        if (auto* animator = f->object().GetComponent<platform::AnimationController>()) animator->FireTrigger("Out");
+      },
+      kFadeUpTime);
+  platform::Handle<platform::SceneObject> outro = outroText, ending = endingText;
+  FuncTimer::Create(
+      [outro] {
+        if (outro) outro->SetActive(true);
+      },
+      kOutroTextTime);
+  FuncTimer::Create(
+      [ending] {
+        if (ending) ending->SetActive(true);
+      },
+      kEndingTextTime);
+  platform::Engine* e = &engine();
+  FuncTimer::Create([e] { e->LoadScene("Main Menu"); }, kMenuTime);
+}
+
+}  // namespace game

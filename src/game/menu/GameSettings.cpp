@@ -1,0 +1,73 @@
+#include "game/menu/GameSettings.h"
+
+#include <SDL_platform.h>
+
+#include "game/core/SaveSystem.h"
+#include "game/menu/UI_ControlsSize.h"
+#include "platform/core/Engine.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/render/CameraShake.h"
+#include "platform/render/Renderer.h"
+
+namespace game {
+
+namespace {
+int Read(const char* key, int fallback) {
+  platform::Preferences* s = SaveSystem::Store();
+  return s ? s->GetInt(key, fallback) : fallback;
+}
+}  // namespace
+
+int GameSettings::Shake() { return Read(kShakeKey, kShakeDefault); }
+int GameSettings::Flashes() { return Read(kFlashesKey, kFlashesDefault); }
+int GameSettings::ControlsSize() { return Read(kControlsKey, kControlsDefault); }
+
+// A value outside the steps (a file from another build) plays as the default.
+float GameSettings::ShakeScale() {
+  switch (Shake()) {
+    case 0: return 0.0f;
+    case 1: return 0.5f;
+    default: return 1.0f;
+  }
+}
+
+float GameSettings::FlashStrength() { return Flashes() == 1 ? kReducedFlashStrength : 1.0f; }
+
+float GameSettings::ControlsScale() {
+  switch (ControlsSize()) {
+    case 0: return 0.8f;
+    case 2: return 1.25f;
+    default: return 1.0f;
+  }
+}
+
+void GameSettings::Apply(platform::Engine& engine) {
+  engine.GetOrAddService<platform::CameraShake>().strength = ShakeScale();
+  if (auto* renderer = engine.Service<platform::Renderer>()) renderer->flashStrength = FlashStrength();
+  const float scale = ControlsScale();
+  for (UI_ControlsSize* c : engine.scene().FindComponents<UI_ControlsSize>(true)) c->SetScale(scale);
+}
+
+std::optional<int> GameSettings::DefaultPosition(const std::string& code) {
+  if (code == "Graphics") return 0;
+  if (code == "ThrowSpeed") return 1;
+  if (code == "Language") return 0;
+  if (code == kShakeKey) return kShakeDefault;
+  if (code == kFlashesKey) return kFlashesDefault;
+  if (code == kControlsKey) return kControlsDefault;
+  return std::nullopt;
+}
+
+bool GameSettings::IsOwnSetting(const std::string& code) {
+  return code == kShakeKey || code == kFlashesKey || code == kControlsKey;
+}
+
+bool GameSettings::IsDesktop() {
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+  return false;
+#else
+  return true;
+#endif
+}
+
+}  // namespace game

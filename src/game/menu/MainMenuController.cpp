@@ -1,0 +1,237 @@
+#include "game/menu/MainMenuController.h"
+
+#include "game/audio/AudioManager.h"
+#include "game/core/FuncTimer.h"
+#include "game/core/SaveSystem.h"
+#include "game/dialogue/Language.h"
+#include "game/menu/EndingTextMainMenu.h"
+#include "game/menu/GameSettings.h"
+#include "game/menu/UI_Selector.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/render/Camera.h"
+#include "platform/render/PostProcessingLayer.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+
+namespace game {
+
+using platform::Log;
+
+REGISTER_COMPONENT(MainMenuController, "MainMenuController") {
+  type.Field("sceneFade", &MainMenuController::sceneFade)
+      .Field("continueButton", &MainMenuController::continueButton)
+      .Field("newGameButton", &MainMenuController::newGameButton)
+      .Field("applySettingsButton", &MainMenuController::applySettingsButton)
+      .Field("graphicsSelector", &MainMenuController::graphicsSelector)
+      .Field("throwSpeedSelector", &MainMenuController::throwSpeedSelector)
+      .Field("languageSelector", &MainMenuController::languageSelector)
+      .Field("good", &MainMenuController::good)
+      .Field("bad", &MainMenuController::bad)
+      .Field("animal", &MainMenuController::animal)
+      .Field("soundSlider", &MainMenuController::soundSlider)
+      .Field("musicSlider", &MainMenuController::musicSlider)
+      .Field("shakeSelector", &MainMenuController::shakeSelector)
+      .Field("flashesSelector", &MainMenuController::flashesSelector)
+      .Field("controlsSelector", &MainMenuController::controlsSelector)
+      .Field("settingsPanel", &MainMenuController::settingsPanel)
+      .Field("quitButton", &MainMenuController::quitButton)
+      .Operation("PlayButtonSFX", &MainMenuController::PlayButtonSFX)
+      .Operation("OpenSettings", &MainMenuController::OpenSettings)
+      .Operation("CloseSettings", &MainMenuController::CloseSettings)
+      .Operation("Quit", &MainMenuController::Quit);
+}
+
+namespace {
+
+platform::Preferences* Store() { return SaveSystem::Store(); }
+
+void Play(const char* sound) {
+  if (AudioManager::main) AudioManager::main->Play(sound);
+}
+
+// The main camera: the active one with the highest priority, as drawing picks it.
+platform::PostProcessingLayer* MainPostLayer(platform::Scene& scene) {
+  platform::Camera* camera = nullptr;
+  for (platform::Camera* c : scene.FindComponents<platform::Camera>())
+    if (c->IsActiveAndEnabled() && (!camera || c->priority > camera->priority)) camera = c;
+  return camera ? camera->object().GetComponent<platform::PostProcessingLayer>() : nullptr;
+}
+
+}  // namespace
+
+void MainMenuController::OnFirstFrame() {
+  if (AudioManager* audio = AudioManager::main) {
+    audio->Play("nature");
+    audio->PlayMusic("main_menu");
+  } else {
+    Log::Warning("No AudioManager in the main menu: it plays without sound");
+  }
+  SetVolume();
+  if (platform::PostProcessingLayer* layer = MainPostLayer(scene()))
+    layer->SetOn(SaveSystem::GetGraphics() == 1);
+  else
+    Log::Message("Post Layer is null");
+  const std::string saved = SaveSystem::LoadLevel();
+  Log::Message("{}", saved);
+  Log::Message("{}", SaveSystem::GetSum());
+  if (continueButton) {
+    continueButton->SetInteractable(saved != "Error");
+    if (saved != "Error") canContinue = true;
+  }
+  auto self = handle<MainMenuController>();
+  auto bind = [self](platform::Handle<platform::Button>& b, void (MainMenuController::*op)()) {
+    if (b)
+      b->onClick.AddListener([self, op] {
+        if (self) ((*self).*op)();
+      });
+  };
+  bind(continueButton, &MainMenuController::ContinueLevel);
+  bind(newGameButton, &MainMenuController::StartNewGame);
+  bind(applySettingsButton, &MainMenuController::ApplySettings);
+
+  GameSettings::Apply(engine());
+  if (quitButton) {
+    quitButton->object().SetActive(GameSettings::IsDesktop());
+    bind(quitButton, &MainMenuController::Quit);
+  }
+}
+
+// Escape (or the pad's Start) backs out of the settings panel.
+void MainMenuController::OnFrameTick() {
+  auto* input = engine().Service<platform::Input>();
+  if (input && settingsPanel && settingsPanel->activeSelf() && input->ActionPressed(platform::Action::Pause))
+    CloseSettings();
+}
+
+void MainMenuController::SetVolume() {
+  // Set before the listeners are bound, so starting up stores nothing.
+  if (musicSlider) musicSlider->SetValue(SaveSystem::GetMusicVolume());
+  if (soundSlider) soundSlider->SetValue(SaveSystem::GetSoundVolume());
+  auto self = handle<MainMenuController>();
+  if (musicSlider)
+    musicSlider->onValueChanged.AddListener([self](float v) {
+      if (self) self->MusicSliderChanged(v);
+    });
+  if (soundSlider)
+    soundSlider->onValueChanged.AddListener([self](float v) {
+      if (self) self->SoundSliderChanged(v);
+    });
+  if (AudioManager* audio = AudioManager::main) {
+    if (musicSlider) audio->ChangeVolumeMusics(musicSlider->value);
+    if (soundSlider) audio->ChangeVolumeSounds(soundSlider->value);
+  }
+}
+
+// The value is on its way to disk as the slider moves; the write runs off the frame (a flush can
+// take several milliseconds) and a drag's many changes fold into few writes.
+void MainMenuController::MusicSliderChanged(float amount) {
+  if (platform::Preferences* s = Store()) {
+    s->SetFloat("music_volume", amount);
+    s->SaveInBackground();
+  }
+  if (AudioManager::main) AudioManager::main->ChangeVolumeMusics(amount);
+}
+
+void MainMenuController::SoundSliderChanged(float amount) {
+  if (platform::Preferences* s = Store()) {
+    s->SetFloat("sound_volume", amount);
+    s->SaveInBackground();
+  }
+  if (AudioManager::main) AudioManager::main->ChangeVolumeSounds(amount);
+}
+
+void MainMenuController::PlayButtonSFX() { Play("button"); }
+
+void MainMenuController::OpenSettings() {
+  Play("button");
+  if (settingsPanel) settingsPanel->SetActive(true);
+}
+
+void MainMenuController::CloseSettings() {
+  Play("button");
+  if (settingsPanel) settingsPanel->SetActive(false);
+}
+
+void MainMenuController::Quit() {
+  Play("button");
+  if (platform::Preferences* s = Store()) s->Save();
+  engine().Quit();
+}
+
+void MainMenuController::LoadAfter(std::string sceneName, float delay) {
+  platform::Engine* e = &engine();
+  FuncTimer::Create([e, sceneName] { e->LoadScene(sceneName); }, delay);
+}
+
+void MainMenuController::ApplySettings() {
+  Play("button");
+  // A selector whose panel never opened still holds its constructed position: take the stored one,
+  // so that applying never changes what the player did not touch.
+  for (UI_Selector* s : {graphicsSelector.get(), throwSpeedSelector.get(), languageSelector.get(), shakeSelector.get(),
+                         flashesSelector.get(), controlsSelector.get()})
+    if (s && !s->started()) s->OnFirstFrame();
+  graphicsIndex = graphicsSelector ? graphicsSelector->GetIndex() : SaveSystem::GetGraphics();
+  throwSpeedIndex = throwSpeedSelector ? throwSpeedSelector->GetIndex() : SaveSystem::GetThrowSpeed();
+  languageIndex = languageSelector ? languageSelector->GetIndex() : 0;
+  SaveSystem::SaveLanguage(languageIndex);
+  SaveSystem::SaveGraphics(graphicsIndex);
+  SaveSystem::SaveThrowSpeed(throwSpeedIndex);
+  if (platform::Preferences* s = Store())
+    for (UI_Selector* own : {shakeSelector.get(), flashesSelector.get(), controlsSelector.get()})
+      if (own) s->SetInt(own->selectorCode, own->GetIndex());
+
+  const std::string key = languageSelector ? languageSelector->GetKey() : "";
+  std::string code;
+  for (const Language::Entry& e : Language::kTable)
+    if (key == e.selectorKey) code = e.code;
+  if (code.empty()) Log::Error("Error in Language Selector {}", key);
+  Language::SetLanguage(code);
+  LoadAfter("Main Menu", kReloadDelay);
+}
+
+void MainMenuController::ContinueLevel() {
+  Play("button");
+  if (sceneFade) sceneFade->SetActive(true);
+  LoadAfter(SaveSystem::LoadLevel(), kLoadDelay);
+}
+
+void MainMenuController::StartNewGame() {
+  if (canContinue) Log::Warning("Do you want to remove your progress?");
+  Play("button");
+  platform::Preferences* s = Store();
+  if (s) {
+    const std::string lang = Language::GetLanguage();
+    const float music = SaveSystem::GetMusicVolume();
+    const float sound = SaveSystem::GetSoundVolume();
+    const int graphics = SaveSystem::GetGraphics();
+    const int throwSpeed = SaveSystem::GetThrowSpeed();
+    const int language = s->GetInt("Language", 0);
+    // Our own settings are settings too: a new game keeps them, as a player expects.
+    const int shake = GameSettings::Shake(), flashes = GameSettings::Flashes(), controls = GameSettings::ControlsSize();
+
+    s->DeleteAll();
+    s->SetInt("config", 1);
+    s->SetInt("Language", language);
+    s->SetInt("Graphics", graphics);
+    s->SetInt("ThrowSpeed", throwSpeed);
+    s->SetFloat("music_volume", music);
+    s->SetFloat("sound_volume", sound);
+    if (!lang.empty()) Language::SetLanguage(lang);
+    if (good && good->unlocked == 1) s->SetInt("Good", 1);
+    if (bad && bad->unlocked == 1) s->SetInt("Bad", 1);
+    if (animal && animal->unlocked == 1) s->SetInt("Animal", 1);
+    s->SetInt(GameSettings::kShakeKey, shake);
+    s->SetInt(GameSettings::kFlashesKey, flashes);
+    s->SetInt(GameSettings::kControlsKey, controls);
+    // The wiped progress must not come back after a crash in the first level.
+    s->SaveInBackground();
+  }
+  if (sceneFade) sceneFade->SetActive(true);
+  LoadAfter("Tutorial", kLoadDelay);
+}
+
+}  // namespace game

@@ -1,0 +1,76 @@
+#include "game/world/EntityMovement.h"
+
+#include <cmath>
+
+#include "platform/animation/AnimationController.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/serialization/ComponentRegistry.h"
+
+namespace game {
+
+using platform::Vec2;
+
+REGISTER_COMPONENT(EntityMovement, "EntityMovement") {
+  type.Field("raycastPointLeft", &EntityMovement::raycastPointLeft)
+      .Field("raycastPointRight", &EntityMovement::raycastPointRight)
+      .Field("jumpPFX", &EntityMovement::jumpPFX)
+      .Field("jumpSecond", &EntityMovement::jumpSecond)
+      .Field("jumpForce", &EntityMovement::jumpForce)
+      .Field("direction", &EntityMovement::direction)
+      .Operation("ChangeDirection", &EntityMovement::ChangeDirection);
+}
+
+EntityMovement::EntityMovement() : jumpSecond(1), direction(1) {}
+
+void EntityMovement::OnFirstFrame() {
+  if (auto* b = object().GetComponent<platform::Body>()) body_ = b->handle<platform::Body>();
+  if (auto* a = object().GetComponent<platform::AnimationController>())
+    myAnimator_ = a->handle<platform::AnimationController>();
+  if (direction == 0) return;
+  tempJumpSecond_ = jumpSecond;
+  SetRaycastPoint();
+  turnInterval_ = static_cast<float>(random().RangeInclusive(kTurnIntervalMin, kTurnIntervalMax));
+  InvokeRepeating("ChangeDirection", kFirstTurnDelay, turnInterval_);
+}
+
+void EntityMovement::OnPhysicsTick() { Jump(); }
+
+void EntityMovement::Jump() { JumpWith(myAnimator_.get(), true); }
+
+void EntityMovement::JumpWith(platform::AnimationController* animator, bool withDust) {
+  if (direction == 0) return;
+  jumpSecond -= time().fixedDeltaTime;
+  if (jumpSecond > 0) return;
+  if (IsGrounded()) {
+    if (withDust && jumpPFX) jumpPFX->Play();
+    if (animator) animator->FireTrigger("Jump");
+    if (body_) body_->AddImpulse(Vec2(static_cast<float>(direction), 1).Normalized() * jumpForce);
+  } else {
+    direction = -direction;
+    SetRaycastPoint();
+  }
+  jumpSecond = tempJumpSecond_;
+}
+
+void EntityMovement::ChangeDirection() {
+  if (direction == 0) return;
+  direction = -direction;
+  SetRaycastPoint();
+}
+
+void EntityMovement::SetRaycastPoint() {
+  if (direction == 1) raycastPoint_ = raycastPointRight;
+  else if (direction == -1) raycastPoint_ = raycastPointLeft;
+}
+
+bool EntityMovement::IsGrounded() {
+  if (!raycastPoint_) return false;
+  auto& world = engine().GetOrAddService<platform::PhysicsWorld>();
+  return static_cast<bool>(
+      world.RayCast(raycastPoint_->position().xy(), Vec2(0, -1), kGroundRayLength, kGroundRayMask));
+}
+
+}  // namespace game

@@ -1,0 +1,82 @@
+// The shipped outro scenes: the ending is recorded at once, the picture comes up, the texts follow and
+// the menu comes back, all on timers.
+#include <gtest/gtest.h>
+
+#include "game/menu/MenuTestSupport.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+
+using menutest::Game;
+
+TEST(Outro, RecordsItsEndingAndRunsItsFourTimers) {
+  for (const char* scene : {"Good Outro", "Bad Outro"}) {
+    SCOPED_TRACE(scene);
+    const bool bad = std::string(scene) == "Bad Outro";
+    Game g;
+    g.Load(scene);
+    g.Frames(1);
+    EXPECT_EQ(g.prefs().GetInt(bad ? "Bad" : "Good"), 1);
+    EXPECT_FALSE(g.prefs().HasKey(bad ? "Good" : "Bad"));
+    EXPECT_FALSE(g.prefs().HasKey("Animal"));
+    g.prefs().WaitForBackgroundSave();
+    EXPECT_EQ(platform::Preferences(g.prefs().filePath()).GetInt(bad ? "Bad" : "Good"), 1) << "on disk at once";
+
+    auto& fade = g.Get<platform::Image>("Canvas/Fade");
+    auto& outro = g.At("Canvas/Outro Text");
+    auto& ending = g.At("Canvas/Ending Text");
+    g.Seconds(1.9f);
+    EXPECT_FLOAT_EQ(fade.color.a, 1) << "dark for the first two seconds";
+    EXPECT_FALSE(outro.activeSelf());
+    g.Seconds(0.9f);  // 2.8 s
+    EXPECT_LT(fade.color.a, 0.7f) << "the picture comes up";
+    EXPECT_FALSE(outro.activeSelf());
+    g.Seconds(0.3f);  // 3.1 s
+    EXPECT_TRUE(outro.activeSelf());
+    g.Seconds(13.8f);  // 16.9 s
+    EXPECT_FALSE(ending.activeSelf());
+    g.Seconds(0.2f);  // 17.1 s
+    EXPECT_TRUE(ending.activeSelf());
+    EXPECT_TRUE(outro.activeSelf());
+    EXPECT_FALSE(g.At("Canvas/Fade").activeSelf()) << "the cleared fade hides itself";
+    g.Seconds(3.8f);  // 20.9 s
+    EXPECT_EQ(g.Loads("Main Menu"), 0);
+    g.Seconds(0.2f);  // 21.1 s
+    EXPECT_EQ(g.engine().activeSceneName(), "Main Menu");
+  }
+}
+
+// The animal-lover ending plays the good outro; reached from its scene, the outro also marks it.
+TEST(Outro, TheAnimalLoverEndingIsMarkedWhenItsOutroIsReached) {
+  struct Case {
+    const char* from;
+    bool animal;
+  };
+  for (const Case& c : {Case{"Animal Lover Ending", true}, Case{"Good Ending", false}, Case{nullptr, false}}) {
+    SCOPED_TRACE(c.from ? c.from : "started directly");
+    Game g;
+    if (c.from) g.Load(c.from);
+    g.Load("Good Outro");
+    g.Frames(1);
+    EXPECT_EQ(g.prefs().GetInt("Good"), 1);
+    EXPECT_EQ(g.prefs().GetInt("Animal"), c.animal ? 1 : 0);
+    if (!c.animal) continue;
+    // The menu marks it, and a new game carries it over.
+    g.Seconds(21.2f);
+    ASSERT_EQ(g.engine().activeSceneName(), "Main Menu");
+    g.Frames(1);
+    EXPECT_EQ(g.Get<platform::Image>("Canvas/Endings/Animal Entry/Image").sprite.path, "sprites/menu/ending_animal.png");
+    g.Get<platform::Button>("Canvas/Buttons/New Game Button").Click();
+    EXPECT_EQ(g.prefs().GetInt("Animal"), 1);
+    EXPECT_EQ(g.prefs().GetInt("Good"), 1);
+  }
+}
+
+TEST(Outro, ReachingItAgainWritesTheKeyAgain) {
+  Game g;
+  g.Load("Good Outro");
+  g.Frames(1);
+  g.prefs().SetInt("Good", 0);
+  g.Load("Good Outro");
+  g.Frames(1);
+  EXPECT_EQ(g.prefs().GetInt("Good"), 1);
+}

@@ -1,0 +1,3 @@
+#include "game/player/PlayerLevel.h"
+
+REGISTER_COMPONENT(playertest::TestProp, "TestProp") { game::Carriable::DescribeFields(type); }

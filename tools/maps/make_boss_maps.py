@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Writes the first cut of the two boss maps: the slime boss's arena and the final level.
+
+After this first cut the .tmj files are the sources: open them in Tiled and edit them there (keep
+Map > Tile Layer Format at CSV). Run this again only to start over.
+
+  slime_arena.tmj   a corridor, the 18-unit arena (templates/bosses/SlimeBossArena.json) and a way out
+  final_level.tmj   Adam's ledge, the platform that falls, and the final arena below it
+"""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..", "..", "content", "maps")
+
+
+class Grid:
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.solid = [[False] * w for _ in range(h)]
+
+    def fill(self, c0, c1, r0, r1):
+        for r in range(r0, r1 + 1):
+            for c in range(c0, c1 + 1):
+                self.solid[r][c] = True
+
+    def tile_at(self, r, c):
+        """Picks grass, edges and dirt from the neighbours (gid = index + 1)."""
+        s = self.solid
+        if not s[r][c]:
+            return 0
+        up = r > 0 and s[r - 1][c]
+        left = c > 0 and s[r][c - 1]
+        right = c < self.w - 1 and s[r][c + 1]
+        down = r < self.h - 1 and s[r + 1][c]
+        if not up:
+            index = 9 if not left and not right else 0 if not left else 2 if not right else 1
+        elif not down:
+            index = 6 if not left else 8 if not right else 7
+        else:
+            index = 3 if not left else 5 if not right else (15 if (r * 7 + c * 3) % 11 == 0 else 4)
+        return index + 1
+
+    def data(self):
+        return [self.tile_at(r, c) for r in range(self.h) for c in range(self.w)]
+
+
+def obj(oid, name, cls, x, row, props=None):
+    """A point object at tile column x (fractions allowed), standing on the top of tile row `row`."""
+    o = {"id": oid, "name": name, "class": cls, "point": True, "x": x * 64, "y": row * 64,
+         "width": 0, "height": 0, "rotation": 0, "visible": True}
+    if props:
+        o["properties"] = props
+    return o
+
+
+def tmj(grid, objects, decor=None):
+    layers = [{"id": 1, "name": "Ground", "type": "tilelayer", "width": grid.w, "height": grid.h, "x": 0, "y": 0,
+               "visible": True, "opacity": 1, "data": grid.data()}]
+    if decor:
+        layers.append({"id": 2, "name": "Decor", "type": "tilelayer", "width": grid.w, "height": grid.h,
+                       "x": 0, "y": 0, "visible": True, "opacity": 1, "data": decor})
+    layers.append({"id": 3, "name": "Things", "type": "objectgroup", "visible": True, "opacity": 1, "x": 0, "y": 0,
+                   "draworder": "topdown", "objects": objects})
+    return {"type": "map", "version": "1.10", "tiledversion": "1.10.2", "orientation": "orthogonal",
+            "renderorder": "right-down", "infinite": False, "width": grid.w, "height": grid.h,
+            "tilewidth": 64, "tileheight": 64, "nextlayerid": 4, "nextobjectid": len(objects) + 1,
+            "tilesets": [{"firstgid": 1, "source": "ground.tsj"}], "layers": layers}
+
+
+def slime_arena():
+    # 30 x 10: columns 0-5 the way in, 6-23 the arena, 24-29 the way out; floor top on row 7.
+    g = Grid(30, 10)
+    g.fill(0, 29, 7, 9)
+    g.fill(0, 0, 0, 9)
+    g.fill(29, 29, 0, 9)
+    decor = [0] * (g.w * g.h)
+    for c in [2, 26]:
+        decor[6 * g.w + c] = 14 + 1
+    objects = [
+        obj(1, "Arena", "bosses/SlimeBossArena", 6, 7),
+        obj(2, "Player", "Player", 9.5, 7),
+        obj(3, "Checkpoint", "Checkpoint", 8.5, 7),
+        obj(4, "Exit Flag", "Checkpoint", 27.5, 7),
+    ]
+    return tmj(g, objects, decor)
+
+
+def final_level():
+    # 48 x 16, origin (20, 2): world x = column + 20, world y = 2 - row.
+    # Columns 0-23 (x 20-43) are the approach and Adam's ledge at row 6 (y -4); the platform (x 41-46,
+    # y -4) bridges the gap above the arena; the arena floor is row 12 (y -10), columns 24-47 (x 44-67).
+    g = Grid(48, 16)
+    g.fill(0, 20, 6, 15)      # the approach, ending at x 41
+    g.fill(0, 0, 0, 15)
+    g.fill(21, 47, 12, 15)    # the arena floor at y -10
+    g.fill(47, 47, 0, 15)
+    g.fill(21, 23, 6, 15)     # the cliff under the ledge: the left wall of the arena, x 41-44
+    g.fill(27, 27, 10, 11)    # a step by the boss's foot (x 47)
+    return tmj(g, [])
+
+
+os.makedirs(OUT, exist_ok=True)
+for name, m in [("slime_arena", slime_arena()), ("final_level", final_level())]:
+    with open(os.path.join(OUT, name + ".tmj"), "w") as f:
+        json.dump(m, f, indent=1)
+    print("wrote", os.path.join(OUT, name + ".tmj"))

@@ -1,0 +1,333 @@
+#!/usr/bin/env python3
+"""Writes the main menu and the two outro scenes, and the level template's pause panel (with its
+settings panel), from one description of their layout. Run from the repository root after editing;
+the outputs are committed:
+
+    tools/scenes/make_menu.py
+
+Every label carries a LocalisedText key (content/data.json); no label holds text of its own.
+Layout is in the interface's reference units (1920 x 1080, y up), centred so that it fits a phone in
+landscape (wider) and a desktop window (taller) alike.
+"""
+import json
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+INK = "#2A2238"
+WHITE = "#FFFFFF"
+
+
+def rect(amin, amax, size, pivot=(0.5, 0.5)):
+    return {"type": "WidgetRect", "fields": {"anchorMin": list(amin), "anchorMax": list(amax),
+                                             "size": list(size), "pivot": list(pivot)}}
+
+
+def centred(size):
+    return rect((0.5, 0.5), (0.5, 0.5), size)
+
+
+def full():
+    return rect((0, 0), (1, 1), (0, 0))
+
+
+def obj(name, components, children=None, position=None, active=True):
+    o = {"name": name}
+    if position is not None:
+        o["position"] = list(position)
+    if not active:
+        o["active"] = False
+    o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def label_components(key, size=44, color=WHITE, align="Center", valign="Middle"):
+    fields = {"text": "", "fontSize": size, "color": color, "alignment": align}
+    if valign != "Middle":
+        fields["verticalAlignment"] = valign
+    return [{"type": "TextLabel", "fields": fields}, {"type": "LocalisedText", "fields": {"key": key}}]
+
+
+def label(name, key, position, size, font=44, color=WHITE, align="Center", valign="Middle"):
+    return obj(name, [centred(size)] + label_components(key, font, color, align, valign), position=position)
+
+
+def image(sprite=None, color=WHITE, **extra):
+    fields = {"color": color}
+    if sprite:
+        fields["sprite"] = sprite
+    fields.update(extra)
+    return {"type": "Image", "fields": fields}
+
+
+def button(name, key, position, size=(480, 104), on_click=None, font=48):
+    # An opaque dimmed look: a translucent one shows the seams of the nine-slice.
+    fields = {"disabledColor": [0.62, 0.64, 0.7, 1]}
+    if on_click:
+        fields["onClick"] = on_click
+    return obj(name, [centred(size), image("sprites/ui/button_bg.png", slice=32), {"type": "Button", "fields": fields}],
+               [obj("Label", [full()] + label_components(key, font))], position=position)
+
+
+def call(target, component, operation, arg=None):
+    c = {"target": target, "component": component, "operation": operation}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def panel_window(size, children):
+    return obj("Window", [centred(size), image("sprites/ui/panel.png", catchesPointer=True, slice=48)], children)
+
+
+def selector(name, code, keys, position, title_key, path, stores_at_once=False):
+    """A row: the option's name on the left, the selector (arrows round the entry) on the right."""
+    sel = {"selectorCode": code, "keys": keys, "leftButton": path + "/Left", "rightButton": path + "/Right",
+           "textMesh": path + "/Value"}
+    if stores_at_once:
+        sel["storesAtOnce"] = True
+    return obj(name, [centred((760, 96)), {"type": "UI_Selector", "fields": sel}], [
+        obj("Title", [rect((0, 0.5), (0, 0.5), (320, 96), (0, 0.5))] + label_components(title_key, 38, INK, "Left")),
+        obj("Left", [rect((0, 0.5), (0, 0.5), (84, 84), (0, 0.5)), image("sprites/menu/arrow_left.png"),
+                     {"type": "Button", "fields": {}}], position=(336, 0)),
+        obj("Value", [rect((0, 0.5), (0, 0.5), (256, 96), (0, 0.5)),
+                      {"type": "TextLabel", "fields": {"text": "", "fontSize": 38, "color": INK, "alignment": "Center"}}],
+            position=(420, 0)),
+        obj("Right", [rect((0, 0.5), (0, 0.5), (84, 84), (0, 0.5)), image("sprites/menu/arrow_right.png"),
+                      {"type": "Button", "fields": {}}], position=(676, 0)),
+    ], position=position)
+
+
+def slider(name, title_key, position, slider_name="Slider"):
+    """A row: the volume's name, then a track whose fill and handle show the value (0 to 1)."""
+    return obj(name, [centred((760, 96))], [
+        obj("Title", [rect((0, 0.5), (0, 0.5), (320, 96), (0, 0.5))] + label_components(title_key, 38, INK, "Left")),
+        obj(slider_name, [rect((0, 0.5), (0, 0.5), (396, 64), (0, 0.5)), image(color="#00000000"),
+                          {"type": "Slider", "fields": {"minValue": 0, "maxValue": 1, "value": 0.5}}], [
+            obj("Track", [rect((0, 0.5), (1, 0.5), (0, 20)), image("sprites/ui/pixel_white.png", color="#3B3B98")]),
+            obj("Fill", [rect((0, 0.5), (1, 0.5), (0, 20)),
+                         image("sprites/ui/pixel_white.png", color="#F2B705", fillMethod="Horizontal", catchesPointer=False)]),
+            obj("Handle", [rect((0.5, 0.5), (0.5, 0.5), (64, 64)),
+                           image("sprites/ui/joystick_knob.png", catchesPointer=False)]),
+        ], position=(336, 0)),
+    ], position=position)
+
+
+GRAPHICS = ["graphics_simple", "graphics_glow"]
+THROW = ["throw_slow", "throw_normal", "throw_fast"]
+LANGUAGES = ["turkish", "german", "spanish", "french", "portuguese", "russian", "chinese", "chinese-tw",
+             "japanese", "korean", "indonesian", "polish", "italian", "english"]  # the language table's order
+SHAKE = ["shake_off", "shake_half", "shake_full"]
+FLASHES = ["flashes_full", "flashes_reduced"]
+CONTROLS = ["controls_small", "controls_normal", "controls_large"]
+
+
+def background(night=False):
+    sfx = "_night" if night else ""
+    layers = []
+    for name, sprite, layer, order in [("Sky", "sky", "Background", 0), ("Hills", "hills", "Scenery", 0),
+                                       ("Trees", "trees", "Scenery", 1)]:
+        spr = lambda: {"type": "Sprite", "fields": {"sprite": f"sprites/bg/{sprite}{sfx}.png", "sortingLayer": layer,
+                                                    "sortingOrder": order}}
+        layers.append(obj(name, [spr()], [obj(name + " Left", [spr()], position=(-16, 0)),
+                                          obj(name + " Right", [spr()], position=(16, 0))], position=(0, 0)))
+    light = "moon" if night else "sun"
+    layers.insert(1, obj("Sky Light", [{"type": "Sprite", "fields": {"sprite": f"sprites/bg/{light}.png",
+                                                                     "sortingLayer": "Background", "sortingOrder": 1}}],
+                         position=(5.5, 3.2)))
+    return layers
+
+
+def camera(color):
+    return obj("Main Camera", [{"type": "Camera", "fields": {"priority": 10, "backgroundColor": color}},
+                               {"type": "PostProcessingLayer", "fields": {"glowIntensity": 0.3, "vignette": 0.35}}],
+               position=(0, 0, -10))
+
+
+def common():
+    return [{"template": "templates/AudioManager.json"}, obj("Language", [{"type": "SetDefaultLanguage"}])]
+
+
+def main_menu():
+    P = "Canvas/Settings Panel/Window"
+    ctl = "Main Menu"
+    menu_call = lambda op: call(ctl, "MainMenuController", op)
+    settings = obj("Settings Panel", [full()], [
+        obj("Backdrop", [full(), image(color="#1E2440C8")]),
+        panel_window((1640, 980), [
+            label("Title", "settings_title", (0, 410), (1200, 110), 72, INK),
+            selector("Graphics", "Graphics", GRAPHICS, (-400, 250), "settings_graphics", P + "/Graphics"),
+            selector("Throw Speed", "ThrowSpeed", THROW, (-400, 130), "settings_throw_speed", P + "/Throw Speed"),
+            selector("Language", "Language", LANGUAGES, (-400, 10), "settings_language", P + "/Language"),
+            selector("Screen Shake", "ShakeStrength", SHAKE, (400, 250), "settings_shake", P + "/Screen Shake"),
+            selector("Flashes", "ReducedFlashes", FLASHES, (400, 130), "settings_flashes", P + "/Flashes"),
+            selector("Control Size", "ControlsSize", CONTROLS, (400, 10), "settings_controls", P + "/Control Size"),
+            slider("Music", "settings_music", (-400, -140), "Music Slider"),
+            slider("Sound", "settings_sound", (400, -140), "Sound Slider"),
+            button("Apply Button", "settings_apply", (-280, -350), (460, 110)),
+            button("Back Button", "settings_back", (280, -350), (460, 110), [menu_call("CloseSettings")]),
+        ]),
+    ], active=False)
+
+    def ending(name, key, position, sprite):
+        return obj(name, [centred((250, 300))] + label_components(key, 30, INK, "Center", "Bottom") +
+                   [{"type": "EndingTextMainMenu", "fields": {"myKey": {"Good Entry": "Good", "Bad Entry": "Bad",
+                                                                         "Animal Entry": "Animal"}[name],
+                                                               "unlockedSprite": sprite}}],
+                   [obj("Image", [rect((0.5, 1), (0.5, 1), (190, 190), (0.5, 1)),
+                                  image("sprites/menu/ending_locked.png")], position=(0, -6))], position=position)
+
+    endings = obj("Endings", [centred((860, 460)), image("sprites/ui/panel.png", catchesPointer=True, slice=48)], [
+        label("Title", "menu_endings", (0, 175), (800, 80), 52, INK),
+        ending("Good Entry", "ending_good", (-270, -40), "sprites/menu/ending_good.png"),
+        ending("Bad Entry", "ending_bad", (0, -40), "sprites/menu/ending_bad.png"),
+        ending("Animal Entry", "ending_animal", (270, -40), "sprites/menu/ending_animal.png"),
+    ], position=(420, -110))
+
+    canvas = obj("Canvas", [{"type": "Canvas", "fields": {}}], [
+        obj("Title", [rect((0.5, 1), (0.5, 1), (1600, 170), (0.5, 1))] + label_components("menu_title", 150, INK),
+            position=(0, -40)),
+        obj("Subtitle", [rect((0.5, 1), (0.5, 1), (1600, 80), (0.5, 1))] + label_components("menu_subtitle", 52, "#3B3B98"),
+            position=(0, -205)),
+        obj("Buttons", [centred((520, 560))], [
+            button("Continue Button", "menu_continue", (0, 210)),
+            button("New Game Button", "menu_new_game", (0, 80)),
+            button("Settings Button", "menu_settings", (0, -50), on_click=[menu_call("OpenSettings")]),
+            button("Quit Button", "menu_quit", (0, -180)),
+        ], position=(-500, -110)),
+        endings,
+        settings,
+        obj("Scene Fade", [full(), image("sprites/ui/fade_pattern.png", color="#FFFFFF00", tiled=True, patternScale=0.4,
+                                         catchesPointer=True),
+                           {"type": "AnimationController", "fields": {"controller": "animations/ui/level_end.json"}}],
+            active=False),
+    ])
+
+    controller = {"type": "MainMenuController", "fields": {
+        "sceneFade": "Canvas/Scene Fade",
+        "continueButton": "Canvas/Buttons/Continue Button",
+        "newGameButton": "Canvas/Buttons/New Game Button",
+        "applySettingsButton": P + "/Apply Button",
+        "graphicsSelector": P + "/Graphics",
+        "throwSpeedSelector": P + "/Throw Speed",
+        "languageSelector": P + "/Language",
+        "good": "Canvas/Endings/Good Entry",
+        "bad": "Canvas/Endings/Bad Entry",
+        "animal": "Canvas/Endings/Animal Entry",
+        "soundSlider": P + "/Sound/Sound Slider",
+        "musicSlider": P + "/Music/Music Slider",
+        "shakeSelector": P + "/Screen Shake",
+        "flashesSelector": P + "/Flashes",
+        "controlsSelector": P + "/Control Size",
+        "settingsPanel": "Canvas/Settings Panel",
+        "quitButton": "Canvas/Buttons/Quit Button",
+    }}
+    return {
+        "_about": "The main menu: continue, new game, the settings and the endings reached. Made by tools/scenes/make_menu.py.",
+        "settings": {},
+        "objects": [camera("#9AD3F0")] + background() + common() + [obj(ctl, [controller]), canvas],
+    }
+
+
+def outro(bad):
+    night = bad
+    text_key = "outro_bad_text" if bad else "outro_good_text"
+    end_key = "outro_bad_ending" if bad else "outro_good_ending"
+    canvas = obj("Canvas", [{"type": "Canvas", "fields": {}}], [
+        obj("Outro Text", [rect((0.5, 0), (0.5, 0), (1500, 300), (0.5, 0)), image(color="#1E2440B0", catchesPointer=False)],
+            [obj("Text", [rect((0, 0), (1, 1), (-120, -40))] + label_components(text_key, 52, WHITE))],
+            position=(0, 60), active=False),
+        obj("Ending Text", [rect((0.5, 1), (0.5, 1), (1500, 260), (0.5, 1))], [
+            obj("Line", [rect((0, 1), (1, 1), (0, 150), (0.5, 1))] + label_components(end_key, 50, WHITE if night else INK)),
+            obj("The End", [rect((0, 0), (1, 0), (0, 110), (0.5, 0))] + label_components("outro_the_end", 84,
+                                                                                           "#F2B705" if not night else "#A99CF5")),
+        ], position=(0, -50), active=False),
+        obj("Fade", [full(), image(color="#000000FF", catchesPointer=False),
+                     {"type": "AnimationController", "fields": {"controller": "animations/ui/outro_fade.json"}},
+                     {"type": "Fade"}]),
+    ])
+    return {
+        "_about": ("The outro of the %s ending: dark, then the picture comes up, the outro text, the ending text, "
+                   "and back to the main menu. Made by tools/scenes/make_menu.py." % ("evil" if bad else "good")),
+        "settings": {},
+        "objects": [camera("#1E2440" if night else "#9AD3F0")] + background(night) + common() + [
+            obj("Outro", [{"type": "Outro", "fields": {"isBadEnding": bad, "fade": "Canvas/Fade",
+                                                       "outroText": "Canvas/Outro Text", "endingText": "Canvas/Ending Text"}}]),
+            canvas],
+    }
+
+
+def pause_panel():
+    """The level's pause panel and its settings panel, as they sit under the level template's canvas."""
+    S = "Canvas/Pause Panel/Settings Panel/Window"
+    hide = lambda path: call("", "GameManager", "ActivationFalse", {"object": path})
+    window = panel_window((560, 800), [
+        label("Title", "pause_title", (0, 320), (540, 90), 64, INK),
+        button("Close Button", "pause_resume", (0, 170), (360, 104), font=44),
+        button("Restart Button", "pause_restart", (0, 50), (360, 104), font=44),
+        button("Settings Button", "menu_settings", (0, -70), (360, 104), font=44),
+        button("Main Menu Button", "pause_main_menu", (0, -190), (360, 104), font=44),
+    ])
+    settings = obj("Settings Panel", [full()], [
+        obj("Backdrop", [full(), image(color="#1E2440C0")]),
+        panel_window((1640, 820), [
+            label("Title", "settings_title", (0, 330), (1200, 100), 64, INK),
+            slider("Music", "settings_music", (-400, 180), "Music Slider"),
+            slider("Sound", "settings_sound", (400, 180), "Sound Slider"),
+            selector("Screen Shake", "ShakeStrength", SHAKE, (-400, 40), "settings_shake", S + "/Screen Shake", True),
+            selector("Flashes", "ReducedFlashes", FLASHES, (400, 40), "settings_flashes", S + "/Flashes", True),
+            selector("Control Size", "ControlsSize", CONTROLS, (-400, -100), "settings_controls", S + "/Control Size", True),
+            button("Back Button", "settings_back", (0, -290), (420, 110), [hide("Canvas/Pause Panel/Settings Panel")]),
+        ]),
+    ], active=False)
+    settings["components"].append({"type": "UI_VolumeSettings"})
+    return obj("Pause Panel", [full()], [obj("Backdrop", [full(), image(color="#1E2440A0")]), window, settings],
+               active=False)
+
+
+def outro_fade():
+    return {
+        "_about": "The outro's fade: black from the start; \"Out\" lifts it to show the picture, then hides it.",
+        "parameters": [{"name": "Out", "type": "trigger"}],
+        "clips": {
+            "Dark": {"curves": [{"path": "", "component": "Image", "channel": "color.a", "keys": [[0, 1]]}]},
+            "Out": {"length": 1.5, "curves": [
+                {"path": "", "component": "Image", "channel": "color.a", "keys": [[0, 1], [1.5, 0]]}],
+                "events": [{"time": 1.5, "operation": "Disable"}]},
+        },
+        "layers": [{"default": "Dark", "states": [{"name": "Dark", "clip": "Dark", "loop": False},
+                                                  {"name": "Out", "clip": "Out", "loop": False}],
+                    "transitions": [{"from": "*", "to": "Out", "when": [{"trigger": "Out"}], "restart": True}]}],
+    }
+
+
+def write(rel, doc):
+    path = os.path.join(ROOT, "content", rel)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(doc, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+def patch_level_template():
+    path = os.path.join(ROOT, "content", "templates", "Level.json")
+    with open(path, encoding="utf-8") as f:
+        level = json.load(f)
+    canvas = next(c for c in level["children"] if c["name"] == "Canvas")
+    i = next(i for i, c in enumerate(canvas["children"]) if c["name"] == "Pause Panel")
+    canvas["children"][i] = pause_panel()
+    # The on-screen controls take their size from the player's setting.
+    controls = next(c for c in canvas["children"] if c["name"] == "Controls")
+    if not any(c["type"] == "UI_ControlsSize" for c in controls["components"]):
+        controls["components"].append({"type": "UI_ControlsSize"})
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(level, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    write("scenes/main_menu.json", main_menu())
+    write("scenes/good_outro.json", outro(False))
+    write("scenes/bad_outro.json", outro(True))
+    write("animations/ui/outro_fade.json", outro_fade())
+    patch_level_template()
