@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 #include "game/ads/BannerAds.h"
 #include "game/ads/RewardedAd.h"
 #include "game/ads/ShowVideoAd.h"
 #include "game/ads/UI_WatchAdToContinue.h"
 #include "game/core/GameManager.h"
+#include "game/core/SaveSystem.h"
+#include "game/player/PlayerController.h"
+#include "platform/prefs/Preferences.h"
 #include "game/core/UIManager.h"
 #include "platform/ads/TestAdService.h"
 #include "platform/core/Log.h"
@@ -40,9 +46,19 @@ struct Ads : testing::Test {
     cfg.readyDelay = 1;
     cfg.videoLength = 3;
     ads = &t.engine.AddService<TestAdService>(t.engine, cfg);
-    t.engine.scenes().AddInline("Ad Level", Scene({{{"template", "templates/Level.json"}}}));
+    t.engine.scenes().AddInline("Ad Level", LevelWithHero());
     ASSERT_TRUE(t.engine.LoadSceneNow("Ad Level"));
   }
+  // The level, the hero on a floor with its checkpoint 4 units on, and two equipment offers.
+  static json LevelWithHero() {
+    return Scene({{{"template", "templates/Level.json"}},
+                  {{"name", "Floor"}, {"position", {0, -0.5}}, {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {60, 1}}}}}}}},
+                  {{"template", "templates/Player.json"}, {"position", {0, 0.01}}},
+                  {{"template", "templates/Checkpoint.json"}, {"position", {4, 0}}},
+                  {{"template", "templates/ads/AxeOffer.json"}, {"position", {20, 0}}},
+                  {{"template", "templates/ads/HelmetOffer.json"}, {"position", {25, 0}}}});
+  }
+  game::PlayerController& Hero() { return *t.scene().FindComponent<game::PlayerController>(); }
   static json Scene(json objects) {
     json all = json::array({{{"template", "templates/AudioManager.json"}}, {{"template", "templates/ads/RewardedAd.json"}}});
     for (auto& o : objects) all.push_back(o);
@@ -63,20 +79,22 @@ struct Ads : testing::Test {
     ButtonAt("Test Ad Video/Window/Close Button").Click();
     t.Frames(1, kDt);
   }
-  void OpenDeathPanel() {
-    GameManager::main->SetHealth(0);
-    t.scene().FindComponent<game::PlayerNoHeart>()->DeathPanelState(true);
-    t.Frames(1, kDt);
+  // The last heart lost: the death panel opens half a second later.
+  void LoseTheLastHeart() {
+    GameManager::main->SetHealth(1);
+    Hero().OnDeath();
+    Seconds(0.6f);
+    ASSERT_TRUE(t.scene().FindPath("Level/Canvas/Death Panel/I am Dead")->activeInScene());
   }
   static constexpr const char* kWatch = "Level/Canvas/Death Panel/I am Dead/Window/Watch Ad Button";
 };
 
 TEST_F(Ads, WatchSkipThenWatchToTheEndRestoresFiveHeartsOnce) {
-  Seconds(0.5f);
-  OpenDeathPanel();
+  t.Frames(2, kDt);
+  LoseTheLastHeart();
   Button& watch = ButtonAt(kWatch);
   EXPECT_FALSE(watch.interactable) << "dimmed until a video is ready";
-  Seconds(0.6f);
+  Seconds(0.5f);
   ASSERT_TRUE(watch.interactable);
 
   watch.Click();
@@ -95,10 +113,15 @@ TEST_F(Ads, WatchSkipThenWatchToTheEndRestoresFiveHeartsOnce) {
   ASSERT_TRUE(watch.interactable);
   watch.Click();
   t.Frames(1, kDt);
+  const float away = Hero().object().position().y;
+  EXPECT_LT(away, -100) << "out of sight while the panel is open";
   WatchToTheEnd();
   EXPECT_EQ(GameManager::main->Heart, 5);
   EXPECT_FALSE(t.scene().FindPath("Level/Canvas/Death Panel/I am Dead")->activeSelf());
   EXPECT_FALSE(RewardedAd::main->hasReward());
+  Seconds(0.6f);
+  EXPECT_NEAR(Hero().object().position().x, 4, 0.05f) << "back at the checkpoint";
+  EXPECT_GT(Hero().object().position().y, -1);
 
   // Another finished video with nothing asked for runs no reward a second time.
   GameManager::main->SetHealth(2);
@@ -132,6 +155,48 @@ TEST_F(Ads, TheLatestRequestWinsAndOtherPlacementsRunNoReward) {
   EXPECT_FALSE(Log::Contains("onFinished is null!"));
 }
 
+// The hero asks for the axe, then for the helmet before the axe's video ends: the video watched to its
+// end grants the helmet alone, for good: the next level shows it and offers it no more.
+TEST_F(Ads, TheAxeThenTheHelmetBeforeTheVideoEndsGrantsOnlyTheHelmetForGood) {
+  Seconds(1.1f);
+  Hero().EquipAxe();
+  t.Frames(1, kDt);
+  ASSERT_TRUE(ads->showing());
+  Hero().EquipHelmet();
+  WatchToTheEnd();
+  auto* prefs = game::SaveSystem::Store();
+  EXPECT_EQ(prefs->GetInt("helmet", 0), 1);
+  EXPECT_EQ(prefs->GetInt("axe", 0), 0);
+  EXPECT_FALSE(t.scene().FindPath("Helmet Trigger")->activeSelf());
+  EXPECT_TRUE(t.scene().FindPath("Axe Trigger")->activeSelf());
+  EXPECT_TRUE(Hero().helmet->activeSelf());
+  EXPECT_FALSE(Hero().axe->activeSelf());
+
+  t.engine.scenes().AddInline("Next Level", LevelWithHero());
+  t.engine.LoadScene("Next Level");
+  t.Frames(3, kDt);
+  EXPECT_TRUE(Hero().helmet->activeSelf());
+  EXPECT_FALSE(Hero().axe->activeSelf());
+  EXPECT_FALSE(t.scene().FindPath("Helmet Trigger")->activeSelf()) << "owned: not offered again";
+  EXPECT_TRUE(t.scene().FindPath("Axe Trigger")->activeSelf());
+}
+
+// Standing at an offer shows its button, dimmed until a video is ready.
+TEST_F(Ads, AnOffersButtonShowsWhileTheHeroStandsThere) {
+  t.Frames(2, kDt);
+  SceneObject* prompt = t.scene().FindPath("Axe Trigger/Prompt");
+  EXPECT_FALSE(prompt->activeSelf());
+  Hero().object().SetPosition(platform::Vec3(20, 0.01f, 0));
+  t.Frames(3, kDt);
+  ASSERT_TRUE(prompt->activeSelf());
+  EXPECT_FALSE(ButtonAt("Axe Trigger/Prompt/Offer Button").interactable);
+  Seconds(1);
+  EXPECT_TRUE(ButtonAt("Axe Trigger/Prompt/Offer Button").interactable);
+  Hero().object().SetPosition(platform::Vec3(10, 0.01f, 0));
+  t.Frames(3, kDt);
+  EXPECT_FALSE(prompt->activeSelf());
+}
+
 TEST_F(Ads, OneKeeperForTheRunWhichInitialisesAgainWhileTheServiceIsNot) {
   t.Frames(2, kDt);
   RewardedAd* first = RewardedAd::main;
@@ -140,7 +205,7 @@ TEST_F(Ads, OneKeeperForTheRunWhichInitialisesAgainWhileTheServiceIsNot) {
   EXPECT_EQ(ads->gameId(), "") << "the build names no game";
 
   // The next scene brings its own copy, which removes itself.
-  t.engine.scenes().AddInline("Next Level", Scene({{{"template", "templates/Level.json"}}}));
+  t.engine.scenes().AddInline("Next Level", LevelWithHero());
   t.engine.LoadScene("Next Level");
   t.Frames(3, kDt);
   EXPECT_EQ(RewardedAd::main, first);
@@ -178,8 +243,9 @@ TEST_F(Ads, ABannerReadyOnlyAfterSecondsIsShownThenAtTheBottomCentre) {
 }
 
 TEST_F(Ads, AFullScreenVideoShowsOnceAtTheStartOfTheSceneThatAsks) {
-  t.engine.scenes().AddInline("Video Level",
-                              Scene({{{"template", "templates/Level.json"}}, {{"template", "templates/ads/ShowVideoAd.json"}}}));
+  json scene = LevelWithHero();
+  scene["objects"].push_back({{"template", "templates/ads/ShowVideoAd.json"}});
+  t.engine.scenes().AddInline("Video Level", scene);
   ASSERT_TRUE(t.engine.LoadSceneNow("Video Level"));
   Seconds(0.9f);
   EXPECT_FALSE(ads->showing());
@@ -208,6 +274,43 @@ TEST(AdsOff, TheWatchButtonIsLeftOutAndRequestsFail) {
   RewardedAd::main->ShowRewardedAd([&] { granted = true; });
   t.Frames(2, kDt);
   EXPECT_FALSE(granted);
+}
+
+}  // namespace
+
+namespace {
+
+// A scene file's text with the text of every template it names, and theirs in turn.
+std::string WithTemplates(const std::string& contentDir, const std::string& file, std::set<std::string>& seen) {
+  if (!seen.insert(file).second) return "";
+  std::ifstream in(contentDir + "/" + file);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str(), all = text;
+  for (size_t at = text.find("templates/"); at != std::string::npos; at = text.find("templates/", at + 1)) {
+    size_t end = text.find(".json", at);
+    if (end != std::string::npos && end - at < 120) all += WithTemplates(contentDir, text.substr(at, end + 5 - at), seen);
+  }
+  return all;
+}
+
+// Full-screen videos never interrupt the tutorial or a boss fight.
+TEST(AdsContent, NoSceneOfTheTutorialOrABossFightAsksForAFullScreenVideo) {
+  testsupport::TestEngine t;
+  t.engine.scenes().LoadList(t.engine.ContentPath("scenes/build.json"));
+  t.engine.scenes().LoadList(t.engine.ContentPath("scenes/extras.json"), true);
+  int checked = 0;
+  for (int i = 0; i < t.engine.scenes().Total(); ++i) {
+    const std::string& name = t.engine.scenes().NameAt(i);
+    const bool protectedScene = name == "Tutorial" || name == "Level 4 Good" || name.ends_with(" Ending") ||
+                                name.find("Boss") != std::string::npos;
+    if (!protectedScene || t.engine.scenes().InlineAt(i)) continue;
+    std::set<std::string> seen;
+    EXPECT_EQ(WithTemplates(t.engine.contentDir(), t.engine.scenes().FileAt(i), seen).find("ShowVideoAd"), std::string::npos)
+        << name;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace
