@@ -24,6 +24,7 @@ struct RunnerOptions {
   float screenshotEvery = 0;   // also one every S seconds of game frames: FILE's stem + "_0001.png", ...
   bool fullscreen = false;
   std::string ads;             // "test" (labelled test advertisements) or "off"; empty: the build's default
+  std::string frameHashFile;   // one line a frame: the hash of the whole dump after it
 };
 
 // Parses the command line; false and a message in `error` when it is wrong.
