@@ -2,7 +2,6 @@
 
 #include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 
 #ifndef TWOFOLD_AD_GAME_ID
 #define TWOFOLD_AD_GAME_ID ""
@@ -17,13 +16,7 @@ const std::string& AdGameId() {
 
 platform::AdService* Ads() {
   platform::Engine* engine = platform::Engine::Current();
-  platform::AdService* ads = engine ? platform::AdService::Find(*engine) : nullptr;
-  static const platform::Engine* reported = nullptr;
-  if (!ads && engine && reported != engine) {
-    reported = engine;
-    platform::Log::Message("No advertising service in this run: advertisements are not shown");
-  }
-  return ads;
+  return engine ? platform::AdService::Find(*engine) : nullptr;
 }
 
 }  // namespace game

@@ -13,7 +13,7 @@ namespace game {
 // names one).
 const std::string& AdGameId();
 
-// The running engine's advertising service; null (logged once per run) when the build has none.
+// The running engine's advertising service; null when the run has none (tools, tests).
 platform::AdService* Ads();
 
 }  // namespace game

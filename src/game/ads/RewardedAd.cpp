@@ -25,7 +25,10 @@ void RewardedAd::OnCreate() {
 void RewardedAd::OnFirstFrame() {
   if (main != this) return;
   platform::AdService* ads = Ads();
-  if (!ads) return;
+  if (!ads) {
+    platform::Log::Message("No advertising service in this run: rewarded videos are not offered");
+    return;
+  }
   ads->AddListener(*this, anchor());
   listening_ = true;
   ads->Initialize(gameIdAndroid, false);
