@@ -1,5 +1,7 @@
 #include "app/Runner.h"
 
+#include "app/Services.h"
+
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -8,20 +10,13 @@
 
 #include <filesystem>
 
-#include "platform/ads/AdService.h"
-#include "platform/ads/TestAdService.h"
 #include "platform/serialization/Dump.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
-#include "platform/render/CameraShake.h"
 #include "platform/render/Renderer.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/files/Files.h"
-
-#ifndef TWOFOLD_ADS_DEFAULT
-#define TWOFOLD_ADS_DEFAULT "test"
-#endif
 
 namespace app {
 
@@ -113,18 +108,14 @@ int Run(const RunnerOptions& o) {
   config.seed = o.seed;
   config.headless = o.headless;
   Engine engine(config);
-  // Input first: its phase starts the frame.
-  auto& input = engine.GetOrAddService<platform::Input>();
-  auto& renderer = engine.GetOrAddService<platform::Renderer>();
-  engine.GetOrAddService<platform::CameraShake>();
-  // After input: a click on a test advertisement is answered in the same frame.
-  if ((o.ads.empty() ? std::string(TWOFOLD_ADS_DEFAULT) : o.ads) == "off") engine.AddService<platform::NullAdService>(engine);
-  else engine.AddService<platform::TestAdService>(engine);
+  CreateServices(engine, o.ads);
+  auto& input = engine.Get<platform::Input>();
+  auto& renderer = engine.Get<platform::Renderer>();
   // Progress reaches the disk whenever the player leaves the window or the app goes to the background.
   input.AddFocusListener([&engine](bool focused) {
-    if (!focused) engine.GetOrAddService<platform::Preferences>().Save();
+    if (!focused) engine.Get<platform::Preferences>().Save();
   });
-  if (!o.language.empty()) engine.GetOrAddService<platform::Files>().SetDeviceLanguage(o.language);
+  if (!o.language.empty()) engine.Get<platform::Files>().SetDeviceLanguage(o.language);
   if (!engine.scenes().LoadList(engine.ContentPath("scenes/build.json"))) return 2;
   // Demos and test scenes: found by name, never by index.
   if (!engine.scenes().LoadList(engine.ContentPath("scenes/extras.json"), true)) return 2;

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/Services.h"
 #include "game/ads/BannerAds.h"
 #include "game/ads/RewardedAd.h"
 #include "game/ads/ShowVideoAd.h"
@@ -262,8 +263,18 @@ TEST_F(Ads, AFullScreenVideoShowsOnceAtTheStartOfTheSceneThatAsks) {
 
 // With advertisements off there is nothing to watch: the death panel keeps only its restart button.
 TEST(AdsOff, TheWatchButtonIsLeftOutAndRequestsFail) {
-  testsupport::TestEngine t;
-  t.engine.AddService<platform::NullAdService>(t.engine);
+  // The game's services as a run with advertisements switched off has them.
+  struct Off {
+    platform::EngineConfig cfg = testsupport::TestConfig();
+    testsupport::DataDirCleaner cleaner{cfg.dataDir};
+    platform::Engine engine{cfg};
+    Off() { app::CreateServices(engine, "off"); }
+    platform::Scene& scene() { return engine.scene(); }
+    void Frames(int n, float dt) {
+      for (int i = 0; i < n; ++i) engine.RunFrame(dt);
+    }
+  } t;
+  ASSERT_NE(dynamic_cast<platform::NullAdService*>(platform::AdService::Find(t.engine)), nullptr);
   t.engine.scenes().AddInline("Ad Level", Ads::Scene({{{"template", "templates/Level.json"}}}));
   ASSERT_TRUE(t.engine.LoadSceneNow("Ad Level"));
   t.Frames(2, kDt);
