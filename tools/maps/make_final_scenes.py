@@ -90,6 +90,10 @@ def scene(title, good, dusk):
                                                    "pivot": [0.5, 1]}},
                  {"type": "Image", "fields": {"color": "#1E2440E6", "catchesPointer": False}}]}]},
             bridge,
+            {"name": "Intro Area", "position": [60, BRIDGE_Y + 1.5, 0], "components": [
+                {"type": "BoxCollider", "fields": {"size": [1, 3], "isTrigger": True}},
+                {"type": "TriggerAnAction", "fields": {"actionEnter": [
+                    {"target": "Ending", "component": "EndingManager", "operation": "Trigger"}]}}]},
             {"name": "Adam", "template": "templates/bosses/Adam.json", "position": [63, BRIDGE_Y, 0]},
             {"name": "Smiley Man", "template": "templates/bosses/SmileyMan.json", "position": [50.6, 30, 0]},
             {"name": "Good Smiley", "template": "templates/bosses/GoodSmiley.json", "active": False,
