@@ -177,4 +177,112 @@ TEST(BossRuns, TheSlimeBossFallsToItsServantsDeathsAndOpensItsDoors) {
   EXPECT_FALSE((*door)["activeSelf"].get<bool>());
 }
 
+struct FinalRun {
+  json script;
+  float seconds = 0;
+  bool bossDead = false;
+  std::string endScene;
+  int heartsLost = 0;
+};
+
+// From the start of the final level: walk onto the bridge, continue through Adam's lines and the
+// boss's speech, fight (zombies first, the boss while it does not throw, jumping its low shots) and
+// continue through the closing lines to the outro.
+FinalRun PlayFinalLevel(const std::string& scene) {
+  TestEngine t;
+  FinalRun run;
+  t.engine.scenes().LoadList(t.engine.ContentPath("scenes/build.json"));
+  EXPECT_TRUE(t.engine.LoadSceneNow(scene));
+  Keys keys{t};
+  for (int i = 0; i < 30; ++i) keys.Step();
+  auto heroHandle = t.scene().FindWithTag("Player")->handle();
+  auto* bossComponent = t.scene().FindComponent<game::SmileyMan>();
+  auto bossHandle = bossComponent->object().handle();
+  const int hearts = game::GameManager::main->Heart;
+  long lastSwing = -100, lastContinue = -100;
+  bool fighting = false;
+  for (int i = 0; i < 60 * 240 && t.engine.activeSceneName() == scene; ++i) {
+    SceneObject* hero = heroHandle.get();
+    if (!hero) break;
+    const float x = hero->position().x, y = hero->position().y;
+    auto* box = game::DialogueManager::Controller();
+    auto* boss = bossHandle ? bossHandle->GetComponent<game::SmileyMan>() : nullptr;
+    if (boss && !boss->isStopped) fighting = true;
+    if (box && box->showing()) {
+      keys.Stop();
+      if (keys.frame - lastContinue > 25) {
+        keys.Tap(Key::X);
+        lastContinue = keys.frame;
+      }
+    } else if (!fighting) {
+      keys.Set(Key::D, x < 61);  // onto the bridge, into the start area
+    } else if (boss && !boss->isStopped) {
+      SceneObject* zombie = nullptr;
+      SceneObject* shot = nullptr;
+      for (const auto& r : t.scene().roots()) {
+        if (r->IsDestroyed()) continue;
+        const float rx = r->position().x;
+        if (r->name() == "Zombie" && std::abs(rx - x) < 3.5f &&
+            (!zombie || std::abs(rx - x) < std::abs(zombie->position().x - x)))
+          zombie = r.get();
+        if (r->name() == "Projectile" && r->position().y < y + 1.0f && rx < x && x - rx < 1.7f) shot = r.get();
+      }
+      if (shot && std::abs(hero->GetComponent<PlayerController>()->jumpTimer() - 0.2f) < 1e-3f) keys.Tap(Key::Space);
+      float goal = 52.95f;
+      float aim = 0;  // where the swing should land
+      if (zombie) {
+        const float zx = zombie->position().x;
+        goal = zx + (zx > x ? -0.75f : 0.75f);
+        aim = zx;
+      } else if (boss->state() == game::SmileyMan::State::Throwing) {
+        goal = 60;
+      } else {
+        aim = 50.6f;
+        if (x < 53.05f && x > 52.6f) goal = x;  // in reach: hold still
+      }
+      keys.WalkTo(x, goal, 0.12f);
+      const bool facing = (aim > x) == (hero->localScale().x > 0);
+      if (aim != 0 && std::abs(aim - x) < (zombie ? 1.1f : 2.8f) && facing && keys.frame - lastSwing > 18) {
+        keys.Tap(Key::Return);
+        lastSwing = keys.frame;
+      }
+    } else {
+      keys.Stop();
+    }
+    keys.Step();
+    for (Key k : {Key::Return, Key::X, Key::Space})
+      if (keys.held[static_cast<int>(k)]) keys.Tap(k);
+    if (!bossHandle || (bossHandle && bossHandle->GetComponent<game::SmileyMan>()->isStopped && fighting))
+      run.bossDead = true;
+  }
+  run.endScene = t.engine.activeSceneName();
+  run.heartsLost = game::GameManager::main ? hearts - game::GameManager::main->Heart : -1;
+  run.script = keys.script;
+  run.seconds = keys.frame * kDt;
+  return run;
+}
+
+TEST(BossRuns, TheGoodFinalLevelsArePlayedThroughToTheGoodOutro) {
+  for (const std::string scene : {"Good Ending", "Animal Lover Ending"}) {
+    SCOPED_TRACE(scene);
+    FinalRun run = PlayFinalLevel(scene);
+    Keep(run.script, scene == "Good Ending" ? "good_ending_run" : "animal_lover_ending_run");
+    std::printf("%s played in %.1f s\n", scene.c_str(), run.seconds);
+    EXPECT_TRUE(run.bossDead);
+    EXPECT_EQ(run.endScene, "Good Outro");
+    json dump = Replay(scene, run.script, run.seconds + 0.5f, "good-run");
+    EXPECT_EQ(dump["scene"], "Good Outro") << "replayed through the runner";
+  }
+}
+
+TEST(BossRuns, TheEvilFinalLevelIsPlayedThroughToTheBadOutro) {
+  FinalRun run = PlayFinalLevel("Bad Ending");
+  Keep(run.script, "bad_ending_run");
+  std::printf("bad ending played in %.1f s\n", run.seconds);
+  EXPECT_TRUE(run.bossDead);
+  EXPECT_EQ(run.endScene, "Bad Outro");
+  json dump = Replay("Bad Ending", run.script, run.seconds + 0.5f, "bad-run");
+  EXPECT_EQ(dump["scene"], "Bad Outro") << "replayed through the runner";
+}
+
 }  // namespace
