@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "game/menu/MainMenuController.h"
+#include "app/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
@@ -25,6 +26,7 @@ struct MenuEngine {
     cfg.dataDir = data.string();
     cfg.headless = true;
     engine = std::make_unique<platform::Engine>(cfg);
+    app::CreateServices(*engine);
     engine->scenes().LoadList(engine->ContentPath("scenes/build.json"));
     engine->LoadSceneNow("Main Menu");
     engine->RunFrame(1.0f / 60);
@@ -46,7 +48,7 @@ void BM_SliderStep_WriteOffTheFrame(benchmark::State& state) {
   }
   int i = 0;
   for (auto _ : state) m.music->SetValue((++i % 100) / 100.0f);
-  m.engine->GetOrAddService<platform::Preferences>().WaitForBackgroundSave();
+  m.engine->Get<platform::Preferences>().WaitForBackgroundSave();
 }
 BENCHMARK(BM_SliderStep_WriteOffTheFrame)->Unit(benchmark::kMicrosecond);
 
@@ -57,7 +59,7 @@ void BM_SliderStep_FlushOnTheFrame(benchmark::State& state) {
     state.SkipWithError("no music slider");
     return;
   }
-  auto& prefs = m.engine->GetOrAddService<platform::Preferences>();
+  auto& prefs = m.engine->Get<platform::Preferences>();
   int i = 0;
   for (auto _ : state) {
     m.music->SetValue((++i % 100) / 100.0f);

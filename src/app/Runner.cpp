@@ -1,5 +1,7 @@
 #include "app/Runner.h"
 
+#include "app/Services.h"
+
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -12,7 +14,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
-#include "platform/render/CameraShake.h"
 #include "platform/render/Renderer.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/files/Files.h"
@@ -102,15 +103,14 @@ int Run(const RunnerOptions& o) {
   config.seed = o.seed;
   config.headless = o.headless;
   Engine engine(config);
-  // Input first: its phase starts the frame.
-  auto& input = engine.GetOrAddService<platform::Input>();
-  auto& renderer = engine.GetOrAddService<platform::Renderer>();
-  engine.GetOrAddService<platform::CameraShake>();
+  CreateServices(engine);
+  auto& input = engine.Get<platform::Input>();
+  auto& renderer = engine.Get<platform::Renderer>();
   // Progress reaches the disk whenever the player leaves the window or the app goes to the background.
   input.AddFocusListener([&engine](bool focused) {
-    if (!focused) engine.GetOrAddService<platform::Preferences>().Save();
+    if (!focused) engine.Get<platform::Preferences>().Save();
   });
-  if (!o.language.empty()) engine.GetOrAddService<platform::Files>().SetDeviceLanguage(o.language);
+  if (!o.language.empty()) engine.Get<platform::Files>().SetDeviceLanguage(o.language);
   if (!engine.scenes().LoadList(engine.ContentPath("scenes/build.json"))) return 2;
   // Demos and test scenes: found by name, never by index.
   if (!engine.scenes().LoadList(engine.ContentPath("scenes/extras.json"), true)) return 2;

@@ -18,9 +18,9 @@ struct Zoo : ::testing::Test {
   testsupport::TestEngine t;
   Renderer* renderer = nullptr;
   void SetUp() override {
-    t.engine.GetOrAddService<Input>();
-    renderer = &t.engine.GetOrAddService<Renderer>();
-    t.engine.GetOrAddService<CameraShake>();
+    t.engine.Get<Input>();
+    renderer = &t.engine.Get<Renderer>();
+    t.engine.Get<CameraShake>();
     t.engine.scenes().LoadList(t.engine.ContentPath("scenes/build.json"));
     t.engine.scenes().LoadList(t.engine.ContentPath("scenes/extras.json"), true);
     ASSERT_TRUE(t.engine.LoadSceneNow("Zoo"));

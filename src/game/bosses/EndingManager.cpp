@@ -68,7 +68,7 @@ void EndingManager::Trigger() {
 }
 
 void EndingManager::Shake() {
-  engine().GetOrAddService<platform::CameraShake>().ShakeOnce(kShakeMagnitude, kShakeRoughness, kShakeFade,
+  engine().Get<platform::CameraShake>().ShakeOnce(kShakeMagnitude, kShakeRoughness, kShakeFade,
                                                               kShakeFade);
 }
 

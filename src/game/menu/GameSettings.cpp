@@ -42,7 +42,7 @@ float GameSettings::ControlsScale() {
 }
 
 void GameSettings::Apply(platform::Engine& engine) {
-  engine.GetOrAddService<platform::CameraShake>().strength = ShakeScale();
+  engine.Get<platform::CameraShake>().strength = ShakeScale();
   if (auto* renderer = engine.Service<platform::Renderer>()) renderer->flashStrength = FlashStrength();
   const float scale = ControlsScale();
   for (UI_ControlsSize* c : engine.scene().FindComponents<UI_ControlsSize>(true)) c->SetScale(scale);

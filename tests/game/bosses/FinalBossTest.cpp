@@ -250,7 +250,7 @@ struct FinalLevel : testing::Test {
 
 TEST_F(FinalLevel, TheIntroductionFreezesTheHeroShakesDropsTheBridgeAndAdamThenTheBossSpeaks) {
   Load("Good Ending");
-  auto& shake = run.engine.GetOrAddService<platform::CameraShake>();
+  auto& shake = run.engine.Get<platform::CameraShake>();
   SceneObject* adam = Find("Adam");
   ASSERT_NE(adam, nullptr);
   const float badBefore = GameManager::main->BadPercentage;
