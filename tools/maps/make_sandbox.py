@@ -10,7 +10,7 @@ import os
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "content", "maps")
 
-W, H = 54, 10          # three screens of 18 x 10 tiles
+W, H = 72, 10          # four screens of 18 x 10 tiles
 GROUND = 7             # top row of the ground (world y = -2 with the default origin)
 SOLID = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15]
 
@@ -62,7 +62,7 @@ for r, c0, c1 in [(4, 40, 43), (2, 45, 48), (4, 18, 20)]:
         planks[r * W + c] = (10 if c == c0 else 12 if c == c1 else 11) + 1
 
 decor = [0] * (W * H)
-for c in [4, 11, 21, 23, 41, 50]:
+for c in [4, 11, 21, 23, 41, 50, 58, 66]:
     if solid[GROUND][c] and not solid[GROUND - 1][c]:
         decor[(GROUND - 1) * W + c] = 14 + 1
 
@@ -79,7 +79,7 @@ def obj(oid, name, cls, col, row, props=None):
 tmj = {
     "type": "map", "version": "1.10", "tiledversion": "1.10.2", "orientation": "orthogonal",
     "renderorder": "right-down", "infinite": False, "width": W, "height": H,
-    "tilewidth": 64, "tileheight": 64, "nextlayerid": 5, "nextobjectid": 4,
+    "tilewidth": 64, "tileheight": 64, "nextlayerid": 5, "nextobjectid": 9,
     "tilesets": [{"firstgid": 1, "source": "ground.tsj"}],
     "layers": [
         {"id": 1, "name": "Ground", "type": "tilelayer", "width": W, "height": H, "x": 0, "y": 0,
@@ -92,6 +92,14 @@ tmj = {
          "draworder": "topdown", "objects": [
              obj(1, "Player", "Player", 2, GROUND),
              obj(2, "Checkpoint", "Checkpoint", 39, GROUND),
+             # Spikes at the bottom of both pits: a fall costs a heart.
+             obj(3, "Spikes", "sandbox/Spikes", 15, H - 1),
+             obj(4, "Spikes", "sandbox/Spikes", 35, H - 1),
+             # The carrying yard past the checkpoint: things to pick up and throw.
+             obj(5, "Crate", "sandbox/Crate", 45, GROUND),
+             obj(6, "Crate", "sandbox/Crate", 47, GROUND),
+             obj(7, "Rock", "sandbox/Rock", 50, GROUND),
+             obj(8, "Friendly", "sandbox/Friendly", 53, GROUND),
          ]},
     ],
 }

@@ -72,6 +72,9 @@ void CarrierManager::ReadKeyboard() {
 // A carried object can be destroyed in the hands (a projectile, a crusher, a kill zone); without this
 // the carrier would stay Equiped with nothing to throw and ignore the button for good.
 void CarrierManager::RecoverFromLostCargo() {
+  // Destroyed in the hands after something else already emptied the state: the hands still hold it.
+  if (playerScript_ && playerScript_->myCargo.raw() && !playerScript_->myCargo && carrierState != CarrierState::Equiped)
+    playerScript_->ResetThrowingState();
   if (carrierState != CarrierState::Equiped) {
     if (isCalculatingThrow_) {  // the hands were emptied from outside while the bar was charging
       isCalculatingThrow_ = false;
