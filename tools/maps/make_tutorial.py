@@ -4,8 +4,8 @@
 After this first cut the .tmj is the source: open it in Tiled and edit it there (keep Map > Tile
 Layer Format at CSV). Run this again only to start over.
 
-Four screens of 18 x 10 tiles, one per quest: the guide and a ledge to jump onto (quest 1), a pit of
-enemies to throw rocks into (quest 2), a small arena with one enemy for the sword (quest 3), apples
+Four screens of 18 x 10 tiles, one per quest: the guide and a ledge to jump onto (quest 1), a pen of
+enemies to throw rocks at from afar (quest 2), a small arena with one enemy for the sword (quest 3), apples
 and the locked door (quest 4), and the way out. Quests 2 and 3 wait in a closed vault under the
 ground, exactly VAULT rows below their places; the script moves each layer up by that much when the
 quest begins, which is what the two "Point" objects mark (the layer's origin after the move).
@@ -19,7 +19,7 @@ OUT = os.path.join(HERE, "..", "..", "content", "maps")
 W, PLAY_H, VAULT = 72, 10, 10
 H = PLAY_H + VAULT
 GROUND = 7                     # top row of the ground (world y = -2 with the scene's origin)
-PIT = (24, 29)                 # quest 2's pit, two tiles deep
+PEN = (29, 33)                 # quest 2's pen: a dip one tile deep that its enemies cannot hop out of
 ARENA = (37, 53)               # quest 3's arena between two bumps
 DOOR_COL = 67
 
@@ -40,7 +40,7 @@ def clear(c0, c1, r0, r1):
 
 fill(0, W - 1, GROUND, PLAY_H - 1)                 # ground
 fill(11, 13, GROUND - 2, GROUND - 1)               # quest 1: a ledge, one jump high
-clear(PIT[0], PIT[1], GROUND, GROUND + 1)          # quest 2: the pit
+clear(PEN[0], PEN[1], GROUND, GROUND)              # quest 2: the pen
 fill(ARENA[0], ARENA[0], GROUND - 1, GROUND - 1)   # quest 3: bumps that keep its enemy in
 fill(ARENA[1], ARENA[1], GROUND - 1, GROUND - 1)
 fill(DOOR_COL - 1, DOOR_COL + 1, 0, GROUND - 4)    # the wall above the door
@@ -48,7 +48,7 @@ fill(0, 0, 0, H - 1)                               # the map's end walls
 fill(W - 1, W - 1, 0, H - 1)
 
 # The vault under screens 2 and 3: the same ground, VAULT rows lower, closed on every side.
-V0, V1 = 17, 54
+V0, V1 = 15, 54
 for r in range(GROUND - 1, PLAY_H):
     for c in range(V0, V1 + 1):
         solid[r + VAULT][c] = solid[r][c]
@@ -85,7 +85,7 @@ for r, c0, c1 in [(GROUND - 2, 58, 61)]:     # quest 4: a plank with apples abov
         planks[r * W + c] = (10 if c == c0 else 12 if c == c1 else 11) + 1
 
 decor = [0] * (W * H)
-for c in [3, 9, 16, 20, 33, 35, 56, 63, 69]:
+for c in [3, 9, 15, 26, 35, 40, 56, 63, 69]:
     if solid[GROUND][c] and not solid[GROUND - 1][c]:
         decor[(GROUND - 1) * W + c] = 14 + 1
 
@@ -126,8 +126,8 @@ points = [
 ]
 # Quests 2 and 3 are drawn in the vault, VAULT rows under their places.
 calm = {"EntityMovement.jumpForce": ("float", 4.0)}
-quest2 = [obj("Enemy %d" % (i + 1), "creatures/Enemy", *on(c, PLAY_H - 1 + VAULT), calm) for i, c in enumerate([25, 28])]
-quest2 += [obj("Rock %d" % (i + 1), "props/Rock", *on(c, GROUND + VAULT)) for i, c in enumerate([18, 19, 20, 21, 22, 23])]
+quest2 = [obj("Enemy %d" % (i + 1), "creatures/Enemy", *on(c, GROUND + 1 + VAULT), calm) for i, c in enumerate([30, 32])]
+quest2 += [obj("Rock %d" % (i + 1), "props/Rock", *on(c, GROUND + VAULT)) for i, c in enumerate([21, 22, 23, 24, 25, 26])]
 quest3 = [obj("Lone Enemy", "creatures/Enemy", *on(46, GROUND + VAULT), calm)]
 quest4 = [obj("Apple %d" % (i + 1), "props/Apple", x, y) for i, (x, y) in
           enumerate([(56.5, GROUND - 0.6), (58.5, GROUND - 2.6), (60.5, GROUND - 2.6), (62.5, GROUND - 0.6),
