@@ -31,7 +31,7 @@ struct Playthrough {
 Playthrough PlaySandbox() {
   TestEngine t;
   Playthrough run;
-  Input& input = t.engine.GetOrAddService<Input>();
+  Input& input = t.engine.Get<Input>();
   t.engine.scenes().LoadList(t.engine.ContentPath("scenes/build.json"));
   EXPECT_TRUE(t.engine.LoadSceneNow("Sandbox"));
   SceneObject* hero = t.scene().FindWithTag("Player");
