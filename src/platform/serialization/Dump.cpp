@@ -27,6 +27,7 @@ void DumpObject(const SceneObject& o, json& out) {
                  {"kept", o.keptAcrossLoads()},
                  {"position", {p.x, p.y, p.z}},
                  {"rotation", o.rotation()},
+                 {"scale", {o.localScale().x, o.localScale().y}},  // local: its sign is a facing
                  {"components", comps}});
   for (const auto& ch : o.children())
     if (!ch->IsDestroyed()) DumpObject(*ch, out);
