@@ -26,7 +26,7 @@ const char* Usage() {
   return "usage: twofold [--headless] [--scene NAME] [--seconds S | --frames N] [--frame-time DT]\n"
          "               [--seed N] [--data-dir DIR] [--content DIR] [--dump FILE] [--log FILE] [--quiet]\n"
          "               [--input FILE] [--screenshot FILE] [--screenshot-every S] [--fullscreen]\n"
-         "               [--language CODE]\n"
+         "               [--language CODE] [--frame-hashes FILE]\n"
          "Without --headless the game opens a window and runs in real time (F11: fullscreen).\n";
 }
 
@@ -62,6 +62,7 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
     else if (a == "--log") { if (!(v = value(i))) return false; o.logFile = *v; }
     else if (a == "--input") { if (!(v = value(i))) return false; o.inputFile = *v; }
     else if (a == "--screenshot") { if (!(v = value(i))) return false; o.screenshotFile = *v; }
+    else if (a == "--frame-hashes") { if (!(v = value(i))) return false; o.frameHashFile = *v; }
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--screenshot-every") {
       if (!(v = value(i)) || !number(*v, d)) return false;
@@ -142,6 +143,14 @@ int Run(const RunnerOptions& o) {
     std::snprintf(suffix, sizeof suffix, "_%04d", ++shotIndex);
     return (p.parent_path() / (p.stem().string() + suffix + p.extension().string())).string();
   };
+  std::ofstream hashes;
+  if (!o.frameHashFile.empty()) {
+    hashes.open(o.frameHashFile, std::ios::binary | std::ios::trunc);
+    if (!hashes) {
+      Log::Error("Frame hash file {} cannot be written", o.frameHashFile);
+      return 3;
+    }
+  }
   long frames = o.frames ? *o.frames : o.seconds ? std::lround(*o.seconds / o.frameTime) : -1;
   if (o.headless || !renderer.windowed()) {
     if (frames < 0) frames = std::lround(10.0f / o.frameTime);
@@ -151,6 +160,7 @@ int Run(const RunnerOptions& o) {
       renderer.SetDrawing((!o.screenshotFile.empty() && f == frames - 1) ||
                           (o.screenshotEvery > 0 && after + 1e-6 >= nextShot));
       engine.RunFrame(o.frameTime);
+      if (hashes.is_open()) hashes << platform::DumpHash(engine) << "\n";
       // Offscreen, the drawn frame stays readable until the next one draws.
       if (o.screenshotEvery > 0 && engine.time().unscaledTime + 1e-6 >= nextShot) {
         renderer.SaveScreenshot(numberedShot());

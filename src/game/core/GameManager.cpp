@@ -7,6 +7,8 @@
 #include "game/core/GameAssets.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/UIManager.h"
+#include "game/dialogue/Dialogue.h"
+#include "game/dialogue/DialogueManager.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -47,7 +49,15 @@ REGISTER_COMPONENT(GameManager, "GameManager") {
       .Operation("ChangeTimeScale", &GameManager::ChangeTimeScale)
       .Operation("ActivationTrue", &GameManager::ActivationTrue)
       .Operation("ActivationFalse", &GameManager::ActivationFalse)
-      .Operation("DestroyThis", &GameManager::DestroyThis);
+      .Operation("DestroyThis", &GameManager::DestroyThis)
+      .Operation("LevelEndDialogue", &GameManager::LevelEndDialogue)
+      .Operation("LevelEndDialogue02Good", &GameManager::LevelEndDialogue02Good)
+      .Operation("LevelEndDialogue03Good", &GameManager::LevelEndDialogue03Good)
+      .Operation("LevelEndDialogue04Good", &GameManager::LevelEndDialogue04Good)
+      .Operation("LevelEndDialogue05Good", &GameManager::LevelEndDialogue05Good)
+      .Operation("LevelEndDialogue06Good", &GameManager::LevelEndDialogue06Good)
+      .Operation("NextSceneWithFade", &GameManager::NextSceneWithFade)
+      .Operation("LoadScene", &GameManager::LoadScene);
 }
 
 void GameManager::OnCreate() {
@@ -207,6 +217,119 @@ void GameManager::ActivationFalse(platform::SceneObject* game) {
 }
 void GameManager::DestroyThis(platform::SceneObject* game) {
   if (game) scene().Destroy(*game);
+}
+
+// Closing dialogues. The verdict is read once, as the dialogue starts, and stored at that moment.
+void GameManager::ClosingDialogue(int level, std::initializer_list<EndLine> good, std::initializer_list<EndLine> evil,
+                                  std::function<void()> goodLast, std::function<void()> evilLast) {
+  const bool isGood = IsGoodVerdict();
+  const GameAssets* assets = GameAssets::i;
+  if (!assets) Log::Warning("No GameAssets in the scene: the closing dialogue has no portraits");
+  std::vector<Dialogue> lines;
+  for (const EndLine& l : isGood ? good : evil) {
+    platform::SpriteRef head;
+    if (assets) head = l.goodHead ? assets->goodCharacterHead : assets->badCharacterHead;
+    lines.push_back(Dialogue::D(head, l.key));
+  }
+  std::function<void()>& last = isGood ? goodLast : evilLast;
+  if (last && !lines.empty()) lines.back().onContinue = std::move(last);
+  DialogueManager::Create(std::move(lines));
+  if (level >= 1 && level <= 5) SaveSystem::ChangeLevelValue(level, isGood ? 1 : 0);
+}
+
+void GameManager::LevelEndDialogue() {
+  ClosingDialogue(1, {{"lvl_01_ending_good_01", true}, {"lvl_01_ending_good_02", true}},
+                  {{"lvl_01_ending_evil_01", true}, {"lvl_01_ending_evil_02", false}});
+}
+
+void GameManager::LevelEndDialogue02Good() {
+  ClosingDialogue(2, {{"lvl_02_good_ending_good_01", true}, {"lvl_02_good_ending_good_02", true}},
+                  {{"lvl_02_good_ending_evil_01", true}, {"lvl_02_good_ending_evil_02", false}});
+}
+
+void GameManager::LevelEndDialogue03Good() {
+  ClosingDialogue(3, {{"lvl_03_good_ending_good_01", true}}, {{"lvl_03_good_ending_evil_01", false}});
+}
+
+void GameManager::LevelEndDialogue04Good() {
+  ClosingDialogue(4, {{"lvl_04_good_ending_good_01", true}}, {{"lvl_04_good_ending_evil_01", false}});
+}
+
+void GameManager::LevelEndDialogue05Good() {
+  ClosingDialogue(5, {{"lvl_05_good_ending_good_01", true}, {"lvl_05_good_ending_good_02", true}},
+                  {{"lvl_05_good_ending_evil_01", false}, {"lvl_05_good_ending_evil_02", false}});
+}
+
+void GameManager::LevelEndDialogue06Good() {
+  auto self = handle<GameManager>();
+  ClosingDialogue(
+      0, {{"lvl_06_good_ending_good_01", true}, {"lvl_06_good_ending_good_02", true}},
+      {{"lvl_06_good_ending_evil_01", false}, {"lvl_06_good_ending_evil_02", false}},
+      [self] {
+        if (self) self->GoToEnding(EndingByPets());
+      },
+      [self] {
+        if (self) self->GoToEnding("Bad Ending");
+      });
+}
+
+std::string GameManager::EndingByPets() {
+  return SaveSystem::PetCount < kPetsForAnimalLoverEnding ? "Good Ending" : "Animal Lover Ending";
+}
+
+std::string GameManager::DecideTheNextScene(int nextLevelCode) const {
+  return "Level " + std::to_string(nextLevelCode) + (IsGoodVerdict() ? " Good" : " Evil");
+}
+
+// Timed scene changes: each step is a one-shot timer on this scene, so a load that happens earlier
+// by another way drops the rest of the chain.
+void GameManager::NextSceneWithFade(int nextLevelCode) {
+  auto self = handle<GameManager>();
+  FuncTimer::Create(
+      [self, nextLevelCode] {
+        if (!self) return;
+        self->ShowLevelEndFade();
+        self->LoadAfter(self->DecideTheNextScene(nextLevelCode), kNextSceneLoadDelay);
+      },
+      kNextSceneFadeDelay);
+}
+
+void GameManager::LoadScene(const std::string& name) {
+  auto self = handle<GameManager>();
+  FuncTimer::Create(
+      [self, name] {
+        if (!self) return;
+        self->ShowLevelEndFade();
+        self->LoadAfter(name, kLoadSceneLoadDelay);
+      },
+      kLoadSceneFadeDelay);
+}
+
+void GameManager::GoToEnding(const std::string& name) {
+  auto self = handle<GameManager>();
+  FuncTimer::Create(
+      [self, name] {
+        if (!self) return;
+        self->ShowLevelEndFade();
+        self->LoadAfter(name, kEndingLoadDelay);
+      },
+      kEndingFadeDelay);
+}
+
+void GameManager::LateLoad(const std::string& name) { LoadAfter(name, kLateLoadDelay); }
+
+void GameManager::ShowLevelEndFade() {
+  if (UIManager::main) UIManager::main->LevelEndFade();
+  else Log::Warning("No UIManager in the scene: the level ends without its fade");
+}
+
+void GameManager::LoadAfter(const std::string& name, float delay) {
+  auto self = handle<GameManager>();
+  FuncTimer::Create(
+      [self, name] {
+        if (self) self->engine().LoadScene(name);
+      },
+      delay);
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "platform/scene/Component.h"
@@ -51,6 +53,31 @@ class GameManager : public platform::Component {
   void ActivationFalse(platform::SceneObject* game);
   void DestroyThis(platform::SceneObject* game);
 
+  // The end of a level (bound in content). Each closing dialogue picks its lines by the verdict and,
+  // for levels 1 to 5, stores that verdict as the dialogue starts.
+  void LevelEndDialogue();
+  void LevelEndDialogue02Good();
+  void LevelEndDialogue03Good();
+  void LevelEndDialogue04Good();
+  void LevelEndDialogue05Good();
+  // Continuing past its last line leads to an ending scene; stores no verdict.
+  void LevelEndDialogue06Good();
+  // After 5 s the level-end fade and the variant of level `nextLevelCode` by the scores as they are
+  // then; 1.5 s later that scene loads. All delays are scaled time, dropped if the scene changes.
+  void NextSceneWithFade(int nextLevelCode);
+  // After 1 s the level-end fade; 1 s later `name` loads.
+  void LoadScene(const std::string& name);
+
+  static constexpr float kNextSceneFadeDelay = 5.0f;
+  static constexpr float kNextSceneLoadDelay = 1.5f;
+  static constexpr float kLoadSceneFadeDelay = 1.0f;
+  static constexpr float kLoadSceneLoadDelay = 1.0f;
+  static constexpr float kEndingFadeDelay = 5.0f;
+  static constexpr float kEndingLoadDelay = 1.0f;
+  static constexpr float kLateLoadDelay = 1.0f;
+  static constexpr int kPetsForAnimalLoverEnding = 3;
+
+
   // Good when the good score is at least the evil score.
   bool IsGoodVerdict() const { return GoodPercentage >= BadPercentage; }
   platform::Image* fillSun() const { return fillSun_.get(); }
@@ -62,6 +89,23 @@ class GameManager : public platform::Component {
   void OnFrameTick() override;
 
  private:
+  // One closing dialogue: the lines of its verdict, stored as `level` (1 to 5; 0 stores nothing).
+  struct EndLine {
+    const char* key;
+    bool goodHead;
+  };
+  void ClosingDialogue(int level, std::initializer_list<EndLine> good, std::initializer_list<EndLine> evil,
+                       std::function<void()> goodLast = {}, std::function<void()> evilLast = {});
+  void GoToEnding(const std::string& name);
+  // "Level <n> Good" or "Level <n> Evil" by the verdict now.
+  std::string DecideTheNextScene(int nextLevelCode) const;
+  // The ending the good side of the sixth level leads to, by the pets found.
+  static std::string EndingByPets();
+  void LateLoad(const std::string& name);
+  void ShowLevelEndFade();
+  // Loads `name` after `delay` if this manager's scene is still the current one.
+  void LoadAfter(const std::string& name, float delay);
+
   void FindGauges(bool logFailure);
   bool LookUpGauge(const char* name, platform::Handle<platform::Image>& into);
   void StartMusic();

@@ -7,7 +7,6 @@
 #include "game/dialogue/DialogueController.h"
 #include "game/dialogue/DialogueManager.h"
 #include "game/player/Carriable.h"
-#include "game/player/CarrierManager.h"
 #include "game/player/Health.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Engine.h"
@@ -95,13 +94,10 @@ void NPCController::WaitingForQuest() {
   if (platform::Vec2::Distance(object().position().xy(), child.position().xy()) >= kQuestDistance) return;
   isQuestCompleted = true;
   dialogues = questCompletedDialogues;
-  if (child.GetComponent<Carriable>()) {
-    // The carrier's hands are cleared and the child goes home.
-    if (CarrierManager::main) CarrierManager::main->carrierState = CarrierState::Empty;
-    scene().Destroy(child);
-  } else {
+  if (auto* carriable = child.GetComponent<Carriable>())
+    carriable->QuestFinished();
+  else
     platform::Log::Warning("The lost child \"{}\" is not carriable; it stays where it is", child.name());
-  }
   myLostChild = {};
   onQuestCompleted.Invoke();
   if (GameAssets::i) GameAssets::i->Spawn(GameAssets::i->heartsEverywhereParticle, object().position());

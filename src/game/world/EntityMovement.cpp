@@ -7,6 +7,7 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/Sprite.h"
 #include "platform/serialization/ComponentRegistry.h"
 
 namespace game {
@@ -32,6 +33,7 @@ void EntityMovement::OnFirstFrame() {
   if (direction == 0) return;
   tempJumpSecond_ = jumpSecond;
   SetRaycastPoint();
+  Face();
   turnInterval_ = static_cast<float>(random().RangeInclusive(kTurnIntervalMin, kTurnIntervalMax));
   InvokeRepeating("ChangeDirection", kFirstTurnDelay, turnInterval_);
 }
@@ -51,6 +53,7 @@ void EntityMovement::JumpWith(platform::AnimationController* animator, bool with
   } else {
     direction = -direction;
     SetRaycastPoint();
+    Face();
   }
   jumpSecond = tempJumpSecond_;
 }
@@ -59,6 +62,14 @@ void EntityMovement::ChangeDirection() {
   if (direction == 0) return;
   direction = -direction;
   SetRaycastPoint();
+  Face();
+}
+
+// Pictures are drawn facing right; a creature shows the way it hops.
+void EntityMovement::Face() {
+  std::vector<platform::Sprite*> sprites;
+  object().GetComponentsInChildren<platform::Sprite>(sprites, true);
+  for (platform::Sprite* s : sprites) s->flipX = direction < 0;
 }
 
 void EntityMovement::SetRaycastPoint() {

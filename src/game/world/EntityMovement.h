@@ -13,7 +13,8 @@ class ParticleEmitter;
 namespace game {
 
 // A creature that hops forward at a fixed interval, turns back where the ground ends ahead of it and,
-// on a random schedule, whatever the ground. All hopping goes through its body as impulses.
+// on a random schedule, whatever the ground. All hopping goes through its body as impulses. Its
+// pictures are drawn facing right and are mirrored while it moves left.
 class EntityMovement : public platform::Component {
  public:
   static constexpr float kGroundRayLength = 0.2f;
@@ -56,6 +57,8 @@ class EntityMovement : public platform::Component {
   float tempJumpSecond_ = 1;
 
  private:
+  void Face();
+
   platform::Handle<platform::SceneObject> raycastPoint_;
   float turnInterval_ = 0;
 };

@@ -227,7 +227,6 @@ void Input::PollEvents() {
 }
 
 void Input::HandleSdlEvent(const SDL_Event& e) {
-  static std::map<SDL_FingerID, int> fingers;
   auto toPixels = [&](int x, int y) {
     float sx = 1, sy = 1;
     if (SDL_Window* win = SDL_GetWindowFromID(e.button.windowID)) {
@@ -281,19 +280,19 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
         int id = 1;
         for (bool taken = true; taken; ++id) {
           taken = false;
-          for (auto& [f, n] : fingers) taken = taken || n == id;
+          for (auto& [f, n] : fingers_) taken = taken || n == id;
           if (!taken) break;
         }
-        fingers[e.tfinger.fingerId] = id;
+        fingers_[e.tfinger.fingerId] = id;
         PointerDown(id, pos);
       } else {
-        auto it = fingers.find(e.tfinger.fingerId);
-        if (it == fingers.end()) break;
+        auto it = fingers_.find(e.tfinger.fingerId);
+        if (it == fingers_.end()) break;
         if (e.type == SDL_FINGERMOTION) {
           PointerMove(it->second, pos);
         } else {
           PointerUp(it->second, pos);
-          fingers.erase(it);
+          fingers_.erase(it);
         }
       }
       break;

@@ -111,6 +111,7 @@ class Input final : public EngineService {
   std::array<bool, kKeys> downEvent_{}, upEvent_{};
   std::vector<Pending> pending_;
   std::map<int, Handle<Component>> captured_;  // pointer -> the widget it pressed
+  std::map<int64_t, int> fingers_;             // touch finger -> its pointer number
   std::vector<ScriptEvent> script_;
   size_t nextScriptEvent_ = 0;
   std::vector<SDL_GameController*> pads_;

@@ -6,12 +6,10 @@
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 
 namespace platform {
-namespace {
-uint32_t gNextSeed = 0x9E3779B9u;
-}
 
 void ParticleEmitter::Play() {
   emitting_ = true;
@@ -24,24 +22,12 @@ void ParticleEmitter::Play() {
 void ParticleEmitter::Stop() { emitting_ = false; }
 void ParticleEmitter::Clear() { particles_.clear(); }
 
-float ParticleEmitter::Uniform() {
-  if (rng_ == 0) {
-    rng_ = gNextSeed;
-    gNextSeed = gNextSeed * 1664525u + 1013904223u;
-    if (rng_ == 0) rng_ = 1;
-  }
-  rng_ ^= rng_ << 13;
-  rng_ ^= rng_ >> 17;
-  rng_ ^= rng_ << 5;
-  return static_cast<float>(rng_ & 0xFFFFFF) / 16777216.0f;
-}
-
 void ParticleEmitter::Emit(int count) {
   Vec2 origin = object().position().xy();
   for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
-    float angle = (direction + (Uniform() - 0.5f) * spread) * kDegToRad;
-    float s = Lerp(speed.x, speed.y, Uniform());
-    particles_.push_back({origin, Vec2{std::cos(angle), std::sin(angle)} * s, 0, Lerp(lifetime.x, lifetime.y, Uniform())});
+    float angle = (direction + (random().Value() - 0.5f) * spread) * kDegToRad;
+    float s = Lerp(speed.x, speed.y, random().Value());
+    particles_.push_back({origin, Vec2{std::cos(angle), std::sin(angle)} * s, 0, Lerp(lifetime.x, lifetime.y, random().Value())});
   }
 }
 
@@ -101,6 +87,13 @@ REGISTER_COMPONENT(ParticleEmitter, "ParticleEmitter") {
       .Field("destroyWhenDone", &ParticleEmitter::destroyWhenDone)
       .Field("sortingLayer", &ParticleEmitter::sortingLayer)
       .Field("sortingOrder", &ParticleEmitter::sortingOrder)
+      .State("particles",
+             [](const ParticleEmitter& e) {
+               platform::json out = platform::json::array();
+               for (const auto& p : e.particles())
+                 out.push_back({p.position.x, p.position.y, p.velocity.x, p.velocity.y, p.age, p.lifetime});
+               return out;
+             })
       .Operation("Play", &ParticleEmitter::Play)
       .Operation("Stop", &ParticleEmitter::Stop)
       .Operation("Clear", &ParticleEmitter::Clear);

@@ -51,12 +51,10 @@ class ParticleEmitter : public Component {
 
  private:
   void Emit(int count);
-  float Uniform();
   std::vector<Particle> particles_;
   bool emitting_ = false;
   bool played_ = false;
   float elapsed_ = 0, rateCarry_ = 0;
-  uint32_t rng_ = 0;
 };
 
 }  // namespace platform

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
 
 namespace platform {
 namespace {
-
-std::string gLanguage = "en";
 
 std::vector<uint32_t> DecodeUtf8(const std::string& s) {
   std::vector<uint32_t> out;
@@ -54,8 +54,18 @@ std::string FontconfigLang(const std::string& code) {
 
 }  // namespace
 
-void Text::SetLanguage(const std::string& code) { gLanguage = code; }
-const std::string& Text::Language() { return gLanguage; }
+void Text::SetLanguage(const std::string& code) {
+  if (Engine* e = Engine::Current())
+    if (Renderer* r = e->Service<Renderer>()) r->text().SetCurrentLanguage(code);
+}
+const std::string& Text::Language() {
+  static const std::string fallback = "en";
+  if (Engine* e = Engine::Current())
+    if (Renderer* r = e->Service<Renderer>()) return r->text().currentLanguage();
+  return fallback;
+}
+
+void Text::SetCurrentLanguage(const std::string& code) { language_ = code.empty() ? "en" : code; }
 
 Text::FontFace Text::FaceFor(const std::string& language) {
   static std::map<std::string, FontFace> cache;
@@ -175,7 +185,7 @@ Text::Glyph& Text::GlyphFor(Font& f, uint32_t cp) {
 Text::Block Text::Render(const std::string& utf8, const std::string& language, int pixelSize, int boxWidth, TextAlign align, bool wrap) {
   Block block;
   if (utf8.empty() || pixelSize <= 0) return block;
-  Font* font = FontFor(language.empty() ? gLanguage : language, std::min(pixelSize, 400));
+  Font* font = FontFor(language.empty() ? language_ : language, std::min(pixelSize, 400));
   if (!font || !font->font) return block;
   std::vector<uint32_t> cps = DecodeUtf8(utf8);
 

@@ -23,8 +23,11 @@ enum class TextVAlign { Top, Middle, Bottom };
 // dialogue) costs a few blits and one texture upload, not a font rasterisation.
 class Text {
  public:
-  // The language whose font draws every label (a code such as "en", "ja", "zh-TW"). Process-wide:
-  // the localisation code sets it when the language changes.
+  // The language whose font draws every label (a code such as "en", "ja", "zh-TW"); each engine's
+  // renderer has its own. The localisation code sets it when the language changes.
+  void SetCurrentLanguage(const std::string& code);
+  const std::string& currentLanguage() const { return language_; }
+  // The same for the running engine, for callers with no renderer at hand; "en" without one.
   static void SetLanguage(const std::string& code);
   static const std::string& Language();
 
@@ -65,6 +68,7 @@ class Text {
   Glyph& GlyphFor(Font& f, uint32_t cp);
 
   SDL_Renderer* renderer_;
+  std::string language_ = "en";
   std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts_;  // (file#index, size)
 };
 

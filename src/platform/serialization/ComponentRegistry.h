@@ -355,6 +355,8 @@ struct ComponentType {
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> make;
   std::vector<FieldInfo> fields;
+  // Run-time state that is no setting (live particles): written to the dump only, never read.
+  std::vector<FieldInfo> state;
   std::vector<OperationInfo> operations;
   std::vector<FloatChannel> floatChannels;
   std::vector<StringChannel> stringChannels;
@@ -383,6 +385,13 @@ class ComponentTypeBuilder {
                            return FieldCodec<M>::Write(
                                static_cast<const C*>(static_cast<const Component*>(o))->*member, s);
                          }});
+    return *this;
+  }
+
+  ComponentTypeBuilder& State(const char* name, std::function<json(const C&)> get) {
+    t_.state.push_back({name, nullptr, [get = std::move(get)](const void* o, SaveContext&) {
+                          return get(*static_cast<const C*>(static_cast<const Component*>(o)));
+                        }});
     return *this;
   }
 

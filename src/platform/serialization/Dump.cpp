@@ -14,9 +14,14 @@ void DumpObject(const SceneObject& o, json& out) {
   json comps = json::array();
   for (const auto& c : o.components()) {
     if (c->IsDestroyed()) continue;
-    comps.push_back({{"type", c->TypeName()},
-                     {"enabled", c->enabled()},
-                     {"fields", SceneLoader::SerializeComponentFields(*c, save)}});
+    json entry{{"type", c->TypeName()},
+               {"enabled", c->enabled()},
+               {"fields", SceneLoader::SerializeComponentFields(*c, save)}};
+    if (c->type() && !c->type()->state.empty()) {
+      json& state = entry["state"];
+      for (const auto& s : c->type()->state) state[s.name] = s.write(c.get(), save);
+    }
+    comps.push_back(std::move(entry));
   }
   out.push_back({{"name", o.name()},
                  {"path", o.Path()},
@@ -54,6 +59,16 @@ json DumpEngine(const Engine& engineConst) {
   out["log"] = log;
   for (const auto& s : engine.services()) s->Dump(out);
   return out;
+}
+
+uint64_t DumpHash(const Engine& engine) {
+  // FNV-1a: stable across runs and builds, unlike std::hash.
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : DumpEngine(engine).dump()) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
 }
 
 }  // namespace platform

@@ -16,7 +16,7 @@ void TextLabel::Release() {
 void TextLabel::DrawWidget(Renderer& r, const WidgetPlacement& p) {
   const int pixels = static_cast<int>(std::lround(fontSize * p.scale));
   const int width = static_cast<int>(std::lround(p.rect.w));
-  const std::string& lang = language.empty() ? Text::Language() : language;
+  const std::string& lang = language.empty() ? r.text().currentLanguage() : language;
   if (text != cachedText_ || lang != cachedLanguage_ || pixels != cachedPixels_ || width != cachedWidth_ ||
       alignment != cachedAlign_ || wrap != cachedWrap_) {
     Release();

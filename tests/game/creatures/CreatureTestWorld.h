@@ -26,10 +26,14 @@ constexpr float kStep = 0.02f;
 struct CreatureWorld : testing::Test {
   testsupport::TestEngine run;
 
+  // Objects a fixture needs in the scene file itself (carriables register on the first frame only).
+  virtual nlohmann::json Extra() { return nlohmann::json::array(); }
+
   void SetUp() override {
     nlohmann::json objects = nlohmann::json::array();
     objects.push_back({{"template", "templates/AudioManager.json"}});
     objects.push_back({{"template", "templates/Level.json"}});
+    for (const auto& o : Extra()) objects.push_back(o);
     run.engine.scenes().AddInline("Creature World", {{"settings", {{"physicsStep", kStep}}}, {"objects", objects}});
     ASSERT_TRUE(run.engine.LoadSceneNow("Creature World"));
     Floor(Vec2(0, -0.5f), Vec2(40, 1));

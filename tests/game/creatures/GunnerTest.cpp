@@ -93,7 +93,8 @@ TEST_F(Gunner, AProjectileEndsOnAWallWithItsEffectAndKillsNothing) {
   Floor(Vec2(2.5f, 1), Vec2(0.4f, 4), "Wall");
   Seconds(2.02f);
   ASSERT_EQ(Count("Projectile"), 1);
-  Seconds(1);
+  // The wall is reached after about 0.65 s; the effect is sure to live 0.25 s after that.
+  Seconds(0.75f);
   EXPECT_EQ(Count("Projectile"), 0);
   SceneObject* pfx = First("projectilePFX");
   ASSERT_NE(pfx, nullptr);

@@ -12,6 +12,7 @@
 #include "game/world/ZombieMovement.h"
 #include "platform/physics/CircleCollider.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/Sprite.h"
 
 using namespace creaturetest;
 using namespace game;
@@ -30,6 +31,7 @@ struct Movement : CreatureWorld {
     left.SetLocalPosition(Vec2(-0.45f, 0.05f));
     SceneObject& right = scene().CreateObject("Right", &o);
     right.SetLocalPosition(Vec2(0.45f, 0.05f));
+    scene().CreateObject("Picture", &o).AddComponent<platform::Sprite>();
     SceneObject& dust = scene().CreateObject("Dust", &o);
     auto& pfx = dust.AddComponent<ParticleEmitter>();
     pfx.playOnStart = false;
@@ -105,11 +107,13 @@ TEST_F(Movement, TurnsBackAfterTenSecondsThenEveryNSecondsOnFlatGround) {
   EXPECT_GE(n, 10);
   EXPECT_LE(n, 19);
   EXPECT_EQ(n, std::floor(n));
+  EXPECT_FALSE(m.object().GetComponentInChildren<platform::Sprite>()->flipX);
   Seconds(9.9f);
   EXPECT_EQ(m.direction, 1);
   Seconds(0.2f);
   EXPECT_EQ(m.direction, -1);
   EXPECT_EQ(m.raycastPoint(), m.raycastPointLeft.get());
+  EXPECT_TRUE(m.object().GetComponentInChildren<platform::Sprite>()->flipX) << "shows the way it goes";
   Seconds(n - 0.2f);
   EXPECT_EQ(m.direction, -1);
   Seconds(0.2f);

@@ -76,7 +76,7 @@ TEST(TextLabel, FontFollowsTheCurrentLanguageBorrowsGlyphsAndMissingOnesAreBoxes
   SceneObject& canvas = AddCanvas(t);
   auto& l = AddWidget(t, canvas, "Label", {0, 0}, {1, 1}, {0, 0}, {0.5f, 0.5f}).AddComponent<TextLabel>();
   l.text = "日本語";
-  Text::SetLanguage("en");
+  t.renderer.text().SetCurrentLanguage("en");
   t.Frames(1);
   EXPECT_EQ(l.missingGlyphs(), 0) << "the Latin font borrows the characters from the CJK font";
   EXPECT_TRUE(l.drawn());
@@ -84,10 +84,10 @@ TEST(TextLabel, FontFollowsTheCurrentLanguageBorrowsGlyphsAndMissingOnesAreBoxes
   t.Frames(1);
   EXPECT_EQ(l.missingGlyphs(), 1) << "a box, not a crash";
   l.SetText("日本語");
-  Text::SetLanguage("ja");
+  t.renderer.text().SetCurrentLanguage("ja");
   t.Frames(1);
   EXPECT_EQ(l.missingGlyphs(), 0) << "the label is made again when the language changes";
-  Text::SetLanguage("en");
+  t.renderer.text().SetCurrentLanguage("en");
   l.SetText("");
   t.Frames(1);
   EXPECT_FALSE(l.drawn());

@@ -1,0 +1,268 @@
+#include "game/levels/LevelSixController.h"
+
+#include <vector>
+
+#include "game/core/FuncTimer.h"
+#include "game/core/GameAssets.h"
+#include "game/core/GameManager.h"
+#include "game/core/SaveSystem.h"
+#include "game/core/UIManager.h"
+#include "game/dialogue/Dialogue.h"
+#include "game/dialogue/DialogueManager.h"
+#include "game/player/PlayerController.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Body.h"
+#include "platform/render/Sprite.h"
+#include "platform/scene/Scene.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+
+namespace game {
+
+using platform::Log;
+using platform::SpriteRef;
+
+REGISTER_COMPONENT(LevelSixController, "LevelSixController") {
+  type.Field("player", &LevelSixController::player)
+      .Field("badPlayer", &LevelSixController::badPlayer)
+      .Field("newWorld", &LevelSixController::newWorld)
+      .Field("newBadWorld", &LevelSixController::newBadWorld)
+      .Field("leftEyeBall", &LevelSixController::leftEyeBall)
+      .Field("rightEyeBall", &LevelSixController::rightEyeBall)
+      .Field("cameraGO", &LevelSixController::cameraGO)
+      .Field("leftArm", &LevelSixController::leftArm)
+      .Field("rightArm", &LevelSixController::rightArm)
+      .Field("leftLeg", &LevelSixController::leftLeg)
+      .Field("rightLeg", &LevelSixController::rightLeg)
+      .Field("body", &LevelSixController::body)
+      .Field("head", &LevelSixController::head)
+      .Field("leftArmSpr", &LevelSixController::leftArmSpr)
+      .Field("rightArmSpr", &LevelSixController::rightArmSpr)
+      .Field("leftLegSpr", &LevelSixController::leftLegSpr)
+      .Field("rightLegSpr", &LevelSixController::rightLegSpr)
+      .Field("bodySpr", &LevelSixController::bodySpr)
+      .Field("headSpr", &LevelSixController::headSpr)
+      .Field("goodEvilBar", &LevelSixController::goodEvilBar)
+      .Field("goodEvilCharacterImage", &LevelSixController::goodEvilCharacterImage)
+      .Field("badCharacterHeadForTheBar", &LevelSixController::badCharacterHeadForTheBar)
+      .Operation("Trigger", &LevelSixController::Trigger)
+      .Operation("ActivateNewBar", &LevelSixController::ActivateNewBar);
+}
+
+namespace {
+
+SpriteRef GoodHead() { return GameAssets::i ? GameAssets::i->goodCharacterHead : SpriteRef{}; }
+SpriteRef BadHead() { return GameAssets::i ? GameAssets::i->badCharacterHead : SpriteRef{}; }
+
+void SetActive(const platform::Handle<platform::SceneObject>& o, bool on) {
+  if (o) o->SetActive(on);
+}
+
+}  // namespace
+
+void LevelSixController::Trigger() {
+  if (triggered_) {
+    Log::Warning("LevelSixController.Trigger called again; the scene already runs");
+    return;
+  }
+  triggered_ = true;
+  if (!player)
+    if (PlayerController* pc = FindPlayer()) player = pc->object().handle();
+  const int sum = SaveSystem::GetSum();
+  Log::Message("{}", sum);
+  if (sum < kGoodVerdictsForGoodSide) {
+    Log::Message("Kötü son");
+    StartEvilSide();
+  } else {
+    Log::Message("Güzel son");
+    StartGoodSide();
+  }
+}
+
+void LevelSixController::ActivateNewBar() {
+  if (!goodEvilBar) return;
+  if (auto* group = goodEvilBar->GetComponent<platform::WidgetGroup>()) group->opacity = 1;
+  else Log::Warning("The new good/evil meter \"{}\" has no WidgetGroup to show", goodEvilBar->name());
+  if (isBad && goodEvilCharacterImage && badCharacterHeadForTheBar)
+    goodEvilCharacterImage->sprite = badCharacterHeadForTheBar;
+}
+
+// The good side.
+
+void LevelSixController::StartGoodSide() {
+  auto self = handle<LevelSixController>();
+  FuncTimer::Create(
+      [self] {
+        if (!self) return;
+        DialogueManager::Create({Dialogue::D(GoodHead(), "lvl_06_good_01"),
+                                 Dialogue::D(GoodHead(), "lvl_06_good_02", [self] {
+                                   if (self) self->After(kSecondStepDelay, &LevelSixController::SecondTrigger);
+                                 })});
+      },
+      kFirstDialogueDelay);
+}
+
+void LevelSixController::SecondTrigger() {
+  HoldPlayer(true);
+  auto self = handle<LevelSixController>();
+  FuncTimer::Create(
+      [self] {
+        if (!self) return;
+        std::vector<Dialogue> lines;
+        for (const char* key : {"lvl_06_good_03", "lvl_06_good_04", "lvl_06_good_05", "lvl_06_good_06",
+                                "lvl_06_good_07", "lvl_06_good_08"})
+          lines.push_back(Dialogue::D(GoodHead(), key));
+        lines.push_back(Dialogue::D(GoodHead(), "lvl_06_good_09", [self] {
+          if (self) self->ActivateGoodPlatforms();
+        }));
+        DialogueManager::Create(std::move(lines));
+      },
+      kGoodSecondDialogueDelay);
+}
+
+void LevelSixController::ActivateGoodPlatforms() {
+  HoldPlayer(false);
+  auto self = handle<LevelSixController>();
+  FadeInOut([self] {
+    if (!self) return;
+    if (self->cameraGO) self->scene().Destroy(*self->cameraGO);
+    SetActive(self->newWorld, true);
+  });
+}
+
+// The evil side.
+
+void LevelSixController::StartEvilSide() {
+  isBad = true;
+  auto self = handle<LevelSixController>();
+  FuncTimer::Create(
+      [self] {
+        if (!self) return;
+        DialogueManager::Create({Dialogue::D(GoodHead(), "lvl_06_evil_01"),
+                                 Dialogue::D(GoodHead(), "lvl_06_evil_02", [self] {
+                                   if (self) self->After(kSecondStepDelay, &LevelSixController::TriggerEvil_Second);
+                                 })});
+      },
+      kFirstDialogueDelay);
+}
+
+void LevelSixController::TriggerEvil_Second() {
+  auto self = handle<LevelSixController>();
+  FuncTimer::Create(
+      [self] {
+        if (!self) return;
+        self->FadeInOut([self] {
+          if (!self) return;
+          SetActive(self->badPlayer, true);
+          self->After(kEvilSecondDialogueDelay, &LevelSixController::TriggerEvil_SecondDialogue);
+        });
+      },
+      kEvilDoubleFadeDelay);
+}
+
+void LevelSixController::TriggerEvil_SecondDialogue() {
+  HoldPlayer(true);
+  auto self = handle<LevelSixController>();
+  DialogueManager::Create({Dialogue::D(GoodHead(), "lvl_06_evil_03"), Dialogue::D(BadHead(), "lvl_06_evil_04"),
+                           Dialogue::D(GoodHead(), "lvl_06_evil_05"), Dialogue::D(BadHead(), "lvl_06_evil_06"),
+                           Dialogue::D(BadHead(), "lvl_06_evil_07"), Dialogue::D(BadHead(), "lvl_06_evil_08"),
+                           Dialogue::D(GoodHead(), "lvl_06_evil_09", [self] {
+                             if (self) self->TriggerEvil_Third();
+                           })});
+}
+
+void LevelSixController::TriggerEvil_Third() {
+  if (player) {
+    if (GameAssets::i) GameAssets::i->Spawn(GameAssets::i->redBloodParticle, player->position());
+    rememberedPosition_ = player->position().xy();
+    MovePlayer(platform::Vec3(kOffstagePoint, player->position().z));
+  } else {
+    Log::Warning("LevelSixController has no player to change");
+  }
+  auto self = handle<LevelSixController>();
+  FuncTimer::Create(
+      [self] {
+        if (!self) return;
+        self->FadeInOut([self] {
+          if (!self) return;
+          SetActive(self->leftEyeBall, false);
+          SetActive(self->rightEyeBall, false);
+          const std::pair<platform::Handle<platform::Sprite>*, SpriteRef*> parts[] = {
+              {&self->head, &self->headSpr},       {&self->body, &self->bodySpr},
+              {&self->leftArm, &self->leftArmSpr}, {&self->rightArm, &self->rightArmSpr},
+              {&self->leftLeg, &self->leftLegSpr}, {&self->rightLeg, &self->rightLegSpr}};
+          for (const auto& [part, picture] : parts)
+            if (*part) (*part)->sprite = *picture;
+          if (self->player) self->MovePlayer(platform::Vec3(self->rememberedPosition_, 0));
+          SetActive(self->badPlayer, false);
+          FuncTimer::Create(
+              [self] {
+                if (!self) return;
+                DialogueManager::Create({Dialogue::D(BadHead(), "lvl_06_evil_10"),
+                                         Dialogue::D(BadHead(), "lvl_06_evil_11"),
+                                         Dialogue::D(BadHead(), "lvl_06_evil_12", [self] {
+                                           if (self) self->TriggerEvil_Fourth();
+                                         })});
+              },
+              kEvilThirdDialogueDelay);
+        });
+      },
+      kEvilChangeFadeDelay);
+}
+
+void LevelSixController::TriggerEvil_Fourth() {
+  auto self = handle<LevelSixController>();
+  FuncTimer::Create(
+      [self] {
+        if (!self) return;
+        self->HoldPlayer(false);
+        self->FadeInOut([self] {
+          if (!self) return;
+          if (self->cameraGO) self->scene().Destroy(*self->cameraGO);
+          SetActive(self->newBadWorld, true);
+          if (GameManager::main) GameManager::main->BecomeTheEvil();
+          else Log::Warning("No GameManager in the scene: the meter is not turned to evil");
+        });
+      },
+      kEvilLastFadeDelay);
+}
+
+// Helpers.
+
+PlayerController* LevelSixController::FindPlayer() const {
+  return scene().FindComponent<PlayerController>(true);
+}
+
+void LevelSixController::HoldPlayer(bool held) const {
+  if (PlayerController* pc = FindPlayer()) pc->stopMoving = held;
+  else Log::Warning("LevelSixController found no player to {}", held ? "hold" : "release");
+}
+
+// A moved hero keeps no speed: it waits where it is put instead of falling on from it.
+void LevelSixController::MovePlayer(platform::Vec3 to) const {
+  player->SetPosition(to);
+  if (auto* rb = player->GetComponent<platform::Body>()) rb->SetVelocity({0, 0});
+}
+
+// Without a fade the step runs at once, so the chain never stalls with the hero held.
+void LevelSixController::FadeInOut(std::function<void()> whileCovered) {
+  UIManager* ui = UIManager::main;
+  if (ui && ui->fade) {
+    ui->FadeInOut(std::move(whileCovered));
+    return;
+  }
+  Log::Warning("No fade in the scene: the sixth level's step runs without it");
+  whileCovered();
+}
+
+void LevelSixController::After(float delay, void (LevelSixController::*step)()) {
+  auto self = handle<LevelSixController>();
+  FuncTimer::Create(
+      [self, step] {
+        if (self) ((*self).*step)();
+      },
+      delay);
+}
+
+}  // namespace game

@@ -1,0 +1,29 @@
+#include "game/world/TriggerAnAction.h"
+
+#include "platform/physics/Collider.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/serialization/ComponentRegistry.h"
+
+namespace game {
+
+REGISTER_COMPONENT(TriggerAnAction, "TriggerAnAction") {
+  type.Field("actionEnter", &TriggerAnAction::actionEnter)
+      .Field("actionStay", &TriggerAnAction::actionStay)
+      .Field("actionExit", &TriggerAnAction::actionExit);
+}
+
+namespace {
+bool IsPlayer(const platform::Collider& c) { return c.object().tag() == "Player"; }
+}  // namespace
+
+void TriggerAnAction::OnTriggerEnter(platform::Collider& other) {
+  if (IsPlayer(other)) actionEnter.Invoke();
+}
+void TriggerAnAction::OnTriggerStay(platform::Collider& other) {
+  if (IsPlayer(other)) actionStay.Invoke();
+}
+void TriggerAnAction::OnTriggerLeave(platform::Collider& other) {
+  if (IsPlayer(other)) actionExit.Invoke();
+}
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#include "game/world/TriggerZone.h"
+
+#include "platform/physics/Collider.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/serialization/ComponentRegistry.h"
+
+namespace game {
+
+REGISTER_COMPONENT(TriggerZone, "TriggerZone") {}
+
+namespace {
+bool IsPlayer(const platform::Collider& c) { return c.object().tag() == "Player"; }
+}  // namespace
+
+void TriggerZone::OnTriggerEnter(platform::Collider& other) {
+  if (IsPlayer(other) && actionEnter) actionEnter();
+}
+void TriggerZone::OnTriggerStay(platform::Collider& other) {
+  if (IsPlayer(other) && actionStay) actionStay();
+}
+void TriggerZone::OnTriggerLeave(platform::Collider& other) {
+  if (IsPlayer(other) && actionExit) actionExit();
+}
+
+}  // namespace game
