@@ -184,18 +184,20 @@ TEST(SandboxRun, PicksUpTheCrateAndThrowsItRightThenLeft) {
   d.FallIntoTheFirstPit();
   CarrierManager* carrier = CarrierManager::main;
   ASSERT_NE(carrier, nullptr);
-  SceneObject* crate = d.Find("Crate");  // the first one, nearest the checkpoint
-  ASSERT_NE(crate, nullptr);
+  ASSERT_NE(d.Find("Crate"), nullptr);
+  Handle<SceneObject> crate = d.Find("Crate")->handle();  // the first one, nearest the checkpoint
   const float crateStart = crate->position().x;
 
-  // Up to the crate, a swing of the sword, and pick it up.
+  // A swing of the sword at the checkpoint (out of the crate's reach: a blow breaks it), then up to
+  // the crate and pick it up.
+  d.Tap(Key::Return);
+  d.Step(20);
   d.Key(Key::D, true);
   ASSERT_TRUE(d.Until([&] { return d.X() > crateStart - 1.5f; }, 3));
   d.Key(Key::D, false);
   d.Step(10);
-  d.Tap(Key::Return);
-  d.Step(20);
   d.Tap(Key::F);
+  ASSERT_TRUE(crate);
   ASSERT_EQ(carrier->carrierState, CarrierState::Equiped);
   ASSERT_EQ(d.pc->myCargo.get(), crate->GetComponent<game::Carriable>());
   d.Key(Key::D, true);  // carry it a little way

@@ -97,10 +97,10 @@ tmj = {
              obj(4, "Spikes", "sandbox/Spikes", 35, H - 1),
              # The carrying yard past the checkpoint: a crate first, open ground to throw it
              # across, then more things to pick up.
-             obj(5, "Crate", "sandbox/Crate", 43, GROUND),
-             obj(6, "Crate", "sandbox/Crate", 60, GROUND),
-             obj(7, "Rock", "sandbox/Rock", 63, GROUND),
-             obj(8, "Friendly", "sandbox/Friendly", 66, GROUND),
+             obj(5, "Crate", "props/Crate", 43, GROUND),
+             obj(6, "Crate", "props/Crate", 60, GROUND),
+             obj(7, "Rock", "props/Rock", 63, GROUND),
+             obj(8, "Friendly", "creatures/Friendly", 66, GROUND),
          ]},
     ],
 }
