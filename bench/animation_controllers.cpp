@@ -41,6 +41,7 @@ struct Fixture {
   }
   explicit Fixture(int n) : engine(Config()) {
     platform::Log::SetConsole(false);
+    engine.AddService<platform::AnimationService>(engine);
     std::vector<std::string> errors;
     auto def = platform::AnimationDefinition::Parse(json::parse(kRig), "animations/bench.json", errors);
     for (int i = 0; i < n; ++i) {

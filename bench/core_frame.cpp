@@ -1,6 +1,7 @@
 // Frame cost of a scene of many objects, each with one component doing a trivial frame tick.
 #include <benchmark/benchmark.h>
 
+#include "app/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -17,6 +18,7 @@ void BM_FrameOfTrivialComponents(benchmark::State& state) {
   platform::EngineConfig cfg;
   cfg.contentDir = TWOFOLD_CONTENT_DIR;
   platform::Engine engine(cfg);
+  app::CreateServices(engine);
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) engine.scene().CreateObject("Object").AddComponent<Counter>();
   engine.RunFrame(1.0f / 60);  // first frames

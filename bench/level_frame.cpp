@@ -1,6 +1,7 @@
 // The sandbox level's frame without drawing: input, frame ticks, physics, animation, interface logic.
 #include <benchmark/benchmark.h>
 
+#include "app/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -14,7 +15,8 @@ void BM_SandboxFrameWithoutDrawing(benchmark::State& state) {
   cfg.dataDir = "/tmp/twofold-bench-data";
   cfg.headless = true;
   platform::Engine engine(cfg);
-  auto& input = engine.GetOrAddService<platform::Input>();
+  app::CreateServices(engine);
+  auto& input = engine.Get<platform::Input>();
   engine.scenes().LoadList(engine.ContentPath("scenes/build.json"));
   if (!engine.LoadSceneNow("Sandbox")) {
     state.SkipWithError("the sandbox did not load");

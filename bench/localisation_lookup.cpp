@@ -7,6 +7,7 @@
 #include <random>
 
 #include "game/dialogue/Language.h"
+#include "app/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/files/Files.h"
@@ -27,6 +28,7 @@ struct BenchEngine {
     cfg.dataDir = data.string();
     cfg.headless = true;
     engine = std::make_unique<platform::Engine>(cfg);
+    app::CreateServices(*engine);
     game::Language::SetLanguage("zh-TW");
   }
   ~BenchEngine() {
@@ -37,7 +39,7 @@ struct BenchEngine {
 
 // What a lookup did with nothing kept between lookups.
 std::optional<std::string> LiteralLookup(platform::Engine& engine, const std::string& key) {
-  auto& files = engine.GetOrAddService<platform::Files>();
+  auto& files = engine.Get<platform::Files>();
   const std::string working = files.DataPath("data.json");
   auto packaged = platform::Files::ReadFile(files.packagedDir() + "/data.json");
   if (packaged) platform::Files::WriteFileAtomic(working, *packaged);
@@ -46,7 +48,7 @@ std::optional<std::string> LiteralLookup(platform::Engine& engine, const std::st
   game::LocalisationTable table;
   std::string error;
   if (!game::Language::Parse(*text, table, error)) return std::nullopt;
-  auto lang = table.find(engine.GetOrAddService<platform::Preferences>().GetString("lang"));
+  auto lang = table.find(engine.Get<platform::Preferences>().GetString("lang"));
   if (lang == table.end()) return std::nullopt;
   auto it = lang->second.find(key);
   if (it == lang->second.end()) return std::nullopt;

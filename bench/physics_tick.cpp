@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "app/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
@@ -51,8 +52,9 @@ void Run(benchmark::State& state, bool engineTick) {
       cfg.contentDir = TWOFOLD_CONTENT_DIR;
       cfg.headless = true;
       Engine engine(cfg);
+      app::CreateServices(engine);
       BuildBin(engine);
-      PhysicsWorld& world = engine.GetOrAddService<PhysicsWorld>();
+      PhysicsWorld& world = engine.Get<PhysicsWorld>();
       world.Sync();  // attach the colliders, so both variants start from the same world
       b2World& sim = world.simulation();
       if (!engineTick) sim.SetContactListener(nullptr);

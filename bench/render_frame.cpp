@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "app/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -18,7 +19,7 @@ namespace {
 using namespace platform;
 
 struct Rig {
-  Rig() : engine(Config()), renderer(engine.GetOrAddService<Renderer>()) {
+  Rig() : engine(Config()), renderer((app::CreateServices(engine), engine.Get<Renderer>())) {
     Log::SetConsole(false);
     Scene& s = engine.scene();
     s.CreateObject("Camera").AddComponent<Camera>();

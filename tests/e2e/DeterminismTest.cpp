@@ -47,8 +47,8 @@ std::vector<uint64_t> PlayInProcess() {
   EngineConfig cfg = testsupport::TestConfig();
   cfg.seed = kSeed;
   testsupport::TestEngine t(cfg);
-  Input& input = t.engine.GetOrAddService<Input>();
-  t.engine.GetOrAddService<Renderer>().SetDrawing(false);
+  Input& input = t.engine.Get<Input>();
+  t.engine.Get<Renderer>().SetDrawing(false);
   t.engine.scenes().LoadList(t.engine.ContentPath("scenes/build.json"));
   std::vector<uint64_t> hashes;
   if (!t.engine.LoadSceneNow("Sandbox")) {

@@ -13,7 +13,8 @@ using namespace platform;
 
 TEST(LocalisedText, EveryLineHasEveryGlyphInItsLanguagesFont) {
   testsupport::TestEngine t;
-  auto& renderer = t.engine.GetOrAddService<Renderer>();
+  auto& renderer = t.engine.Get<Renderer>();
+  renderer.SetDrawing(true);
   std::ifstream in(t.engine.ContentPath("data.json"));
   nlohmann::json data = nlohmann::json::parse(in);
   ASSERT_EQ(data.size(), 14u);

@@ -43,7 +43,7 @@ struct Driver {
   json script = json::array();
   long frame = 0;
 
-  Driver() : input(t.engine.GetOrAddService<Input>()) {
+  Driver() : input(t.engine.Get<Input>()) {
     t.engine.scenes().LoadList(t.engine.ContentPath("scenes/build.json"));
     t.engine.scenes().LoadList(t.engine.ContentPath("scenes/extras.json"), true);
     EXPECT_TRUE(t.engine.LoadSceneNow("Sandbox"));

@@ -23,8 +23,9 @@ class ShippedScene : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ShippedScene, LoadsAndRunsCleanly) {
   testsupport::TestEngine t;
-  t.engine.GetOrAddService<Input>();
-  auto& renderer = t.engine.GetOrAddService<Renderer>();
+  t.engine.Get<Input>();
+  auto& renderer = t.engine.Get<Renderer>();
+  renderer.SetDrawing(true);
   t.engine.scenes().LoadList(t.engine.ContentPath("scenes/build.json"));
   t.engine.scenes().LoadList(t.engine.ContentPath("scenes/extras.json"), true);
   ASSERT_TRUE(t.engine.LoadSceneNow(GetParam()));

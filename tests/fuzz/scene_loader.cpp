@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/serialization/SceneLoader.h"
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::EngineConfig cfg;
   cfg.contentDir = TWOFOLD_TEST_FIXTURES;
   platform::Engine engine(cfg);
+  app::CreateServices(engine);
   std::string text(reinterpret_cast<const char*>(data), size);
   platform::LoadResult r = platform::SceneLoader::FromText(&engine, text, "fuzz.json");
   if (r.ok()) {

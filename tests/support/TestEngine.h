@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Services.h"
 #include "platform/scene/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
 
 namespace testsupport {
 
@@ -30,7 +32,7 @@ inline platform::EngineConfig TestConfig() {
   return cfg;
 }
 
-// An engine for one test, with a clean log.
+// An engine for one test with the game's services, and a clean log.
 // Removes a test's data folder once the engine (declared after it) has closed and written its store.
 struct DataDirCleaner {
   std::string path;
@@ -44,6 +46,9 @@ struct TestEngine {
   TestEngine() : TestEngine(TestConfig()) {}
   explicit TestEngine(platform::EngineConfig cfg)
       : cleaner{cfg.dataDir.empty() ? (cfg.dataDir = FreshDataDir()) : cfg.dataDir}, engine(std::move(cfg)) {
+    app::CreateServices(engine);
+    // Drawing offscreen costs most of a frame; tests that look at pictures turn it on.
+    engine.Get<platform::Renderer>().SetDrawing(false);
     platform::Log::ClearLines();
   }
   void Frames(int n, float dt = 1.0f / 60.0f) {

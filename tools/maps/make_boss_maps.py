@@ -5,7 +5,7 @@ After this first cut the .tmj files are the sources: open them in Tiled and edit
 Map > Tile Layer Format at CSV). Run this again only to start over.
 
   slime_arena.tmj   a corridor, the 18-unit arena (templates/bosses/SlimeBossArena.json) and a way out
-  final_level.tmj   Adam's ledge, the platform that falls, and the final arena below it
+  final_level.tmj   the approach to Adam's bridge and the final arena below it (and its dusk copy)
 """
 import json
 import os
@@ -87,21 +87,40 @@ def slime_arena():
 
 
 def final_level():
-    # 48 x 16, origin (20, 2): world x = column + 20, world y = 2 - row.
-    # Columns 0-23 (x 20-43) are the approach and Adam's ledge at row 6 (y -4); the platform (x 41-46,
-    # y -4) bridges the gap above the arena; the arena floor is row 12 (y -10), columns 24-47 (x 44-67).
-    g = Grid(48, 16)
-    g.fill(0, 20, 6, 15)      # the approach, ending at x 41
+    # 39 x 16 with the origin at (30, 2): world x = column + 30, world y = 2 - row. Columns 0-16
+    # (x 30-47) are the approach, its top on row 6 (y -4); the bridge (a scene object, not tiles)
+    # spans x 47-67 at y -4; the arena below it has its floor on row 12 (y -10), x 47-67, the
+    # boss at x 50.6 and the hero's respawn point at x 64.
+    g = Grid(39, 16)
+    g.fill(0, 16, 6, 15)      # the approach and the cliff under its end: the arena's left wall
     g.fill(0, 0, 0, 15)
-    g.fill(21, 47, 12, 15)    # the arena floor at y -10
-    g.fill(47, 47, 0, 15)
-    g.fill(21, 23, 6, 15)     # the cliff under the ledge: the left wall of the arena, x 41-44
-    g.fill(27, 27, 10, 11)    # a step by the boss's foot (x 47)
-    return tmj(g, [])
+    g.fill(17, 36, 12, 15)    # the arena floor
+    g.fill(37, 38, 0, 15)     # the right wall
+    decor = [0] * (g.w * g.h)
+    for c in [2, 7, 12]:
+        decor[5 * g.w + c] = 14 + 1
+    objects = [
+        obj(1, "Player", "Player", 4.5, 6),
+        obj(2, "Checkpoint", "Checkpoint", 3.5, 6),
+    ]
+    return tmj(g, objects, decor)
+
+
+def with_tileset(m, tileset):
+    m = json.loads(json.dumps(m))
+    m["tilesets"][0]["source"] = tileset
+    return m
 
 
 os.makedirs(OUT, exist_ok=True)
-for name, m in [("slime_arena", slime_arena()), ("final_level", final_level())]:
+# The evil variant of the final level is the same layout at dusk.
+dusk = json.load(open(os.path.join(OUT, "ground.tsj")))
+dusk["name"] = "ground_dusk"
+dusk["image"] = "../sprites/tiles/tiles_dusk.png"
+with open(os.path.join(OUT, "ground_dusk.tsj"), "w") as f:
+    json.dump(dusk, f, indent=1)
+for name, m in [("slime_arena", slime_arena()), ("final_level", final_level()),
+                ("final_level_dusk", with_tileset(final_level(), "ground_dusk.tsj"))]:
     with open(os.path.join(OUT, name + ".tmj"), "w") as f:
         json.dump(m, f, indent=1)
     print("wrote", os.path.join(OUT, name + ".tmj"))

@@ -139,10 +139,13 @@ def background(night=False):
     return layers
 
 
-def camera(color):
-    return obj("Main Camera", [{"type": "Camera", "fields": {"priority": 10, "backgroundColor": color}},
-                               {"type": "PostProcessingLayer", "fields": {"glowIntensity": 0.3, "vignette": 0.35}}],
-               position=(0, 0, -10))
+def camera(color, post=True):
+    """The menu switches its post-processing by the graphics setting; the outros, which apply no
+    setting, draw without any."""
+    comps = [{"type": "Camera", "fields": {"priority": 10, "backgroundColor": color}}]
+    if post:
+        comps.append({"type": "PostProcessingLayer", "fields": {"glowIntensity": 0.3, "vignette": 0.35}})
+    return obj("Main Camera", comps, position=(0, 0, -10))
 
 
 def common():
@@ -251,7 +254,7 @@ def outro(bad):
         "_about": ("The outro of the %s ending: dark, then the picture comes up, the outro text, the ending text, "
                    "and back to the main menu. Made by tools/scenes/make_menu.py." % ("evil" if bad else "good")),
         "settings": {},
-        "objects": [camera("#1E2440" if night else "#9AD3F0")] + background(night) + common() + [
+        "objects": [camera("#1E2440" if night else "#9AD3F0", post=False)] + background(night) + common() + [
             obj("Outro", [{"type": "Outro", "fields": {"isBadEnding": bad, "fade": "Canvas/Fade",
                                                        "outroText": "Canvas/Outro Text", "endingText": "Canvas/Ending Text"}}]),
             canvas],

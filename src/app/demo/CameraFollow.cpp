@@ -32,9 +32,8 @@ Vec2 CameraFollow::Goal() const {
 }
 
 // After the frame ticks moved the target; frame-rate independent easing.
-// A target sent far out of bounds (the hero out of sight after a lost heart) is not followed there;
-// one that reappears more than a screen away (back at the checkpoint) is met there at once, not after
-// a long pan that would hide its return.
+// A target sent far out of bounds (the hero out of sight after a lost heart) is not followed there,
+// so the camera waits where the hero fell rather than swinging away and back.
 void CameraFollow::OnLateTick() {
   if (!target_) return;
   const Vec2 raw = target_->position().xy() + offset;
@@ -43,10 +42,6 @@ void CameraFollow::OnLateTick() {
     return;
   Vec3 p = object().position();
   Vec2 g = Goal();
-  if (Vec2::Distance(g, p.xy()) > kSnapDistance) {
-    object().SetPosition(Vec3(g, p.z));
-    return;
-  }
   float k = 1 - std::exp(-smoothing * time().deltaTime);
   object().SetPosition(Vec3(p.x + (g.x - p.x) * k, p.y + (g.y - p.y) * k, p.z));
 }

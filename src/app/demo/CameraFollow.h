@@ -12,7 +12,6 @@ namespace demo {
 class CameraFollow : public platform::Component {
  public:
   static constexpr float kOutOfBounds = 20;  // units beyond the bounds: out of sight, not followed
-  static constexpr float kSnapDistance = 12;  // units: a jump this far is met at once
 
   std::string targetTag = "Player";
   platform::Vec2 offset{0, 1};

@@ -23,7 +23,7 @@ void RenderDemo::OnFirstFrame() {
 
 void RenderDemo::ButtonClicked() {
   ++clicks_;
-  engine().GetOrAddService<platform::CameraShake>().ShakeOnce(3, 6, 0.05f, 0.5f);
+  engine().Get<platform::CameraShake>().ShakeOnce(3, 6, 0.05f, 0.5f);
   flashLeft_ = 0.3f;
   if (fountain) fountain->Play();
 }
@@ -66,7 +66,7 @@ void RenderDemo::OnFrameTick() {
   sinceShake_ += dt;
   if (sinceShake_ >= kShakeEvery) {
     sinceShake_ = 0;
-    engine().GetOrAddService<platform::CameraShake>().ShakeOnce(2, 2, 0.1f, 0.6f);
+    engine().Get<platform::CameraShake>().ShakeOnce(2, 2, 0.1f, 0.6f);
   }
   flashLeft_ = std::max(0.0f, flashLeft_ - dt);
   if (flash) flash->weight = flashLeft_ / 0.3f;

@@ -91,7 +91,7 @@ void SlimeBoss::CarryPet() {
 void SlimeBoss::OnFrameTick() {
   CarryPet();
   if (isFalling && rayPoint) {
-    auto& world = engine().GetOrAddService<platform::PhysicsWorld>();
+    auto& world = engine().Get<platform::PhysicsWorld>();
     if (world.RayCast(rayPoint->position().xy(), Vec2(0, -1), kLandingRayLength, kGroundRayMask)) {
       if (AudioManager::main) AudioManager::main->PlaySFX("bomb");
       if (myAnimator_) myAnimator_->FireTrigger("HitGround");

@@ -25,7 +25,7 @@ platform::Preferences* SaveSystem::Store() {
     Log::Error("Save system used with no engine running");
     return nullptr;
   }
-  return &engine->GetOrAddService<platform::Preferences>();
+  return &engine->Get<platform::Preferences>();
 }
 
 void SaveSystem::SaveHeartAndApple(int heart, int apple) {

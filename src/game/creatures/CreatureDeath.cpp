@@ -30,7 +30,7 @@ platform::SceneObject* SpawnEffect(platform::TemplateRef GameAssets::*effect, pl
 }
 
 void Shake(platform::Component& who, float magnitude, float roughness, float fadeIn, float fadeOut) {
-  who.engine().GetOrAddService<platform::CameraShake>().ShakeOnce(magnitude, roughness, fadeIn, fadeOut);
+  who.engine().Get<platform::CameraShake>().ShakeOnce(magnitude, roughness, fadeIn, fadeOut);
 }
 
 void HitShake(platform::Component& who) { Shake(who, 4, 4, 0.1f, 0.1f); }

@@ -45,7 +45,7 @@ namespace {
 std::vector<IKillable*> KillablesWithin(platform::Component& who, platform::Vec2 centre, float radius,
                                         const SceneObject* except = nullptr) {
   std::vector<IKillable*> out;
-  auto& world = who.engine().GetOrAddService<platform::PhysicsWorld>();
+  auto& world = who.engine().Get<platform::PhysicsWorld>();
   for (platform::Collider* c : world.OverlapCircle(centre, radius)) {
     SceneObject& o = c->object();
     if (&o == except) continue;

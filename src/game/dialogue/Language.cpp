@@ -21,7 +21,7 @@ LocalisationCache* Cache() {
     Log::Error("Texts looked up with no engine running");
     return nullptr;
   }
-  return &engine->GetOrAddService<LocalisationCache>();
+  return &engine->Get<LocalisationCache>();
 }
 
 void Fail(LocalisationCache& c, const std::string& error) {
@@ -61,7 +61,7 @@ bool Language::Parse(std::string_view text, LocalisationTable& out, std::string&
 void Language::RequestToAndroid(const std::string& file) {
   LocalisationCache* c = Cache();
   if (!c) return;
-  auto& files = c->engine.GetOrAddService<platform::Files>();
+  auto& files = c->engine.Get<platform::Files>();
   const std::string working = files.DataPath(file);
   platform::Files::Fetched fetched = files.Fetch(file);
   if (fetched) {
@@ -127,12 +127,12 @@ std::optional<std::string> Language::LoadJson(const std::string& key) {
 std::string Language::GetLanguage() {
   platform::Engine* engine = platform::Engine::Current();
   if (!engine) return "";
-  return engine->GetOrAddService<platform::Preferences>().GetString("lang");
+  return engine->Get<platform::Preferences>().GetString("lang");
 }
 
 void Language::SetLanguage(const std::string& lang) {
   if (platform::Engine* engine = platform::Engine::Current())
-    engine->GetOrAddService<platform::Preferences>().SetString("lang", lang);
+    engine->Get<platform::Preferences>().SetString("lang", lang);
   platform::Text::SetLanguage(lang);  // the font follows the language
 }
 

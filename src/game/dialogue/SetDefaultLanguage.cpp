@@ -18,9 +18,9 @@ void SetDefaultLanguage::OnCreate() {
 }
 
 void SetDefaultLanguage::SetLanguageForTheFirstTime() {
-  auto& prefs = engine().GetOrAddService<platform::Preferences>();
+  auto& prefs = engine().Get<platform::Preferences>();
   if (prefs.GetInt("config", 0) != 0) return;
-  const std::string code = Language::CodeForDeviceLanguage(engine().GetOrAddService<platform::Files>().DeviceLanguage());
+  const std::string code = Language::CodeForDeviceLanguage(engine().Get<platform::Files>().DeviceLanguage());
   Language::SetLanguage(code);
   // The language selector starts on its stored position: make it the language just chosen.
   prefs.SetInt("Language", Language::TablePosition(code));

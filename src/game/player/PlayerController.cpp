@@ -123,7 +123,7 @@ void PlayerController::Move() {
 
 bool PlayerController::IsGrounded() {
   if (!raycastPoint) return false;
-  auto& world = engine().GetOrAddService<platform::PhysicsWorld>();
+  auto& world = engine().Get<platform::PhysicsWorld>();
   return static_cast<bool>(world.RayCast(raycastPoint->position().xy(), Vec2(0, -1), kGroundRayLength, kGroundRayMask));
 }
 
@@ -194,7 +194,7 @@ void PlayerController::DoAttack() {
 
 void PlayerController::OnDeath() {
   if (isInvulnerable) return;
-  engine().GetOrAddService<platform::CameraShake>().ShakeOnce(kDeathShake, kDeathShake, kDeathShakeFade,
+  engine().Get<platform::CameraShake>().ShakeOnce(kDeathShake, kDeathShake, kDeathShakeFade,
                                                                kDeathShakeFade);
   if (GameManager::main) GameManager::main->DecreaseHeart(1);
   lastAlivePosition_ = object().position();

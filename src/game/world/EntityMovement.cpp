@@ -79,7 +79,7 @@ void EntityMovement::SetRaycastPoint() {
 
 bool EntityMovement::IsGrounded() {
   if (!raycastPoint_) return false;
-  auto& world = engine().GetOrAddService<platform::PhysicsWorld>();
+  auto& world = engine().Get<platform::PhysicsWorld>();
   return static_cast<bool>(
       world.RayCast(raycastPoint_->position().xy(), Vec2(0, -1), kGroundRayLength, kGroundRayMask));
 }

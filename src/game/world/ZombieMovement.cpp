@@ -60,7 +60,7 @@ void ZombieMovement::MoveTowardsPlayer() {
 
 bool ZombieMovement::IsGrounded() {
   if (!raycastPoint) return false;
-  auto& world = engine().GetOrAddService<platform::PhysicsWorld>();
+  auto& world = engine().Get<platform::PhysicsWorld>();
   return static_cast<bool>(
       world.RayCast(raycastPoint->position().xy(), Vec2(0, -1), kGroundRayLength, kGroundRayMask));
 }

@@ -55,7 +55,7 @@ void FieldCodec<AnimationControllerRef>::Read(const json& j, AnimationController
   if (std::string why = AnimationDefinition::CheckPath(path); !why.empty()) return ctx.Error(why);
   if (!ctx.engine()) return ctx.Error("animation controllers load only inside an engine");
   std::vector<std::string> errors;
-  auto def = ctx.engine()->GetOrAddService<AnimationService>().Load(path, errors);
+  auto def = ctx.engine()->Get<AnimationService>().Load(path, errors);
   for (const std::string& e : errors) ctx.Error(e);
   if (!def) return;
   v.path = path;
@@ -88,7 +88,7 @@ AnimationController::~AnimationController() = default;
 
 bool AnimationController::SetController(const std::string& path) {
   std::vector<std::string> errors;
-  auto def = engine().GetOrAddService<AnimationService>().Load(path, errors);
+  auto def = engine().Get<AnimationService>().Load(path, errors);
   for (const std::string& e : errors) Log::Error("{}", e);
   if (!def) return false;
   controller.path = path;
@@ -116,7 +116,7 @@ void AnimationController::OnCreate() {
   if (!def_ && !controller.path.empty()) SetController(controller.path);
 }
 
-void AnimationController::OnEnable() { engine().GetOrAddService<AnimationService>().Add(*this); }
+void AnimationController::OnEnable() { engine().Get<AnimationService>().Add(*this); }
 
 void AnimationController::OnDisable() {
   if (auto* s = engine().Service<AnimationService>()) s->Remove(*this);

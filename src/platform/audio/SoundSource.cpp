@@ -39,7 +39,7 @@ void SoundSource::OnCreate() {
 }
 
 AudioSystem* SoundSource::System() {
-  if (!system_) system_ = &engine().GetOrAddService<AudioSystem>();
+  if (!system_) system_ = &engine().Get<AudioSystem>();
   return system_;
 }
 

@@ -128,12 +128,18 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
 Engine::~Engine() {
   // Components' destruction hooks may still use services, so the scene goes first.
   scene_.reset();
-  services_.clear();
+  // Later services may lean on earlier ones (the renderer on input's window events), so last first.
+  while (!services_.empty()) services_.pop_back();
   Log::SetFrameSource(nullptr);
   if (gCurrent == this) gCurrent = nullptr;
 }
 
 Engine* Engine::Current() { return gCurrent; }
+
+void Engine::ReportUnlistedService(const EngineService& service) const {
+  Log::Error("Service \"{}\" is not in the engine's list of services; made on first use, it runs after the others",
+             service.Name());
+}
 
 std::string Engine::ContentPath(const std::string& relative) const { return config_.contentDir + "/" + relative; }
 
@@ -149,7 +155,8 @@ std::string Engine::ContentPath(const std::string& relative) const { return conf
 //  8. end of frame: destroys take effect, then a requested scene load;
 //  9. drawing.
 // Objects created anywhere in 2-8 get their first frame at the start of the next frame.
-// Services are walked by index: a component may create one (the physics world) inside a hook.
+// Services run in the order of the app's one list (app/Services.cpp). They are walked by index, as one made
+// on first use (a logged error) joins the end of the list inside a hook.
 void Engine::RunFrame(float realDt) {
   if (!(realDt >= 0)) realDt = 0;  // also catches NaN
   time_.unscaledDeltaTime = std::min(realDt, time_.maxFrameTime);

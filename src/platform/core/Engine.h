@@ -107,23 +107,42 @@ class Engine {
   // The loaded scene file's "settings" object.
   const json& sceneSettings() const { return sceneSettings_; }
 
+  // Services are made once, by the app's one list (app/Services.h), in the frame order of RunFrame;
+  // within a phase they run in that order. Null when the engine has none of the type.
   template <class S>
   S* Service() const {
     auto it = serviceIndex_.find(typeid(S));
     return it == serviceIndex_.end() ? nullptr : static_cast<S*>(it->second);
   }
+  // A service the caller needs. A missing one is a logged error; it is then made, so the caller
+  // still works, and runs after every listed service.
+  template <class S>
+  S& Get() {
+    if (S* s = Service<S>()) return *s;
+    S& made = AddService<S>(*this);
+    ReportUnlistedService(made);
+    return made;
+  }
+  // Adds a service at the end of the list. One of the same type is replaced where it stands (a
+  // test's loopback device, say); do that before a scene is loaded, as components keep references.
   template <class S, class... A>
   S& AddService(A&&... args) {
     auto s = std::make_unique<S>(std::forward<A>(args)...);
     S& ref = *s;
-    serviceIndex_[typeid(S)] = s.get();
-    services_.push_back(std::move(s));
+    auto it = serviceIndex_.find(typeid(S));
+    if (it != serviceIndex_.end()) {
+      for (auto& slot : services_)
+        if (slot.get() == it->second) slot = std::move(s);
+    } else {
+      services_.push_back(std::move(s));
+    }
+    serviceIndex_[typeid(S)] = &ref;
     return ref;
   }
+  // Old spelling of Get.
   template <class S>
   S& GetOrAddService() {
-    if (S* s = Service<S>()) return *s;
-    return AddService<S>(*this);
+    return Get<S>();
   }
   const std::vector<std::unique_ptr<EngineService>>& services() const { return services_; }
 
@@ -145,6 +164,7 @@ class Engine {
 
  private:
   bool PerformLoad(int index);
+  void ReportUnlistedService(const EngineService& service) const;
 
   EngineConfig config_;
   Time time_;

@@ -48,7 +48,7 @@ void Body::OnCreate() {
     linearDamping = 0;
   }
   if (!(angularDamping >= 0) || !std::isfinite(angularDamping)) angularDamping = 0;
-  world_ = &engine().GetOrAddService<PhysicsWorld>();
+  world_ = &engine().Get<PhysicsWorld>();
   slot_ = world_->AddBody(*this);
 }
 

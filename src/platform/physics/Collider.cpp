@@ -8,7 +8,7 @@ namespace platform {
 Body* Collider::body() const { return world_ && slot_ >= 0 ? world_->BodyOfCollider(slot_) : nullptr; }
 
 void Collider::OnCreate() {
-  world_ = &engine().GetOrAddService<PhysicsWorld>();
+  world_ = &engine().Get<PhysicsWorld>();
   slot_ = world_->AddCollider(*this);
 }
 

@@ -24,7 +24,7 @@ int OnAppEvent(void* self, SDL_Event* event) {
 }  // namespace
 
 Preferences::Preferences(Engine& engine)
-    : path_(engine.GetOrAddService<Files>().DataPath(kFileName)) {
+    : path_(engine.Get<Files>().DataPath(kFileName)) {
   Load();
   WatchBackground();
 }

@@ -7,33 +7,39 @@
 namespace platform {
 namespace {
 
+// Built member by member and moved into place: a braced list would copy every nested value, and the
+// determinism test dumps every frame.
 void DumpObject(const SceneObject& o, json& out) {
   SaveContext save;
   save.forDump = true;
-  Vec3 p = o.position();
   json comps = json::array();
   for (const auto& c : o.components()) {
     if (c->IsDestroyed()) continue;
-    json entry{{"type", c->TypeName()},
-               {"enabled", c->enabled()},
-               {"fields", SceneLoader::SerializeComponentFields(*c, save)}};
+    json entry = json::object();
+    entry["type"] = c->TypeName();
+    entry["enabled"] = c->enabled();
+    entry["fields"] = SceneLoader::SerializeComponentFields(*c, save);
     if (c->type() && !c->type()->state.empty()) {
       json& state = entry["state"];
       for (const auto& s : c->type()->state) state[s.name] = s.write(c.get(), save);
     }
     comps.push_back(std::move(entry));
   }
-  out.push_back({{"name", o.name()},
-                 {"path", o.Path()},
-                 {"tag", o.tag()},
-                 {"layer", o.layer()},
-                 {"activeSelf", o.activeSelf()},
-                 {"activeInScene", o.activeInScene()},
-                 {"kept", o.keptAcrossLoads()},
-                 {"position", {p.x, p.y, p.z}},
-                 {"rotation", o.rotation()},
-                 {"scale", {o.localScale().x, o.localScale().y}},  // local: its sign is a facing
-                 {"components", comps}});
+  const Vec3 p = o.position();
+  json entry = json::object();
+  entry["name"] = o.name();
+  entry["path"] = o.Path();
+  entry["tag"] = o.tag();
+  entry["layer"] = o.layer();
+  entry["activeSelf"] = o.activeSelf();
+  entry["activeInScene"] = o.activeInScene();
+  entry["kept"] = o.keptAcrossLoads();
+  entry["position"] = json::array({p.x, p.y, p.z});
+  entry["rotation"] = o.rotation();
+  const Vec2 scale = o.localScale();  // local: the sign of x is a facing
+  entry["scale"] = json::array({scale.x, scale.y});
+  entry["components"] = std::move(comps);
+  out.push_back(std::move(entry));
   for (const auto& ch : o.children())
     if (!ch->IsDestroyed()) DumpObject(*ch, out);
 }
@@ -52,11 +58,11 @@ json DumpEngine(const Engine& engineConst) {
   json objects = json::array();
   for (const auto& r : engine.scene().roots())
     if (!r->IsDestroyed()) DumpObject(*r, objects);
-  out["objects"] = objects;
+  out["objects"] = std::move(objects);
   json log = json::array();
   for (const LogLine& l : Log::Lines())
     log.push_back({{"level", Log::LevelName(l.level)}, {"text", l.text}, {"frame", l.frame}});
-  out["log"] = log;
+  out["log"] = std::move(log);
   for (const auto& s : engine.services()) s->Dump(out);
   return out;
 }

@@ -41,7 +41,7 @@ TEST_F(AudioFixture, TheShippedEntriesCoverEveryNameWithItsTypeAndARealClip) {
   const std::set<std::string> sounds = {"button", "nature", "night",  "jump",   "pickup", "throw",  "apple",
                                         "bomb",   "crate1", "crate2", "death1", "death2", "death3"};
   std::set<std::string> seen;
-  auto& audio = run.engine.GetOrAddService<platform::AudioSystem>();
+  auto& audio = run.engine.Get<platform::AudioSystem>();
   for (const auto& a : am().audios) {
     seen.insert(a.name);
     EXPECT_EQ(a.type, music.count(a.name) ? AudioType::Music : AudioType::Sound) << a.name;

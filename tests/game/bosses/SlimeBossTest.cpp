@@ -66,7 +66,7 @@ struct ArenaFixture : testing::Test {
     return t;
   }
   int Plays(const std::string& prefix) {
-    auto& played = run.engine.GetOrAddService<platform::AudioSystem>().played();
+    auto& played = run.engine.Get<platform::AudioSystem>().played();
     return static_cast<int>(std::count_if(played.begin(), played.end(),
                                           [&](const auto& p) { return p.name.rfind(prefix, 0) == 0; }));
   }

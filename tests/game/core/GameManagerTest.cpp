@@ -142,7 +142,7 @@ struct GraphicsCase {
 class GraphicsSetting : public Level, public ::testing::WithParamInterface<GraphicsCase> {};
 
 TEST_P(GraphicsSetting, SwitchesThePostProcessingLayer) {
-  if (GetParam().stored >= 0) t.engine.GetOrAddService<Preferences>().SetInt("Graphics", GetParam().stored);
+  if (GetParam().stored >= 0) t.engine.Get<Preferences>().SetInt("Graphics", GetParam().stored);
   Load();
   auto* layer = t.scene().Find("Main Camera")->GetComponent<PostProcessingLayer>();
   EXPECT_EQ(layer->IsOn(), GetParam().on);
@@ -188,7 +188,7 @@ TEST_F(Level, RestartFromThePausePanelWithTimeStoppedReloadsWithTimeRunning) {
 }
 
 TEST_F(Level, EscapeOpensAndClosesThePausePanel) {
-  auto& input = t.engine.GetOrAddService<Input>();
+  auto& input = t.engine.Get<Input>();
   Load();
   SceneObject* panel = t.scene().FindPath("UI/Pause");
   input.QueueKey(Key::Escape, true);

@@ -30,7 +30,7 @@ struct SaveFixture : testing::Test {
     run->engine.scenes().AddInline("Level 2 Good",
                                    {{"objects", {{{"name", "Saver"}, {"components", {{{"type", "SaveLevel"}}}}}}}});
   }
-  platform::Preferences& store() { return run->engine.GetOrAddService<platform::Preferences>(); }
+  platform::Preferences& store() { return run->engine.Get<platform::Preferences>(); }
   void SetUp() override { Start(); }
   void TearDown() override {
     run.reset();

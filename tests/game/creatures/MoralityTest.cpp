@@ -91,7 +91,7 @@ TEST_F(Morality, AFriendlyThrownHardIntoAnEnemyKillsItThenItselfWithOneShake) {
   SceneObject& friendly = Spawn("creatures/Friendly", Vec2(0, 0));
   auto enemy = Spawn("creatures/Enemy", Vec2(1.5f, 0)).handle();
   Ticks(1);
-  run.engine.GetOrAddService<platform::CameraShake>().StopAll();
+  run.engine.Get<platform::CameraShake>().StopAll();
   Throw(*friendly.GetComponent<FriendlyEntity>(), 0.9f);
   for (int i = 0; i < 10 && enemy; ++i) Ticks(1);
   EXPECT_FALSE(enemy);

@@ -47,7 +47,7 @@ struct Morality : CreatureWorld {
   }
   std::vector<std::string> Sounds() {
     std::vector<std::string> out;
-    for (const auto& p : run.engine.GetOrAddService<platform::AudioSystem>().played()) out.push_back(p.name);
+    for (const auto& p : run.engine.Get<platform::AudioSystem>().played()) out.push_back(p.name);
     return out;
   }
   int Count(const std::string& name) {
@@ -56,7 +56,7 @@ struct Morality : CreatureWorld {
       if (r->name() == name && !r->IsDestroyed()) ++n;
     return n;
   }
-  int Shakes() { return run.engine.GetOrAddService<platform::CameraShake>().activeShakes(); }
+  int Shakes() { return run.engine.Get<platform::CameraShake>().activeShakes(); }
   // A throw of `multiplier` the way the hero faces (right), as the carrier makes it.
   void Throw(Carriable& c, float multiplier) {
     CarrierManager::main->carrierState = CarrierState::Throwing;

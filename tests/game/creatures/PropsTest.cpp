@@ -38,7 +38,7 @@ TEST_P(PropThreshold, ActsOnlyAboveItsThreshold) {
   auto prop = Prop(c.templ, Vec2(0, 0));
   auto enemy = Enemy(Vec2(1.9f, 0));
   Ticks(1);
-  run.engine.GetOrAddService<platform::CameraShake>().StopAll();
+  run.engine.Get<platform::CameraShake>().StopAll();
   Throw(*prop, c.multiplier);
   Ticks(15);
   EXPECT_EQ(!enemy, c.kills);
@@ -93,7 +93,7 @@ TEST_F(Props, ASpearKillsEveryKillableNearItsPointTheHeroIncludedWithOneShakeEac
   auto b = Enemy(Vec2(3.6f, 0));   // within 1.5 of the point when it strikes a
   auto far = Enemy(Vec2(6, 0));
   Ticks(1);
-  run.engine.GetOrAddService<platform::CameraShake>().StopAll();
+  run.engine.Get<platform::CameraShake>().StopAll();
   Throw(*spear, 0.5f);
   for (int i = 0; i < 15 && a; ++i) Ticks(1);
   EXPECT_FALSE(a);

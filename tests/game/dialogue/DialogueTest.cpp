@@ -42,7 +42,7 @@ class DialogueBox : public ::testing::Test {
                                           {{"key", "tutorial_03"}}}}}}}}}}}}});
     ASSERT_TRUE(t.engine.LoadSceneNow("Dialogue Test"));
     game::Language::SetLanguage("en");
-    input = &t.engine.GetOrAddService<Input>();
+    input = &t.engine.Get<Input>();
     t.Frames(1, kDt);
     box = game::DialogueManager::Controller();
     ASSERT_NE(box, nullptr);

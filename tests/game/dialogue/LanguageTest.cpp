@@ -57,8 +57,8 @@ struct LanguageFixture : testing::Test {
     run = std::make_unique<testsupport::TestEngine>(cfg);
     files().SetDeviceLanguage(device);
   }
-  platform::Files& files() { return run->engine.GetOrAddService<platform::Files>(); }
-  platform::Preferences& prefs() { return run->engine.GetOrAddService<platform::Preferences>(); }
+  platform::Files& files() { return run->engine.Get<platform::Files>(); }
+  platform::Preferences& prefs() { return run->engine.Get<platform::Preferences>(); }
   TestLabel& Label(const std::string& key) {
     auto& o = run->scene().CreateObject("Label");
     auto& label = o.AddComponent<TestLabel>();

@@ -56,7 +56,7 @@ class Villager : public PlayerLevel {
   }
   bool Open() const { return box->object().activeInScene(); }
   int Played(const std::string& name) {
-    const auto& all = t.engine.GetOrAddService<AudioSystem>().played();
+    const auto& all = t.engine.Get<AudioSystem>().played();
     return static_cast<int>(std::count_if(all.begin(), all.end(), [&](const auto& p) { return p.name == name; }));
   }
 

@@ -68,13 +68,13 @@ TEST(LevelSettings, ShakeFlashesAndControlSizeApplyWhenALevelStarts) {
   for (const Case& c : {Case{2, 0, 1, 1.0f, 1.0f, 1.0f}, Case{1, 1, 0, 0.5f, 0.25f, 0.8f}, Case{0, 1, 2, 0.0f, 0.25f, 1.25f}}) {
     SCOPED_TRACE(c.shake * 100 + c.flashes * 10 + c.controls);
     Game g;
-    g.engine().GetOrAddService<platform::Renderer>();
+    g.engine().Get<platform::Renderer>();
     g.prefs().SetInt("ShakeStrength", c.shake);
     g.prefs().SetInt("ReducedFlashes", c.flashes);
     g.prefs().SetInt("ControlsSize", c.controls);
     g.Load("Sandbox");
     g.Frames(1);
-    auto& shake = g.engine().GetOrAddService<platform::CameraShake>();
+    auto& shake = g.engine().Get<platform::CameraShake>();
     EXPECT_FLOAT_EQ(shake.strength, c.strength);
     EXPECT_FLOAT_EQ(g.engine().Service<platform::Renderer>()->flashStrength, c.flash);
     auto& jump = g.At("Level/Canvas/Controls/Jump Button");
@@ -96,7 +96,7 @@ TEST(LevelSettings, ThePauseSelectorsStoreAndActAtOnce) {
   OpenLevelSettings(g);
   g.Get<platform::Button>(kPanel + "Screen Shake/Right").Click();  // full -> off
   EXPECT_EQ(g.prefs().GetInt("ShakeStrength", -1), 0);
-  EXPECT_FLOAT_EQ(g.engine().GetOrAddService<platform::CameraShake>().strength, 0.0f);
+  EXPECT_FLOAT_EQ(g.engine().Get<platform::CameraShake>().strength, 0.0f);
   g.Get<platform::Button>(kPanel + "Control Size/Right").Click();  // medium -> large
   EXPECT_EQ(g.prefs().GetInt("ControlsSize", -1), 2);
   EXPECT_FLOAT_EQ(g.At("Level/Canvas/Controls/Attack Button").localScale().x, 1.25f);
@@ -138,7 +138,7 @@ TEST(LevelSettings, TheMenuAppliesOurSettingsWithTheOthers) {
   EXPECT_EQ(g.Get<game::UI_Selector>(kSettings + "Screen Shake").GetKey(), "shake_half");
   EXPECT_EQ(g.Get<game::UI_Selector>(kSettings + "Flashes").GetKey(), "flashes_reduced");
   EXPECT_EQ(g.Get<game::UI_Selector>(kSettings + "Control Size").GetKey(), "controls_small");
-  EXPECT_FLOAT_EQ(g.engine().GetOrAddService<platform::CameraShake>().strength, 0.5f);
+  EXPECT_FLOAT_EQ(g.engine().Get<platform::CameraShake>().strength, 0.5f);
   g.Load("Sandbox");
   g.Frames(1);
   EXPECT_FLOAT_EQ(g.At("Level/Canvas/Controls/Jump Button").localScale().x, 0.8f);

@@ -32,8 +32,8 @@ struct Game {
     cfg.dataDir = dataDir;
     run = std::make_unique<testsupport::TestEngine>(cfg);
     run->cleaner.path.clear();  // the folder outlives this run; ~Game removes it
-    engine().GetOrAddService<platform::Input>();
-    engine().GetOrAddService<platform::Files>().SetDeviceLanguage(device);
+    engine().Get<platform::Input>();
+    engine().Get<platform::Files>().SetDeviceLanguage(device);
     engine().scenes().LoadList(engine().ContentPath("scenes/build.json"));
     // Stand-ins for the scenes that the menu and the outros load and that other work provides.
     for (const char* name : {"Tutorial", "Animal Lover Ending", "Good Ending"})
@@ -47,7 +47,7 @@ struct Game {
 
   platform::Engine& engine() { return run->engine; }
   platform::Scene& scene() { return run->scene(); }
-  platform::Preferences& prefs() { return engine().GetOrAddService<platform::Preferences>(); }
+  platform::Preferences& prefs() { return engine().Get<platform::Preferences>(); }
   void Load(const std::string& name) {
     if (!engine().LoadSceneNow(name)) throw std::runtime_error("scene " + name + " does not load");
   }

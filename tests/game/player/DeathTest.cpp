@@ -188,7 +188,7 @@ TEST_F(Death, EquipmentIsGrantedOnlyWhenTheVideoWasWatchedAndShowsInLaterLevels)
   ad.reward();
   EXPECT_TRUE(axe.activeSelf());
   EXPECT_EQ(t.scene().Find("Axe Trigger"), nullptr) << "the offer is gone";
-  auto& prefs = t.engine.GetOrAddService<Preferences>();
+  auto& prefs = t.engine.Get<Preferences>();
   EXPECT_EQ(prefs.GetInt("axe", 0), 1);
   EXPECT_FALSE(prefs.dirty()) << "written to disk at once";
   EXPECT_EQ(prefs.GetInt("helmet", 0), 0);

@@ -21,7 +21,7 @@ constexpr float kDt = 1.0f / 60;
 class Player : public ::testing::Test {
  protected:
   void SetUp() override {
-    input = &t.engine.GetOrAddService<Input>();
+    input = &t.engine.Get<Input>();
     MakeFloor("Floor", Vec3(-7, -0.5f), {20, 1});
     MakeFloor("Low Floor", Vec3(13, -1.5f), {20, 1});
     SceneObject& stickObject = t.scene().CreateObject("Stick");

@@ -46,8 +46,8 @@ inline json PropAt(const std::string& name, float x, float y = 0.4f) {
 class PlayerLevel : public ::testing::Test {
  protected:
   void Load(json extra = json::array(), int throwSpeed = 1) {
-    t.engine.GetOrAddService<platform::Preferences>().SetInt("ThrowSpeed", throwSpeed);
-    input = &t.engine.GetOrAddService<platform::Input>();
+    t.engine.Get<platform::Preferences>().SetInt("ThrowSpeed", throwSpeed);
+    input = &t.engine.Get<platform::Input>();
     json objects = {
         {{"template", "templates/AudioManager.json"}},
         {{"template", "templates/Level.json"}},

@@ -31,7 +31,7 @@ TEST(Files, FetchReadsAPackagedFileOnceAndVersionsItsContents) {
   cfg.contentDir = content.path.string();
   cfg.dataDir = (data.path / "nested").string();
   platform::Engine engine(cfg);
-  Files& files = engine.GetOrAddService<Files>();
+  Files& files = engine.AddService<Files>(engine);
   EXPECT_EQ(files.dataDir(), cfg.dataDir);
   EXPECT_TRUE(fs::is_directory(cfg.dataDir));
 
@@ -73,7 +73,7 @@ TEST(Files, DeviceLanguageComesFromTheOverrideThenTheEnvironment) {
   platform::EngineConfig cfg;
   cfg.contentDir = TWOFOLD_CONTENT_DIR;
   platform::Engine engine(cfg);
-  Files& files = engine.GetOrAddService<Files>();
+  Files& files = engine.AddService<Files>(engine);
   ::setenv("TWOFOLD_LANGUAGE", "pl-PL", 1);
   EXPECT_EQ(files.DeviceLanguage(), "pl-PL");
   files.SetDeviceLanguage("zh-Hant");

@@ -33,7 +33,7 @@ REGISTER_COMPONENT(InputProbe, "InputProbe") {
 // An engine with input first, as the game runs it, and an interface where one reference unit is one
 // pixel: a joystick at bottom left, a button at bottom right, a slider at the top.
 struct InputEngine : RenderEngine {
-  InputEngine() : input(engine.AddService<Input>(engine)) {
+  InputEngine() : input(engine.Get<Input>()) {
     // Renderer was added first by RenderEngine; input must read before drawing anyway, order is free.
     canvas = &scene().CreateObject("Canvas");
     canvas->AddComponent<Canvas>().referenceResolution = {1280, 720};

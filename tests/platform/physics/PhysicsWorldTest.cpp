@@ -41,7 +41,7 @@ class Recorder : public Component {
 struct PhysicsFixture : ::testing::Test {
   testsupport::TestEngine t;
   Scene& scene() { return t.scene(); }
-  PhysicsWorld& world() { return t.engine.GetOrAddService<PhysicsWorld>(); }
+  PhysicsWorld& world() { return t.engine.Get<PhysicsWorld>(); }
   void Steps(int n) { t.Frames(n, kStep); }
 
   SceneObject& Box(const std::string& name, Vec2 pos, Vec2 size, bool withBody, SceneObject* parent = nullptr) {

@@ -12,7 +12,9 @@ namespace rendertest {
 
 // A headless engine drawing offscreen (1280x720) with the render fixtures as its content folder.
 struct RenderEngine : testsupport::TestEngine {
-  RenderEngine() : testsupport::TestEngine(Config()), renderer(engine.GetOrAddService<platform::Renderer>()) {}
+  RenderEngine() : testsupport::TestEngine(Config()), renderer(engine.Get<platform::Renderer>()) {
+    renderer.SetDrawing(true);
+  }
   static platform::EngineConfig Config() {
     platform::EngineConfig cfg = testsupport::TestConfig();
     cfg.contentDir = std::string(TWOFOLD_TEST_FIXTURES) + "/render";

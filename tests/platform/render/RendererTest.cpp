@@ -190,7 +190,7 @@ TEST(Renderer, PostProcessingLayerChangesTheImageOnlyWhenOn) {
 
 TEST(CameraShake, ShakesRiseFadeAndAddUp) {
   RenderEngine t;
-  auto& shake = t.engine.GetOrAddService<CameraShake>();
+  auto& shake = t.engine.Get<CameraShake>();
   AddCamera(t, "Camera", 0);
   shake.ShakeOnce(2, 3, 0.1f, 0.4f);
   float maxOffset = 0;

@@ -1,0 +1,30 @@
+#include "app/Services.h"
+
+#include "game/dialogue/Language.h"
+#include "platform/animation/AnimationService.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/files/Files.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/render/CameraShake.h"
+#include "platform/render/Renderer.h"
+
+namespace app {
+
+void CreateServices(platform::Engine& engine) {
+  // Files and the store first: later services and the first scene read them as they start.
+  engine.AddService<platform::Files>(engine);
+  engine.AddService<platform::Preferences>(engine);  // end of frame: reports a failed background write
+  engine.AddService<platform::Input>(engine);        // start of frame: devices and scripts
+  engine.AddService<platform::PhysicsWorld>(engine); // physics steps, then its queued callbacks
+  // Animation: controllers, then streamed music, then the shake the drawing camera uses.
+  engine.AddService<platform::AnimationService>(engine);
+  engine.AddService<platform::AudioSystem>(engine);
+  engine.AddService<platform::CameraShake>(engine);
+  engine.AddService<platform::Renderer>(engine);     // drawing, last
+  engine.AddService<game::LocalisationCache>(engine);
+}
+
+}  // namespace app

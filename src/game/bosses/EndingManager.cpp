@@ -1,0 +1,163 @@
+#include "game/bosses/EndingManager.h"
+
+#include "game/bosses/SmileyMan.h"
+#include "game/core/FuncTimer.h"
+#include "game/core/GameAssets.h"
+#include "game/core/UIManager.h"
+#include "game/dialogue/DialogueManager.h"
+#include "game/dialogue/NPCController.h"
+#include "game/player/PlayerController.h"
+#include "platform/animation/AnimationController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/CameraShake.h"
+#include "platform/scene/Scene.h"
+#include "platform/serialization/ComponentRegistry.h"
+
+namespace game {
+
+using platform::SceneObject;
+using platform::SpriteRef;
+using platform::Vec3;
+
+REGISTER_COMPONENT(EndingManager, "EndingManager") {
+  type.Field("isGoodEnding", &EndingManager::isGoodEnding)
+      .Field("adamSpr", &EndingManager::adamSpr)
+      .Field("goodSmiley", &EndingManager::goodSmiley)
+      .Field("badSmiley", &EndingManager::badSmiley)
+      .Field("topBar", &EndingManager::topBar)
+      .Field("npc", &EndingManager::npc)
+      .Field("platform", &EndingManager::platform)
+      .Field("secondCamera", &EndingManager::secondCamera)
+      .Field("smileyman", &EndingManager::smileyman)
+      .Field("checkpoint", &EndingManager::checkpoint)
+      .Field("goodSmileyGo", &EndingManager::goodSmileyGo)
+      .Operation("Trigger", &EndingManager::Trigger);
+}
+
+namespace {
+SpriteRef GoodHead() { return GameAssets::i ? GameAssets::i->goodCharacterHead : SpriteRef(); }
+SpriteRef BadHead() { return GameAssets::i ? GameAssets::i->badCharacterHead : SpriteRef(); }
+}  // namespace
+
+std::function<void()> EndingManager::Step(void (EndingManager::*step)()) {
+  return [self = handle<EndingManager>(), step] {
+    if (self) (self.get()->*step)();
+  };
+}
+
+void EndingManager::OnFirstFrame() {
+  if (smileyman) smileyman->OnDead.Subscribe(this, &EndingManager::Smileyman_OnDead);
+  if (SceneObject* p = scene().FindWithTag("Player"))
+    if (auto* pc = p->GetComponent<PlayerController>()) player = pc->handle<PlayerController>();
+}
+
+void EndingManager::OnDestroy() {
+  if (smileyman) smileyman->OnDead.Unsubscribe(this, &EndingManager::Smileyman_OnDead);
+}
+
+void EndingManager::Trigger() {
+  // Walking into the start area again must not replay Adam's death or move the arena back.
+  if (isTriggered_) return;
+  isTriggered_ = true;
+  if (player) player->stopMoving = true;
+  DialogueManager::Create({Dialogue::D(adamSpr, "npc_adam_01"), Dialogue::D(adamSpr, "npc_adam_02"),
+                           Dialogue::D(adamSpr, "npc_adam_03"),
+                           Dialogue::D(adamSpr, "npc_adam_04", Step(&EndingManager::Shake)),
+                           Dialogue::D(adamSpr, "npc_adam_05", Step(&EndingManager::RemovePlatform))});
+}
+
+void EndingManager::Shake() {
+  engine().Get<platform::CameraShake>().ShakeOnce(kShakeMagnitude, kShakeRoughness, kShakeFade,
+                                                              kShakeFade);
+}
+
+void EndingManager::RemovePlatform() {
+  if (smileyman) smileyman->object().SetPosition(Vec3(kBossX, kBossY, 0));
+  if (platform) scene().Destroy(*platform);
+  if (checkpoint) checkpoint->SetPosition(Vec3(kCheckpointX, kCheckpointY, 0));
+  FuncTimer::Create(
+      [adam = npc] {
+        if (adam) adam->OnReallyDead();
+      },
+      kAdamDeathDelay);
+  FuncTimer::Create(
+      [self = handle<EndingManager>()] {
+        if (!self) return;
+        if (self->secondCamera) self->secondCamera->SetActive(true);
+        self->SmileyManDialogues();
+      },
+      kSecondCameraDelay);
+}
+
+void EndingManager::SmileyManDialogues() {
+  FuncTimer::Create(
+      [self = handle<EndingManager>()] {
+        if (!self) return;
+        EndingManager& m = *self;
+        const SpriteRef bad = m.badSmiley;
+        const SpriteRef hero = m.isGoodEnding ? GoodHead() : BadHead();
+        const char* v = m.isGoodEnding ? "good" : "bad";
+        auto key = [v](int n) { return "npc_smiley_0" + std::to_string(n) + "_" + v; };
+        DialogueManager::Create({Dialogue::D(bad, key(1)), Dialogue::D(bad, key(2)), Dialogue::D(hero, key(3)),
+                                 Dialogue::D(hero, key(4)),
+                                 Dialogue::D(bad, key(5), m.Step(&EndingManager::ActivateBoss))});
+      },
+      kSpeechDelay);
+}
+
+void EndingManager::ActivateBoss() {
+  if (player) player->stopMoving = false;
+  if (topBar) topBar->SetActive(false);
+  if (smileyman) smileyman->isStopped = false;
+}
+
+void EndingManager::Smileyman_OnDead() {
+  if (isGoodEnding) {
+    FuncTimer::Create(Step(&EndingManager::GoodClosingDialogue), kClosingDelay);
+    if (smileyman) {
+      smileyman->isStopped = true;
+      if (auto* a = smileyman->object().GetComponent<platform::AnimationController>()) a->FireTrigger("Pure");
+    }
+  } else {
+    if (GameAssets::i) GameAssets::i->Spawn(GameAssets::i->redBloodParticle, object().position());
+    if (smileyman) scene().Destroy(smileyman->object());
+    FuncTimer::Create(Step(&EndingManager::EvilClosingDialogue), kClosingDelay);
+  }
+}
+
+void EndingManager::GoodClosingDialogue() {
+  const SpriteRef hero = GoodHead();
+  auto fadeToGoodForm = [self = handle<EndingManager>()] {
+    if (self && UIManager::main) UIManager::main->FadeInOut(self->Step(&EndingManager::NowGoodSmiley));
+  };
+  DialogueManager::Create({Dialogue::D(hero, "npc_smiley_01_good_death"), Dialogue::D(hero, "npc_smiley_02_good_death"),
+                           Dialogue::D(hero, "npc_smiley_03_good_death", fadeToGoodForm),
+                           Dialogue::D(goodSmiley, "npc_smiley_04_good_death"),
+                           Dialogue::D(goodSmiley, "npc_smiley_05_good_death", Step(&EndingManager::FadeToEndingOutro))});
+}
+
+void EndingManager::EvilClosingDialogue() {
+  const SpriteRef hero = BadHead();
+  DialogueManager::Create({Dialogue::D(hero, "npc_smiley_01_bad_death"), Dialogue::D(hero, "npc_smiley_02_bad_death"),
+                           Dialogue::D(hero, "npc_smiley_03_bad_death"), Dialogue::D(hero, "npc_smiley_04_bad_death"),
+                           Dialogue::D(hero, "npc_smiley_05_bad_death", Step(&EndingManager::FadeToEndingOutro))});
+}
+
+void EndingManager::NowGoodSmiley() {
+  if (smileyman) scene().Destroy(smileyman->object());
+  if (!goodSmileyGo) return;
+  // The good form waits in the scene switched off; its copy is the one that shows.
+  if (SceneObject* good = scene().Clone(*goodSmileyGo, goodSmileyGo->position(), 0)) good->SetActive(true);
+}
+
+void EndingManager::FadeToEndingOutro() {
+  const char* outro = isGoodEnding ? "Good Outro" : "Bad Outro";
+  if (!UIManager::main) {
+    engine().LoadScene(outro);
+    return;
+  }
+  UIManager::main->FadeIn([&engine = engine(), outro] { engine.LoadScene(outro); });
+}
+
+}  // namespace game

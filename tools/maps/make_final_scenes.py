@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Writes the three scenes of the final level from one description, so that they stay alike.
+
+  scenes/good_ending.json          "Good Ending"           isGoodEnding true
+  scenes/animal_lover_ending.json  "Animal Lover Ending"   isGoodEnding true
+  scenes/bad_ending.json           "Bad Ending"            isGoodEnding false, at dusk
+
+The layout is maps/final_level.tmj (final_level_dusk.tmj for the evil variant): the hero walks the
+approach onto Adam's bridge; the bridge falls into the arena below, where the boss is set down at
+(50.6, -9.18) and the checkpoint at (64, -10). Edit the scenes by hand once they are cut, or change
+this script and run it again.
+"""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCENES = os.path.join(HERE, "..", "..", "content", "scenes")
+
+BRIDGE_X0, BRIDGE_X1, BRIDGE_Y = 47, 67, -4
+ARENA_CAMERA = [57, -5.4, -10]
+
+
+def sprite(name, path, layer, order, pos, scale=None, **fields):
+    o = {"name": name, "position": pos, "components": [
+        {"type": "Sprite", "fields": dict(sprite=path, sortingLayer=layer, sortingOrder=order, **fields)}]}
+    if scale:
+        o["scale"] = scale
+    return o
+
+
+def parallax(name, y, factor, picture, layer, order):
+    return {"name": name, "position": [0, y, 0],
+            "components": [{"type": "Parallax", "fields": {"factor": factor, "tileWidth": 16}}],
+            "children": [dict(sprite(f"{name} {i}", picture, layer, order, [16 * i, 0]), scale=[1.01, 1])
+                         for i in (-1, 0, 1)]}
+
+
+def backdrop(dusk):
+    v = "_dusk" if dusk else ""
+    return [parallax("Sky", 0, 0.0, f"sprites/bg/sky{v}.png", "Background", 0),
+            sprite("Moon" if dusk else "Sun", "sprites/bg/moon.png" if dusk else "sprites/bg/sun.png",
+                   "Background", 1, [5.5, 2.6], [0.6, 0.6]),
+            parallax("Hills", 1.2, 0.25, f"sprites/bg/hills{v}.png", "Background", 2),
+            parallax("Trees", 0.4, 0.55, f"sprites/bg/trees{v}.png", "Scenery", 0)]
+
+
+def scene(title, good, dusk):
+    mapname = "final_level_dusk" if dusk else "final_level"
+    things = mapname + "/Things"
+    sky = "#7A6A9A" if dusk else "#9AD3F0"
+    bridge = {
+        "name": "Bridge",
+        "position": [(BRIDGE_X0 + BRIDGE_X1) / 2, BRIDGE_Y, 0],
+        "components": [{"type": "BoxCollider", "fields": {"size": [BRIDGE_X1 - BRIDGE_X0, 0.4], "offset": [0, -0.2]}}],
+        "children": [sprite(f"Plank {i}", "sprites/bosses/platform.png", "Tiles", 1,
+                            [-(BRIDGE_X1 - BRIDGE_X0) / 2 + 0.5 + i, -0.25])
+                     for i in range(BRIDGE_X1 - BRIDGE_X0)],
+    }
+    return {
+        "_about": f"The final level, {'good' if good else 'evil'} variant"
+                  + (" (reached with three pets or more)" if title == "Animal Lover Ending" else "")
+                  + ": Adam's warning on the bridge, the fall into the arena, the grinning giant, and the "
+                  + ("giant purified under a fade" if good else "giant destroyed")
+                  + ". Written by tools/maps/make_final_scenes.py; layout in maps/" + mapname + ".tmj.",
+        "settings": {"physicsStep": 0.02},
+        "map": {"file": f"maps/{mapname}.tmj", "origin": [30, 2]},
+        "objects": [
+            {"name": "Main Camera", "position": [39, -2.8, -10], "components": [
+                {"type": "Camera", "fields": {"priority": 10, "backgroundColor": sky}},
+                {"type": "PostProcessingLayer", "fields": {"glowIntensity": 0.3, "vignette": 0.45 if dusk else 0.35}},
+                {"type": "CameraFollow", "fields": {"targetTag": "Player", "offset": [0, 1.2], "smoothing": 5,
+                                                    "minPosition": [39, -5.4], "maxPosition": [57, -2.8]}}],
+             "children": backdrop(dusk)},
+            {"name": "Arena Camera", "active": False, "position": ARENA_CAMERA, "components": [
+                {"type": "Camera", "fields": {"priority": 20, "backgroundColor": sky}},
+                {"type": "PostProcessingLayer", "fields": {"glowIntensity": 0.3, "vignette": 0.45 if dusk else 0.35}}],
+             "children": backdrop(dusk)},
+            {"name": "Audio", "template": "templates/AudioManager.json"},
+            {"name": "Language", "components": [{"type": "SetDefaultLanguage"}]},
+            {"name": "Save", "components": [{"type": "SaveLevel"}]},
+            {"name": "Level", "template": "templates/Level.json", "overrides": [
+                {"path": "Canvas/Controls/Jump Button", "fields": {"Button": {"onPress": [
+                    {"target": things + "/Player", "component": "PlayerController", "operation": "Jump"}]}}},
+                {"path": "Canvas/Controls/Attack Button", "fields": {"Button": {"onPress": [
+                    {"target": things + "/Player", "component": "PlayerController", "operation": "Attack"}]}}}]},
+            {"name": "Cinema", "components": [
+                {"type": "Canvas", "fields": {"referenceResolution": [1920, 1080], "sortingOrder": 5}}],
+             "children": [{"name": "Top Bar", "components": [
+                 {"type": "WidgetRect", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "size": [0, 120],
+                                                   "pivot": [0.5, 1]}},
+                 {"type": "Image", "fields": {"color": "#1E2440E6", "catchesPointer": False}}]}]},
+            bridge,
+            {"name": "Adam", "template": "templates/bosses/Adam.json", "position": [63, BRIDGE_Y, 0]},
+            {"name": "Smiley Man", "template": "templates/bosses/SmileyMan.json", "position": [50.6, 30, 0]},
+            {"name": "Good Smiley", "template": "templates/bosses/GoodSmiley.json", "active": False,
+             "position": [50.6, -9.18, 0]},
+            {"name": "Ending", "position": [50.6, -7.5, 0], "components": [
+                {"type": "EndingManager", "fields": {
+                    "isGoodEnding": good,
+                    "adamSpr": "sprites/portraits/adam.png",
+                    "goodSmiley": "sprites/portraits/smiley_good.png",
+                    "badSmiley": "sprites/portraits/smiley_bad.png",
+                    "topBar": "Cinema/Top Bar",
+                    "npc": "Adam",
+                    "platform": "Bridge",
+                    "secondCamera": "Arena Camera",
+                    "smileyman": "Smiley Man",
+                    "checkpoint": things + "/Checkpoint",
+                    "goodSmileyGo": "Good Smiley"}}]},
+        ],
+    }
+
+
+for file, title, good, dusk in [("good_ending", "Good Ending", True, False),
+                                 ("animal_lover_ending", "Animal Lover Ending", True, False),
+                                 ("bad_ending", "Bad Ending", False, True)]:
+    path = os.path.join(SCENES, file + ".json")
+    with open(path, "w") as f:
+        json.dump(scene(title, good, dusk), f, indent=1)
+    print("wrote", path)
