@@ -95,6 +95,24 @@ TEST(MainMenu, FirstStartLanguageSelectorShowsTheLanguageInForce) {
   }
 }
 
+// A store from before the position was kept with the language: the selector shows the language in
+// force, and applying another setting leaves the language alone.
+TEST(MainMenu, ALanguagePositionThatNamesAnotherLanguageGivesWayToTheLanguageInForce) {
+  Game g;
+  g.prefs().SetInt("config", 1);
+  g.prefs().SetString("lang", "fr");
+  g.prefs().SetInt("Language", 0);
+  g.Load("Main Menu");
+  g.Frames(1);
+  OpenSettings(g);
+  EXPECT_EQ(Selector(g, "Language").GetKey(), "french");
+  MoveTo(g, "Throw Speed", "throw_fast");
+  Menu(g).ApplySettings();
+  EXPECT_EQ(g.prefs().GetString("lang"), "fr");
+  EXPECT_EQ(g.prefs().GetInt("Language", -1), 3);
+  EXPECT_EQ(g.prefs().GetInt("ThrowSpeed", -1), 2);
+}
+
 TEST(MainMenu, ApplyGermanStoresTheCodeAndReloadsTheMenuInGerman) {
   Game g;
   g.Load("Main Menu");
@@ -240,10 +258,12 @@ TEST(MainMenu, NewGameKeepsSettingsLanguageAndEndingsAndWipesTheRest) {
   g.Seconds(0.2f);
   EXPECT_EQ(g.engine().activeSceneName(), "Tutorial");
 
-  // Back in the menu: nothing to continue, the evil ending still marked, French still in force.
+  // Back in the menu: the tutorial stored itself as the level to continue, the evil ending is still
+  // marked, French still in force.
   g.Load("Main Menu");
   g.Frames(1);
-  EXPECT_FALSE(g.Get<platform::Button>("Canvas/Buttons/Continue Button").interactable);
+  EXPECT_TRUE(g.Get<platform::Button>("Canvas/Buttons/Continue Button").interactable);
+  EXPECT_EQ(p.GetString("SavedLevel"), "Tutorial");
   auto& label = g.Get<platform::TextLabel>("Canvas/Endings/Bad Entry");
   EXPECT_EQ(label.color, (platform::Color{0, 1, 0, 1}));
   EXPECT_EQ(g.Get<platform::Image>("Canvas/Endings/Bad Entry/Image").sprite.path, "sprites/menu/ending_bad.png");
