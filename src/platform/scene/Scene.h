@@ -64,19 +64,28 @@ class Scene {
   const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
   size_t ObjectCount() const;
 
-  // Frame phases, called by the engine in its frame order.
+  // Replaces everything not kept across loads by `newRoots` (already built and valid).
+  void ReplaceContent(std::vector<std::unique_ptr<SceneObject>> newRoots);
+  // Removes everything, kept objects too (engine shutdown).
+  void Clear();
+
+  // Moves `object` under `newParent` (null: to the top of the scene); a move under itself or its own
+  // descendants is refused with a warning. Activity follows the new parent.
+  void Reparent(SceneObject& object, SceneObject* newParent, bool keepWorldPosition = false);
+
+ private:
+  // Frame phases: the engine calls them in its frame order.
+  friend class Engine;
   void RunFirstFrames();
   void RunPhysicsTicks();
   void RunFrameTicks();
   void RunRoutinesAndCalls(float dt);
   void RunLateTicks();
   void ApplyDestroys();
-  // Replaces everything not kept across loads by `newRoots` (already built and valid).
-  void ReplaceContent(std::vector<std::unique_ptr<SceneObject>> newRoots);
-  // Removes everything, kept objects too (engine shutdown).
-  void Clear();
 
-  // Internal to Component.
+  // Reached through Component's and SceneObject's own operations only.
+  friend class Component;
+  friend class SceneObject;
   RoutineId StartRoutine(Component& owner, Routine routine);
   void StopRoutine(Component& owner, RoutineId id);
   void StopAllRoutines(Component& owner);
@@ -85,8 +94,6 @@ class Scene {
   void ComponentEnabledChanged(Component& c);
   void ObjectActiveChanged(SceneObject& o, bool wasActive);
 
-
- private:
   struct RoutineEntry {
     Component* owner;
     std::shared_ptr<Anchor> anchor;
