@@ -17,7 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "..", "content", "scenes")
 
 BRIDGE_X0, BRIDGE_X1, BRIDGE_Y = 47, 67, -4
-ARENA_CAMERA = [57, -5.4, -10]
+ARENA_CAMERA = [56, -6.2, -10]
 
 
 def sprite(name, path, layer, order, pos, scale=None, **fields):
@@ -44,6 +44,8 @@ def backdrop(dusk):
             parallax("Trees", 0.4, 0.55, f"sprites/bg/trees{v}.png", "Scenery", 0)]
 
 
+# The backdrop hangs under the main camera only: every sprite draws in every camera, and the main
+# camera's limits bring it to the arena camera's place once the hero is down in the arena.
 def scene(title, good, dusk):
     mapname = "final_level_dusk" if dusk else "final_level"
     things = mapname + "/Things"
@@ -69,12 +71,12 @@ def scene(title, good, dusk):
                 {"type": "Camera", "fields": {"priority": 10, "backgroundColor": sky}},
                 {"type": "PostProcessingLayer", "fields": {"glowIntensity": 0.3, "vignette": 0.45 if dusk else 0.35}},
                 {"type": "CameraFollow", "fields": {"targetTag": "Player", "offset": [0, 1.2], "smoothing": 5,
-                                                    "minPosition": [39, -5.4], "maxPosition": [57, -2.8]}}],
+                                                    "minPosition": [39, ARENA_CAMERA[1]],
+                                                    "maxPosition": [ARENA_CAMERA[0], -2.8]}}],
              "children": backdrop(dusk)},
             {"name": "Arena Camera", "active": False, "position": ARENA_CAMERA, "components": [
                 {"type": "Camera", "fields": {"priority": 20, "backgroundColor": sky}},
-                {"type": "PostProcessingLayer", "fields": {"glowIntensity": 0.3, "vignette": 0.45 if dusk else 0.35}}],
-             "children": backdrop(dusk)},
+                {"type": "PostProcessingLayer", "fields": {"glowIntensity": 0.3, "vignette": 0.45 if dusk else 0.35}}]},
             {"name": "Audio", "template": "templates/AudioManager.json"},
             {"name": "Language", "components": [{"type": "SetDefaultLanguage"}]},
             {"name": "Save", "components": [{"type": "SaveLevel"}]},
@@ -90,6 +92,10 @@ def scene(title, good, dusk):
                                                    "pivot": [0.5, 1]}},
                  {"type": "Image", "fields": {"color": "#1E2440E6", "catchesPointer": False}}]}]},
             bridge,
+            {"name": "Intro Area", "position": [60, BRIDGE_Y + 1.5, 0], "components": [
+                {"type": "BoxCollider", "fields": {"size": [1, 3], "isTrigger": True}},
+                {"type": "TriggerAnAction", "fields": {"actionEnter": [
+                    {"target": "Ending", "component": "EndingManager", "operation": "Trigger"}]}}]},
             {"name": "Adam", "template": "templates/bosses/Adam.json", "position": [63, BRIDGE_Y, 0]},
             {"name": "Smiley Man", "template": "templates/bosses/SmileyMan.json", "position": [50.6, 30, 0]},
             {"name": "Good Smiley", "template": "templates/bosses/GoodSmiley.json", "active": False,

@@ -8,6 +8,8 @@
 #include "game/bosses/BossServant.h"
 #include "game/bosses/SlimeBoss.h"
 #include "game/core/GameAssets.h"
+#include "game/player/Carriable.h"
+#include "game/player/CarrierManager.h"
 #include "game/dialogue/DialogueController.h"
 #include "game/dialogue/DialogueManager.h"
 #include "game/player/Health.h"
@@ -209,6 +211,9 @@ TEST_F(ArenaFixture, DeathWhileHangingDestroysTheMarkerAndTheReleaseFindsNothing
   EXPECT_NEAR(pet.position().x, where.x, 1e-4);
   EXPECT_NEAR(pet.position().y, where.y, 1e-4);
   EXPECT_FLOAT_EQ(pet.position().z, petDepth);
+  auto* carriable = pet.GetComponent<game::Carriable>();
+  ASSERT_NE(carriable, nullptr);
+  EXPECT_TRUE(game::CarrierManager::main->IsRegistered(*carriable)) << "the freed pet can be picked up";
   EXPECT_EQ(Plays("death"), 1);
   run.Frames(1, kDt);
   EXPECT_FALSE(bossHandle);
