@@ -64,6 +64,13 @@ class Scene {
   const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
   size_t ObjectCount() const;
 
+  // Frame phases, called by the engine in its frame order (benchmarks time them one by one).
+  void RunFirstFrames();
+  void RunPhysicsTicks();
+  void RunFrameTicks();
+  void RunRoutinesAndCalls(float dt);
+  void RunLateTicks();
+  void ApplyDestroys();
   // Replaces everything not kept across loads by `newRoots` (already built and valid).
   void ReplaceContent(std::vector<std::unique_ptr<SceneObject>> newRoots);
   // Removes everything, kept objects too (engine shutdown).
@@ -74,15 +81,6 @@ class Scene {
   void Reparent(SceneObject& object, SceneObject* newParent, bool keepWorldPosition = false);
 
  private:
-  // Frame phases: the engine calls them in its frame order.
-  friend class Engine;
-  void RunFirstFrames();
-  void RunPhysicsTicks();
-  void RunFrameTicks();
-  void RunRoutinesAndCalls(float dt);
-  void RunLateTicks();
-  void ApplyDestroys();
-
   // Reached through Component's and SceneObject's own operations only.
   friend class Component;
   friend class SceneObject;

@@ -109,23 +109,34 @@ class Builder {
     }
   }
 
-  void ApplyOverrides(SceneObject& root, const json& list) {
-    JsonPathGuard g(ctx_, "overrides");
+  // Calls `entry` for each object of `list` (read under the member `listName`) whose member `key` is
+  // a string; anything else is reported at its own path.
+  template <class F>
+  void EachEntryWith(const json& list, const char* listName, const char* listError, const char* key,
+                     const char* entryError, F entry) {
+    JsonPathGuard g(ctx_, listName);
     if (!list.is_array()) {
-      ctx_.Error("expected a list");
+      ctx_.Error(listError);
       return;
     }
     for (size_t i = 0; i < list.size(); ++i) {
       JsonPathGuard gi(ctx_, i);
-      const json& o = list[i];
-      if (!o.is_object() || !o.contains("path") || !o["path"].is_string()) {
-        ctx_.Error("an override needs a \"path\"");
+      const json& e = list[i];
+      if (!e.is_object() || !e.contains(key) || !e[key].is_string()) {
+        ctx_.Error(entryError);
         continue;
       }
-      SceneObject* target = root.FindPath(o["path"].get<std::string>());
+      entry(e, e[key].get<std::string>());
+    }
+  }
+
+  void ApplyOverrides(SceneObject& root, const json& list) {
+    EachEntryWith(list, "overrides", "expected a list", "path", "an override needs a \"path\"",
+                  [&](const json& o, const std::string& path) {
+      SceneObject* target = root.FindPath(path);
       if (!target) {
-        ctx_.Error("the template has no object \"" + o["path"].get<std::string>() + "\"");
-        continue;
+        ctx_.Error("the template has no object \"" + path + "\"");
+        return;
       }
       ApplyProperties(*target, o);
       if (o.contains("fields")) {
@@ -134,7 +145,7 @@ class Builder {
       }
       if (o.contains("components")) AddComponents(*target, o["components"]);
       if (o.contains("children")) AddChildren(*target, o["children"]);
-    }
+    });
   }
 
   void ApplyProperties(SceneObject& o, const json& j) {
@@ -185,23 +196,12 @@ class Builder {
   }
 
   void AddComponents(SceneObject& o, const json& list) {
-    JsonPathGuard g(ctx_, "components");
-    if (!list.is_array()) {
-      ctx_.Error("expected a list of components");
-      return;
-    }
-    for (size_t i = 0; i < list.size(); ++i) {
-      JsonPathGuard gi(ctx_, i);
-      const json& cj = list[i];
-      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-        ctx_.Error("a component needs a \"type\"");
-        continue;
-      }
-      const std::string typeName = cj["type"].get<std::string>();
+    EachEntryWith(list, "components", "expected a list of components", "type", "a component needs a \"type\"",
+                  [&](const json& cj, const std::string& typeName) {
       const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
       if (!type || !type->make) {
         ctx_.Error("unknown component \"" + typeName + "\"");
-        continue;
+        return;
       }
       std::unique_ptr<Component> c = type->make();
       for (auto it = cj.begin(); it != cj.end(); ++it)
@@ -220,7 +220,7 @@ class Builder {
         JsonPathGuard gf(ctx_, "fields");
         ReadFields(ref, cj["fields"]);
       }
-    }
+    });
   }
 
   void ReadFields(Component& c, const json& fields) {
