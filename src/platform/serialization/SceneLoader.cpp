@@ -148,51 +148,30 @@ class Builder {
     });
   }
 
+  // Reads the member `key` of `j` when it is there, over the object's present value, and hands the
+  // result to `apply`; a value of the wrong type is reported and leaves the object as it was.
+  template <class T, class F>
+  void ReadProperty(const json& j, const char* key, T current, F apply) {
+    if (!j.contains(key)) return;
+    JsonPathGuard g(ctx_, key);
+    FieldCodec<T>::Read(j[key], current, ctx_);
+    apply(current);
+  }
+
   void ApplyProperties(SceneObject& o, const json& j) {
-    if (j.contains("name")) {
-      JsonPathGuard g(ctx_, "name");
-      std::string name;
-      FieldCodec<std::string>::Read(j["name"], name, ctx_);
+    ReadProperty<std::string>(j, "name", o.name(), [&](const std::string& name) {
       if (name.find('/') != std::string::npos) ctx_.Error("names cannot contain '/'");
       else o.SetName(name);
-    }
-    if (j.contains("tag")) {
-      JsonPathGuard g(ctx_, "tag");
-      std::string tag;
-      FieldCodec<std::string>::Read(j["tag"], tag, ctx_);
-      o.SetTag(tag);
-    }
-    if (j.contains("layer")) {
-      JsonPathGuard g(ctx_, "layer");
-      int layer = 0;
-      FieldCodec<int>::Read(j["layer"], layer, ctx_);
+    });
+    ReadProperty<std::string>(j, "tag", o.tag(), [&](const std::string& tag) { o.SetTag(tag); });
+    ReadProperty<int>(j, "layer", o.layer(), [&](int layer) {
       if (layer < 0 || layer > 31) ctx_.Error("layers are 0 to 31");
       else o.SetLayer(layer);
-    }
-    if (j.contains("active")) {
-      JsonPathGuard g(ctx_, "active");
-      bool a = true;
-      FieldCodec<bool>::Read(j["active"], a, ctx_);
-      o.SetActive(a);
-    }
-    if (j.contains("position")) {
-      JsonPathGuard g(ctx_, "position");
-      Vec3 p = o.localPosition();
-      FieldCodec<Vec3>::Read(j["position"], p, ctx_);
-      o.SetLocalPosition(p);
-    }
-    if (j.contains("rotation")) {
-      JsonPathGuard g(ctx_, "rotation");
-      float r = o.localRotation();
-      FieldCodec<float>::Read(j["rotation"], r, ctx_);
-      o.SetLocalRotation(r);
-    }
-    if (j.contains("scale")) {
-      JsonPathGuard g(ctx_, "scale");
-      Vec2 s = o.localScale();
-      FieldCodec<Vec2>::Read(j["scale"], s, ctx_);
-      o.SetLocalScale(s);
-    }
+    });
+    ReadProperty<bool>(j, "active", o.activeSelf(), [&](bool a) { o.SetActive(a); });
+    ReadProperty<Vec3>(j, "position", o.localPosition(), [&](Vec3 p) { o.SetLocalPosition(p); });
+    ReadProperty<float>(j, "rotation", o.localRotation(), [&](float r) { o.SetLocalRotation(r); });
+    ReadProperty<Vec2>(j, "scale", o.localScale(), [&](Vec2 sc) { o.SetLocalScale(sc); });
   }
 
   void AddComponents(SceneObject& o, const json& list) {
