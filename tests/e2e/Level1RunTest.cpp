@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,19 +17,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
+struct Played {
   json dump;
   json prefs;
 };
 
-Run Play(const std::string& tag, const std::string& input, double seconds) {
+Played Play(const std::string& tag, const std::string& input, double seconds) {
   const fs::path dir = fs::temp_directory_path() / ("twofold-level1-" + tag + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --scene \"Level 1\" --seconds " +
                           std::to_string(seconds) + " --language en --data-dir \"" + (dir / "data").string() +
                           "\" --input \"" + input + "\" --dump \"" + (dir / "dump.json").string() + "\"";
-  Run run;
+  Played run;
   if (std::system(cmd.c_str()) != 0) {
     ADD_FAILURE() << cmd;
     return run;
@@ -62,7 +63,7 @@ class Level1Run : public ::testing::TestWithParam<Path> {};
 
 TEST_P(Level1Run, EndsInTheVariantTheMeterPicks) {
   const Path& p = GetParam();
-  Run run = Play(p.name, std::string(TWOFOLD_TEST_FIXTURES) + "/input/" + p.script, p.seconds);
+  Played run = Play(p.name, std::string(TWOFOLD_TEST_FIXTURES) + "/input/" + p.script, p.seconds);
   ASSERT_FALSE(run.dump.is_null());
   const json* gm = Fields(run.dump, "Level", "GameManager");
   ASSERT_TRUE(gm);
@@ -106,7 +107,7 @@ TEST(Level1Random, SixtySecondsOfRandomKeysLogNoWarning) {
   std::sort(script.begin(), script.end(), [](const json& a, const json& b) { return a["t"] < b["t"]; });
   const fs::path input = fs::temp_directory_path() / ("twofold-level1-random-" + std::to_string(::getpid()) + ".json");
   std::ofstream(input) << script.dump();
-  Run run = Play("random", input.string(), 60);
+  Played run = Play("random", input.string(), 60);
   fs::remove(input);
   ASSERT_FALSE(run.dump.is_null());
   for (const json& l : run.dump["log"]) {

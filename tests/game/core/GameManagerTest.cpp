@@ -250,7 +250,7 @@ json LevelWithMusic(bool dark) {
   json scene = LevelScene(true, true);
   scene["objects"].push_back({{"template", "templates/AudioManager.json"}});
   for (auto& o : scene["objects"])
-    if (o["name"] == "Game") o["components"][0]["fields"]["isDarkLevel"] = dark;
+    if (o.value("name", "") == "Game") o["components"][0]["fields"]["isDarkLevel"] = dark;
   return scene;
 }
 
@@ -272,7 +272,9 @@ TEST(LevelMusic, ABrightLandAfterADarkOnePlaysAtFullPitchAndTheDarkOneAtHalf) {
   TestEngine t;
   t.engine.scenes().AddInline("Night", LevelWithMusic(true));
   t.engine.scenes().AddInline("Day", LevelWithMusic(false));
-  for (const char* order : {"Night", "Day", "Night", "Day"}) {
+  // Each land picks one of five tracks: enough nights and days that a day meets the track of the night before.
+  for (int i = 0; i < 24; ++i) {
+    const char* order = i % 2 ? "Day" : "Night";
     ASSERT_TRUE(t.engine.LoadSceneNow(order));
     t.Frames(60, kDt);  // the music starts half a second after the level
     auto pitch = PlayingMusicPitch();
