@@ -216,8 +216,15 @@ events.append(area("Way Out", END_COL, GROUND, [2, 6], [
     call("GameManager", "SaveHeart"),
     call("GameManager", "LevelEndDialogue"),
     call("GameManager", "NextSceneWithFade", 2),
-    call("GameManager", "DestroyThis", {"object": "Way Out"}),
+    call("GameManager", "DestroyThis", {"object": "Way Out/Way Out Trigger"}),
 ]))
+# The signpost stays where the hero left; only the trigger goes, so the way out is crossed once.
+way_out = events.pop()
+way_out["name"] = "Way Out Trigger"
+events.append({"name": "Way Out", "position": way_out.pop("position"), "children": [
+    dict(way_out, position=[0, 0]),
+    {"name": "Sign", "position": [0, 1], "components": [
+        {"type": "Sprite", "fields": {"sprite": "sprites/levels/way_out.png", "sortingLayer": "Props"}}]}]})
 
 with open(os.path.join(ROOT, "scenes", "sandbox.json")) as f:
     sandbox = json.load(f)

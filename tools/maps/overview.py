@@ -70,7 +70,8 @@ def main():
                     o["active"] = False       # the controls and meters would cover the map
                 if o.get("name") == "Main Camera":
                     o["position"] = [x + strip_w / 2, oy - half_h, -10]
-                    comps = [c for c in o["components"] if c["type"] != "CameraFollow"]
+                    # no follow, and no vignette to draw seams between the strips
+                    comps = [c for c in o["components"] if c["type"] not in ("CameraFollow", "PostProcessingLayer")]
                     for c in comps:
                         if c["type"] == "Camera":
                             c.setdefault("fields", {})["orthographicSize"] = half_h
