@@ -1,18 +1,15 @@
 #include "app/Runner.h"
 
-#include "app/Services.h"
-
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
-#include <SDL.h>
-
-#include <filesystem>
-
+#include "app/Services.h"
 #include "platform/serialization/Dump.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/RealTimeLoop.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/prefs/Preferences.h"
@@ -169,29 +166,14 @@ int Run(const RunnerOptions& o) {
     }
     if (!o.screenshotFile.empty() && frames > 0) renderer.SaveScreenshot(o.screenshotFile);
   } else {
-    // Real time: vsync paces the loop; an unfocused or suspended game waits and its clock stands.
     const double limit = o.seconds ? *o.seconds : o.frames ? *o.frames * o.frameTime : -1;
-    double elapsed = 0;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (!engine.quitRequested() && (limit < 0 || elapsed < limit)) {
-      if (!input.focused()) {
-        SDL_WaitEventTimeout(nullptr, 100);
-        input.PollEvents();
-        last = SDL_GetPerformanceCounter();
-        continue;
-      }
-      Uint64 now = SDL_GetPerformanceCounter();
-      float dt = static_cast<float>((now - last) / freq);
-      last = now;
-      elapsed += dt;
+    platform::RunRealTime(engine, limit, [&](double elapsed) {
       if (limit >= 0 && elapsed >= limit && !o.screenshotFile.empty()) renderer.RequestScreenshot(o.screenshotFile);
       if (o.screenshotEvery > 0 && elapsed >= nextShot) {
         renderer.RequestScreenshot(numberedShot());
         nextShot += o.screenshotEvery;
       }
-      engine.RunFrame(dt);
-    }
+    });
   }
   if (!o.dumpFile.empty()) {
     std::ofstream out(o.dumpFile, std::ios::binary | std::ios::trunc);

@@ -1,9 +1,8 @@
 #include "game/menu/GameSettings.h"
 
-#include <SDL_platform.h>
-
 #include "game/core/SaveSystem.h"
 #include "game/menu/UI_ControlsSize.h"
+#include "platform/core/Device.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/CameraShake.h"
@@ -62,12 +61,6 @@ bool GameSettings::IsOwnSetting(const std::string& code) {
   return code == kShakeKey || code == kFlashesKey || code == kControlsKey;
 }
 
-bool GameSettings::IsDesktop() {
-#if defined(__ANDROID__) || defined(__IPHONEOS__)
-  return false;
-#else
-  return true;
-#endif
-}
+bool GameSettings::IsDesktop() { return platform::IsDesktopBuild(); }
 
 }  // namespace game
