@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/Button.h"
@@ -68,7 +69,12 @@ void NPCController::StartConversation() {
 }
 
 void NPCController::OnDialogueCreated() {
-  if (PlayerController* p = FindPlayer(scene())) p->stopMoving = true;
+  if (PlayerController* p = FindPlayer(scene())) {
+    p->stopMoving = true;
+    // Its art faces right: turn to whoever it talks to.
+    if (auto* sprite = object().GetComponent<platform::Sprite>())
+      sprite->flipX = p->object().position().x < object().position().x;
+  }
   isTalking = true;
 }
 
