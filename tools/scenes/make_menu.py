@@ -89,13 +89,13 @@ def selector(name, code, keys, position, title_key, path, stores_at_once=False):
         sel["storesAtOnce"] = True
     return obj(name, [centred((760, 96)), {"type": "UI_Selector", "fields": sel}], [
         obj("Title", [rect((0, 0.5), (0, 0.5), (320, 96), (0, 0.5))] + label_components(title_key, 38, INK, "Left")),
-        obj("Left", [rect((0, 0.5), (0, 0.5), (84, 84), (0, 0.5)), image("sprites/menu/arrow_left.png"),
-                     {"type": "Button", "fields": {}}], position=(336, 0)),
-        obj("Value", [rect((0, 0.5), (0, 0.5), (256, 96), (0, 0.5)),
+        obj("Left", [rect((0, 0.5), (0, 0.5), (96, 96), (0, 0.5)), image("sprites/menu/arrow_left.png"),
+                     {"type": "Button", "fields": {}}], position=(328, 0)),
+        obj("Value", [rect((0, 0.5), (0, 0.5), (240, 96), (0, 0.5)),
                       {"type": "TextLabel", "fields": {"text": "", "fontSize": 38, "color": INK, "alignment": "Center"}}],
-            position=(420, 0)),
-        obj("Right", [rect((0, 0.5), (0, 0.5), (84, 84), (0, 0.5)), image("sprites/menu/arrow_right.png"),
-                      {"type": "Button", "fields": {}}], position=(676, 0)),
+            position=(424, 0)),
+        obj("Right", [rect((0, 0.5), (0, 0.5), (96, 96), (0, 0.5)), image("sprites/menu/arrow_right.png"),
+                      {"type": "Button", "fields": {}}], position=(664, 0)),
     ], position=position)
 
 
@@ -103,7 +103,7 @@ def slider(name, title_key, position, slider_name="Slider"):
     """A row: the volume's name, then a track whose fill and handle show the value (0 to 1)."""
     return obj(name, [centred((760, 96))], [
         obj("Title", [rect((0, 0.5), (0, 0.5), (320, 96), (0, 0.5))] + label_components(title_key, 38, INK, "Left")),
-        obj(slider_name, [rect((0, 0.5), (0, 0.5), (396, 64), (0, 0.5)), image(color="#00000000"),
+        obj(slider_name, [rect((0, 0.5), (0, 0.5), (396, 96), (0, 0.5)), image(color="#00000000"),
                           {"type": "Slider", "fields": {"minValue": 0, "maxValue": 1, "value": 0.5}}], [
             obj("Track", [rect((0, 0.5), (1, 0.5), (0, 20)), image("sprites/ui/pixel_white.png", color="#3B3B98")]),
             obj("Fill", [rect((0, 0.5), (1, 0.5), (0, 20)),

@@ -57,6 +57,14 @@ void UI_Selector::UpdatePanel() {
     index = prefs ? prefs->GetInt(selectorCode, *fallback) : *fallback;
   }
   const int count = static_cast<int>(text.size());
+  if (selectorCode == "Language") {
+    // The language in force wins over a stored position that names another (a store from before the
+    // position was kept with it): applying the other settings must never switch the language.
+    const int inForce = Language::TablePosition(Language::GetLanguage());
+    const std::string key = inForce >= 0 ? Language::kTable[static_cast<size_t>(inForce)].selectorKey : "";
+    for (int i = 0; i < static_cast<int>(keys.size()) && !key.empty(); ++i)
+      if (keys[static_cast<size_t>(i)] == key && GetKey() != key) index = i;
+  }
   if (count > 0 && (index < 0 || index >= count)) {
     // A position this build has no entry for (a file from a build with more languages): show the
     // language in force, or the option's default.

@@ -95,6 +95,24 @@ TEST(MainMenu, FirstStartLanguageSelectorShowsTheLanguageInForce) {
   }
 }
 
+// A store from before the position was kept with the language: the selector shows the language in
+// force, and applying another setting leaves the language alone.
+TEST(MainMenu, ALanguagePositionThatNamesAnotherLanguageGivesWayToTheLanguageInForce) {
+  Game g;
+  g.prefs().SetInt("config", 1);
+  g.prefs().SetString("lang", "fr");
+  g.prefs().SetInt("Language", 0);
+  g.Load("Main Menu");
+  g.Frames(1);
+  OpenSettings(g);
+  EXPECT_EQ(Selector(g, "Language").GetKey(), "french");
+  MoveTo(g, "Throw Speed", "throw_fast");
+  Menu(g).ApplySettings();
+  EXPECT_EQ(g.prefs().GetString("lang"), "fr");
+  EXPECT_EQ(g.prefs().GetInt("Language", -1), 3);
+  EXPECT_EQ(g.prefs().GetInt("ThrowSpeed", -1), 2);
+}
+
 TEST(MainMenu, ApplyGermanStoresTheCodeAndReloadsTheMenuInGerman) {
   Game g;
   g.Load("Main Menu");
