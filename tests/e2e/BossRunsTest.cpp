@@ -18,6 +18,8 @@
 #include "game/core/GameManager.h"
 #include "game/dialogue/DialogueController.h"
 #include "game/dialogue/DialogueManager.h"
+#include "game/player/Carriable.h"
+#include "game/player/CarrierManager.h"
 #include "game/player/PlayerController.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/input/Input.h"
@@ -99,7 +101,7 @@ const json* DumpObject(const json& dump, const std::string& path) {
 struct SlimeRun {
   json script;
   float seconds = 0;
-  bool bossDead = false, doorsOpen = false;
+  bool bossDead = false, doorsOpen = false, petCarriable = false;
   int heartsLost = 0, servantsLeft = -1;
 };
 
@@ -156,6 +158,8 @@ SlimeRun PlaySlimeArena() {
   run.doorsOpen = !t.scene().Find("Entry Door") && !t.scene().Find("Exit Door");
   run.heartsLost = hearts - game::GameManager::main->Heart;
   run.servantsLeft = static_cast<int>(servants->children().size());
+  if (SceneObject* pet = t.scene().Find("Pet"))
+    if (auto* c = pet->GetComponent<game::Carriable>()) run.petCarriable = game::CarrierManager::main->IsRegistered(*c);
   run.script = keys.script;
   run.seconds = keys.frame * kDt;
   return run;
@@ -168,6 +172,7 @@ TEST(BossRuns, TheSlimeBossFallsToItsServantsDeathsAndOpensItsDoors) {
   EXPECT_TRUE(run.bossDead);
   EXPECT_TRUE(run.doorsOpen);
   EXPECT_EQ(run.servantsLeft, 0);
+  EXPECT_TRUE(run.petCarriable) << "the freed pet is out and can be picked up";
   EXPECT_LT(run.heartsLost, 10) << "a fight that can be won";
 
   json dump = Replay("Slime Boss Arena", run.script, run.seconds, "slime-run");
