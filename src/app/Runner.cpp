@@ -24,7 +24,7 @@ const char* Usage() {
   return "usage: twofold [--headless] [--scene NAME] [--seconds S | --frames N] [--frame-time DT]\n"
          "               [--seed N] [--data-dir DIR] [--content DIR] [--dump FILE] [--log FILE] [--quiet]\n"
          "               [--input FILE] [--screenshot FILE] [--screenshot-every S] [--fullscreen]\n"
-         "               [--language CODE] [--frame-hashes FILE]\n"
+         "               [--language CODE] [--frame-hashes FILE] [--ads test|off]\n"
          "Without --headless the game opens a window and runs in real time (F11: fullscreen).\n";
 }
 
@@ -68,6 +68,11 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
       o.screenshotEvery = static_cast<float>(d);
     }
     else if (a == "--language") { if (!(v = value(i))) return false; o.language = *v; }
+    else if (a == "--ads") {
+      if (!(v = value(i))) return false;
+      if (*v != "test" && *v != "off") { error = "--ads takes test or off"; return false; }
+      o.ads = *v;
+    }
     else if (a == "--seconds") {
       if (!(v = value(i)) || !number(*v, d)) return false;
       if (d < 0) { error = "--seconds must not be negative"; return false; }
@@ -100,7 +105,7 @@ int Run(const RunnerOptions& o) {
   config.seed = o.seed;
   config.headless = o.headless;
   Engine engine(config);
-  CreateServices(engine);
+  CreateServices(engine, o.ads);
   auto& input = engine.Get<platform::Input>();
   auto& renderer = engine.Get<platform::Renderer>();
   // Progress reaches the disk whenever the player leaves the window or the app goes to the background.

@@ -23,6 +23,7 @@ struct RunnerOptions {
   std::string screenshotFile;  // PNG of the last frame
   float screenshotEvery = 0;   // also one every S seconds of game frames: FILE's stem + "_0001.png", ...
   bool fullscreen = false;
+  std::string ads;             // "test" (labelled test advertisements) or "off"; empty: the build's default
   std::string frameHashFile;   // one line a frame: the hash of the whole dump after it
 };
 

@@ -71,7 +71,7 @@ TEST(MenuRun, SettingsToGermanThenNewGameStartsTheTutorialInGerman) {
   EXPECT_TRUE(fs::file_size(r.dir / "menu_de.png") > 10000);
 
   fs::remove_all(r.dir / "data");
-  ASSERT_EQ(r.Game("--language en-US --input \"" + (r.dir / "script.json").string() + "\" --seconds 4 --dump \"" +
+  ASSERT_EQ(r.Game("--language en-US --input \"" + (r.dir / "script.json").string() + "\" --seconds 5 --dump \"" +
                    (r.dir / "game.json").string() + "\""),
             0);
   json game = r.Read("game.json");
@@ -81,7 +81,8 @@ TEST(MenuRun, SettingsToGermanThenNewGameStartsTheTutorialInGerman) {
   EXPECT_EQ(prefs["values"]["config"]["int"], 1);
   if (BuildListHas("Tutorial")) {
     EXPECT_EQ(game["scene"], "Tutorial");
-    EXPECT_EQ(LabelText(game, "Level/Canvas/Pause Panel/Window/Title"), "Pause");
+    // The guide's first line, typed out in German a second after the tutorial starts.
+    EXPECT_EQ(LabelText(game, "Level/Canvas/Dialogue Box/Dialogue Text").rfind("Ah, Besuch!", 0), 0u);
   } else {
     // Until the tutorial ships, the run ends at its load request, with German in force.
     std::string log;

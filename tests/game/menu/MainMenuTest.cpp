@@ -258,10 +258,12 @@ TEST(MainMenu, NewGameKeepsSettingsLanguageAndEndingsAndWipesTheRest) {
   g.Seconds(0.2f);
   EXPECT_EQ(g.engine().activeSceneName(), "Tutorial");
 
-  // Back in the menu: nothing to continue, the evil ending still marked, French still in force.
+  // Back in the menu: the tutorial stored itself as the level to continue, the evil ending is still
+  // marked, French still in force.
   g.Load("Main Menu");
   g.Frames(1);
-  EXPECT_FALSE(g.Get<platform::Button>("Canvas/Buttons/Continue Button").interactable);
+  EXPECT_TRUE(g.Get<platform::Button>("Canvas/Buttons/Continue Button").interactable);
+  EXPECT_EQ(p.GetString("SavedLevel"), "Tutorial");
   auto& label = g.Get<platform::TextLabel>("Canvas/Endings/Bad Entry");
   EXPECT_EQ(label.color, (platform::Color{0, 1, 0, 1}));
   EXPECT_EQ(g.Get<platform::Image>("Canvas/Endings/Bad Entry/Image").sprite.path, "sprites/menu/ending_bad.png");

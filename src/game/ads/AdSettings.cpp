@@ -1,0 +1,22 @@
+#include "game/ads/AdSettings.h"
+
+#include "platform/ads/AdService.h"
+#include "platform/core/Engine.h"
+
+#ifndef TWOFOLD_AD_GAME_ID
+#define TWOFOLD_AD_GAME_ID ""
+#endif
+
+namespace game {
+
+const std::string& AdGameId() {
+  static const std::string id = TWOFOLD_AD_GAME_ID;
+  return id;
+}
+
+platform::AdService* Ads() {
+  platform::Engine* engine = platform::Engine::Current();
+  return engine ? platform::AdService::Find(*engine) : nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,64 @@
+#include "game/ads/UI_WatchAdToContinue.h"
+
+#include "game/ads/AdSettings.h"
+#include "game/ads/RewardedAd.h"
+#include "game/audio/AudioManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/UIManager.h"
+#include "game/player/PlayerController.h"
+#include "platform/ads/AdService.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/serialization/ComponentRegistry.h"
+#include "platform/ui/Button.h"
+
+namespace game {
+
+REGISTER_COMPONENT(UI_WatchAdToContinue, "UI_WatchAdToContinue") {}
+
+void UI_WatchAdToContinue::OnFirstFrame() {
+  auto* b = object().GetComponent<platform::Button>();
+  if (!b) {
+    platform::Log::Warning("UI_WatchAdToContinue on \"{}\" has no button", object().Path());
+    return;
+  }
+  platform::AdService* ads = Ads();
+  if (!ads || !ads->offersAds()) {
+    object().SetActive(false);  // nothing to offer: the panel keeps only its other ways out
+    return;
+  }
+  button = b->handle<platform::Button>();
+  auto self = handle<UI_WatchAdToContinue>();
+  b->onClick.AddListener([self] {
+    if (self) self->Clicked();
+  });
+}
+
+// Late, so that the look follows readiness in the frame it changes.
+void UI_WatchAdToContinue::OnLateTick() {
+  if (!button) return;
+  platform::AdService* ads = Ads();
+  const bool ready = ads && ads->IsReady(RewardedAd::kPlacement) && !ads->showing();
+  if (button->interactable != ready) button->SetInteractable(ready);
+}
+
+void UI_WatchAdToContinue::Clicked() {
+  if (AudioManager::main) AudioManager::main->Play("button");
+  if (!RewardedAd::main) {
+    platform::Log::Error("UI_WatchAdToContinue: no RewardedAd in this run; the video cannot be asked for");
+    return;
+  }
+  RewardedAd::main->ShowRewardedAd(&UI_WatchAdToContinue::ContinueReward);
+}
+
+// Looks everything up when it runs: the video may end frames after the click.
+void UI_WatchAdToContinue::ContinueReward() {
+  platform::Engine* engine = platform::Engine::Current();
+  if (!engine) return;
+  if (GameManager::main) GameManager::main->SetHealth(kContinueHearts);
+  if (auto* player = engine->scene().FindComponent<PlayerController>()) player->Respawn();
+  if (auto* holder = engine->scene().FindComponent<PlayerNoHeart>()) holder->DeathPanelState(false);
+}
+
+}  // namespace game
