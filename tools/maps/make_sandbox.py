@@ -95,11 +95,12 @@ tmj = {
              # Spikes at the bottom of both pits: a fall costs a heart.
              obj(3, "Spikes", "sandbox/Spikes", 15, H - 1),
              obj(4, "Spikes", "sandbox/Spikes", 35, H - 1),
-             # The carrying yard past the checkpoint: things to pick up and throw.
-             obj(5, "Crate", "sandbox/Crate", 45, GROUND),
-             obj(6, "Crate", "sandbox/Crate", 47, GROUND),
-             obj(7, "Rock", "sandbox/Rock", 50, GROUND),
-             obj(8, "Friendly", "sandbox/Friendly", 53, GROUND),
+             # The carrying yard past the checkpoint: a crate first, open ground to throw it
+             # across, then more things to pick up.
+             obj(5, "Crate", "props/Crate", 43, GROUND),
+             obj(6, "Crate", "props/Crate", 60, GROUND),
+             obj(7, "Rock", "props/Rock", 63, GROUND),
+             obj(8, "Friendly", "creatures/Friendly", 66, GROUND),
          ]},
     ],
 }

@@ -32,11 +32,17 @@ Vec2 CameraFollow::Goal() const {
 }
 
 // After the frame ticks moved the target; frame-rate independent easing.
+// A target sent far out of bounds (the hero out of sight after a lost heart) is not followed there,
+// so the camera waits where the hero fell rather than swinging away and back.
 void CameraFollow::OnLateTick() {
   if (!target_) return;
+  const Vec2 raw = target_->position().xy() + offset;
+  if (raw.x < minPosition.x - kOutOfBounds || raw.x > maxPosition.x + kOutOfBounds ||
+      raw.y < minPosition.y - kOutOfBounds || raw.y > maxPosition.y + kOutOfBounds)
+    return;
   Vec3 p = object().position();
-  float k = 1 - std::exp(-smoothing * time().deltaTime);
   Vec2 g = Goal();
+  float k = 1 - std::exp(-smoothing * time().deltaTime);
   object().SetPosition(Vec3(p.x + (g.x - p.x) * k, p.y + (g.y - p.y) * k, p.z));
 }
 

@@ -11,6 +11,8 @@ namespace demo {
 // uses it; levels move their cameras screen by screen instead.
 class CameraFollow : public platform::Component {
  public:
+  static constexpr float kOutOfBounds = 20;  // units beyond the bounds: out of sight, not followed
+
   std::string targetTag = "Player";
   platform::Vec2 offset{0, 1};
   float smoothing = 6;  // per second: higher follows tighter

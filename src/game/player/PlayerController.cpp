@@ -41,6 +41,7 @@ REGISTER_COMPONENT(PlayerController, "PlayerController") {
       .Field("transport", &PlayerController::transport)
       .Field("speed", &PlayerController::speed)
       .Field("footprintPFX", &PlayerController::footprintPFX)
+      .Field("respawnPFX", &PlayerController::respawnPFX)
       .Field("stopMoving", &PlayerController::stopMoving)
       .Field("isInvulnerable", &PlayerController::isInvulnerable)
       .Operation("Jump", &PlayerController::Jump)
@@ -232,6 +233,11 @@ void PlayerController::Respawn() {
         }
         // Half a second out of sight builds up a fall; the hero arrives standing still.
         if (self->body_) self->body_->SetVelocity({0, 0});
+        if (SceneObject* flash = self->respawnPFX.get()) {
+          std::vector<platform::ParticleEmitter*> effects;
+          flash->GetComponentsInChildren(effects);
+          for (auto* e : effects) e->Play();
+        }
       },
       kComeBackDelay);
 }

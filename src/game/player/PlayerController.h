@@ -46,6 +46,7 @@ class PlayerController : public platform::Component, public IKillable {
   platform::Handle<platform::SceneObject> mySword, helmet, axe, armor, raycastPoint, transport;
   float speed = 5;
   platform::Handle<platform::ParticleEmitter> footprintPFX;
+  platform::Handle<platform::SceneObject> respawnPFX;  // its effects play where the hero comes back
 
   platform::Handle<Carriable> myCargo;
   bool stopMoving = false;

@@ -36,6 +36,8 @@ void DumpObject(const SceneObject& o, json& out) {
   entry["kept"] = o.keptAcrossLoads();
   entry["position"] = json::array({p.x, p.y, p.z});
   entry["rotation"] = o.rotation();
+  const Vec2 scale = o.localScale();  // local: the sign of x is a facing
+  entry["scale"] = json::array({scale.x, scale.y});
   entry["components"] = std::move(comps);
   out.push_back(std::move(entry));
   for (const auto& ch : o.children())

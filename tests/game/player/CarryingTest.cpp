@@ -178,12 +178,16 @@ TEST_F(Carrying, AThrownObjectCountsAsThrownUntilItsFirstContactInTheThrowingWin
   Frames(2);
   input->QueueKey(Key::A, false);
   PickUp();
-  ThrowAtPhase(0.25);
+  ThrowAtPhase(0.6);  // the weakest throw
+  BodyOf("Crate").SetGravityScale(0.1f);  // a light thing, still in the air when the window closes
+  Seconds(0.7f);
+  ASSERT_EQ(carrier->carrierState, CarrierState::Empty);
+  const int contactsInTheWindow = Prop("Crate").contacts;
+  BodyOf("Crate").SetGravityScale(1);
   Seconds(1.5f);
-  EXPECT_EQ(carrier->carrierState, CarrierState::Empty);
+  EXPECT_GT(Prop("Crate").contacts, contactsInTheWindow) << "it landed";
   EXPECT_TRUE(Prop("Crate").thrown());
-  EXPECT_LT(Prop("Crate").object().position().x, -8.0f);
-  EXPECT_NEAR(Prop("Crate").object().position().y, 0.4f, 0.1f) << "on the floor";
+  EXPECT_LT(Prop("Crate").object().position().x, -3.0f);
 }
 
 TEST_F(Carrying, AFinishedQuestEmptiesTheHandsEvenWhileCarryingSomethingElse) {

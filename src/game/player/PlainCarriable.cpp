@@ -1,3 +1,0 @@
-#include "game/player/PlainCarriable.h"
-
-REGISTER_COMPONENT(game::PlainCarriable, "PlainCarriable") { game::Carriable::DescribeFields(type); }
