@@ -246,7 +246,10 @@ def main_menu():
     return {
         "_about": "The main menu: continue, new game, the settings and the endings reached. Made by tools/scenes/make_menu.py.",
         "settings": {},
-        "objects": [camera("#9AD3F0")] + background() + common() + [obj(ctl, [controller]), canvas],
+        # The run's rewarded-video keeper starts here; the menu shows the banner at its bottom centre.
+        "objects": [camera("#9AD3F0")] + background() + common() + [
+            {"template": "templates/ads/RewardedAd.json"}, {"template": "templates/ads/BannerAds.json"},
+            obj(ctl, [controller]), canvas],
     }
 
 

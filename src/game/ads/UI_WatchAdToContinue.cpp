@@ -28,6 +28,12 @@ void UI_WatchAdToContinue::OnFirstFrame() {
     object().SetActive(false);  // nothing to offer: the panel keeps only its other ways out
     return;
   }
+  if (!RewardedAd::main) {
+    platform::Log::Warning("UI_WatchAdToContinue: no RewardedAd has started in this run (the scene lacks "
+                           "templates/ads/RewardedAd.json); the video is not offered");
+    object().SetActive(false);
+    return;
+  }
   button = b->handle<platform::Button>();
   auto self = handle<UI_WatchAdToContinue>();
   b->onClick.AddListener([self] {

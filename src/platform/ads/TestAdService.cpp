@@ -142,7 +142,7 @@ void TestAdService::UpdateVideo(float dt) {
 void TestAdService::EndShow(AdResult result) {
   if (!show_.active) return;
   show_.active = false;
-  if (video_) engine_.scene().Destroy(*video_);
+  if (SceneObject* v = video_.get(); v && v->scene()) v->scene()->Destroy(*v);
   video_ = {};
   engine_.time().timeScale = show_.savedTimeScale;
   Log::Message("Test advertisement \"{}\" {}", show_.placement, AdResultName(result));
@@ -173,8 +173,9 @@ void TestAdService::ShowBanner(const std::string& placement) {
   Log::Message("Test banner \"{}\" shown", placement);
 }
 
+// Also called while the engine closes and its scene is going: the banner's own scene is asked.
 void TestAdService::HideBanner() {
-  if (banner_) engine_.scene().Destroy(*banner_);
+  if (SceneObject* b = banner_.get(); b && b->scene()) b->scene()->Destroy(*b);
   banner_ = {};
   bannerPlacement_.clear();
 }

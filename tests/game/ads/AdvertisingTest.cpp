@@ -243,6 +243,20 @@ TEST_F(Ads, ABannerReadyOnlyAfterSecondsIsShownThenAtTheBottomCentre) {
   EXPECT_EQ(ads->bannerOverlay(), nullptr);
 }
 
+// The banner (a kept overlay) and a running video are still up when the program closes.
+TEST(AdsClosing, TheEngineClosesCleanlyWithTheBannerAndAVideoUp) {
+  testsupport::TestEngine t;
+  auto& ads = t.engine.Get<TestAdService>();
+  ads.config().readyDelay = 0;
+  t.engine.scenes().AddInline("Menu", Ads::Scene({{{"template", "templates/ads/BannerAds.json"}}}));
+  ASSERT_TRUE(t.engine.LoadSceneNow("Menu"));
+  t.Frames(3, kDt);
+  ads.Show(RewardedAd::kPlacement);
+  t.Frames(1, kDt);
+  EXPECT_NE(ads.bannerOverlay(), nullptr);
+  EXPECT_TRUE(ads.showing());
+}
+
 TEST_F(Ads, AFullScreenVideoShowsOnceAtTheStartOfTheSceneThatAsks) {
   json scene = LevelWithHero();
   scene["objects"].push_back({{"template", "templates/ads/ShowVideoAd.json"}});
