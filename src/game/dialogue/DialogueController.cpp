@@ -118,6 +118,7 @@ void DialogueController::Init(int i) {
     platform::Log::Error("{} {} hatalı!", who, i);
     text = line.key;
   }
+  if (dialogueText) dialogueText->layoutText = *text;
   typingRoutine = StartRoutine(TypeSlowly(*text));
   if (dialogueImage) {
     dialogueImage->sprite = line.who;

@@ -182,6 +182,75 @@ Text::Glyph& Text::GlyphFor(Font& f, uint32_t cp) {
   return f.glyphs.emplace(cp, g).first->second;
 }
 
+// Greedy wrapping at spaces and between CJK characters; each line as the indices of its code points,
+// trailing spaces dropped. Drawing and BreakPoints share it, so both break in the same places.
+std::vector<std::vector<size_t>> Text::WrapIndices(Font& font, const std::vector<uint32_t>& cps, int boxWidth, bool wrap) {
+  auto widthOf = [&](const std::vector<size_t>& l) {
+    int w = 0;
+    for (size_t i : l) w += GlyphFor(font, cps[i]).advance;
+    return w;
+  };
+  auto trimmed = [&](std::vector<size_t> l) {
+    while (!l.empty() && cps[l.back()] == ' ') l.pop_back();
+    return l;
+  };
+  std::vector<std::vector<size_t>> lines;
+  std::vector<size_t> line;
+  int lineW = 0;
+  size_t lastBreak = 0;  // 0: no break point on this line yet
+  for (size_t i = 0; i < cps.size(); ++i) {
+    const uint32_t cp = cps[i];
+    if (cp == '\r') continue;
+    if (cp == '\n') {
+      lines.push_back(trimmed(line));
+      line.clear();
+      lineW = 0;
+      lastBreak = 0;
+      continue;
+    }
+    const int advance = GlyphFor(font, cp).advance;
+    if (wrap && boxWidth > 0 && cp != ' ' && !line.empty() && lineW + advance > boxWidth) {
+      if (BreaksAnywhere(cp) && lastBreak < line.size()) lastBreak = line.size();
+      if (lastBreak > 0) {
+        std::vector<size_t> rest(line.begin() + lastBreak, line.end());
+        line.resize(lastBreak);
+        lines.push_back(trimmed(line));
+        line = rest;
+      } else {
+        lines.push_back(trimmed(line));
+        line.clear();
+      }
+      while (!line.empty() && cps[line.front()] == ' ') line.erase(line.begin());
+      lineW = widthOf(line);
+      lastBreak = 0;
+    }
+    if (BreaksAnywhere(cp) && !line.empty()) lastBreak = line.size();
+    line.push_back(i);
+    lineW += advance;
+    if (cp == ' ' || BreaksAnywhere(cp)) lastBreak = line.size();
+  }
+  lines.push_back(trimmed(line));
+  return lines;
+}
+
+std::vector<size_t> Text::BreakPoints(const std::string& utf8, const std::string& language, int pixelSize, int boxWidth) {
+  std::vector<size_t> out;
+  if (utf8.empty() || pixelSize <= 0 || boxWidth <= 0) return out;
+  Font* font = FontFor(language.empty() ? language_ : language, std::min(pixelSize, 400));
+  if (!font || !font->font) return out;
+  const std::vector<uint32_t> cps = DecodeUtf8(utf8);
+  const auto lines = WrapIndices(*font, cps, boxWidth, true);
+  size_t previousEnd = 0;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    if (lines[n].empty()) continue;
+    const size_t first = lines[n].front();
+    if (n > 0 && std::find(cps.begin() + previousEnd, cps.begin() + first, uint32_t('\n')) == cps.begin() + first)
+      out.push_back(first);
+    previousEnd = lines[n].back() + 1;
+  }
+  return out;
+}
+
 Text::Block Text::Render(const std::string& utf8, const std::string& language, int pixelSize, int boxWidth, TextAlign align, bool wrap) {
   Block block;
   if (utf8.empty() || pixelSize <= 0) return block;
@@ -193,51 +262,17 @@ Text::Block Text::Render(const std::string& utf8, const std::string& language, i
     std::vector<uint32_t> cps;
     int width = 0;
   };
-  auto widthOf = [&](const std::vector<uint32_t>& l) {
-    int w = 0;
-    for (uint32_t c : l) w += GlyphFor(*font, c).advance;
-    return w;
-  };
-  auto trimmed = [&](std::vector<uint32_t> l) {
-    while (!l.empty() && l.back() == ' ') l.pop_back();
-    return Line{l, widthOf(l)};
-  };
+  for (uint32_t cp : cps)
+    if (cp != '\r' && cp != '\n' && GlyphFor(*font, cp).missing) ++block.missingGlyphs;
   std::vector<Line> lines;
-  std::vector<uint32_t> line;
-  int lineW = 0;
-  size_t lastBreak = 0;  // 0: no break point on this line yet
-  for (uint32_t cp : cps) {
-    if (cp == '\r') continue;
-    if (cp == '\n') {
-      lines.push_back(trimmed(line));
-      line.clear();
-      lineW = 0;
-      lastBreak = 0;
-      continue;
+  for (const std::vector<size_t>& indices : WrapIndices(*font, cps, boxWidth, wrap)) {
+    Line l;
+    for (size_t i : indices) {
+      l.cps.push_back(cps[i]);
+      l.width += GlyphFor(*font, cps[i]).advance;
     }
-    Glyph& g = GlyphFor(*font, cp);
-    if (g.missing) ++block.missingGlyphs;
-    if (wrap && boxWidth > 0 && cp != ' ' && !line.empty() && lineW + g.advance > boxWidth) {
-      if (BreaksAnywhere(cp) && lastBreak < line.size()) lastBreak = line.size();
-      if (lastBreak > 0) {
-        std::vector<uint32_t> rest(line.begin() + lastBreak, line.end());
-        line.resize(lastBreak);
-        lines.push_back(trimmed(line));
-        line = rest;
-      } else {
-        lines.push_back(trimmed(line));
-        line.clear();
-      }
-      while (!line.empty() && line.front() == ' ') line.erase(line.begin());
-      lineW = widthOf(line);
-      lastBreak = 0;
-    }
-    if (BreaksAnywhere(cp) && !line.empty()) lastBreak = line.size();
-    line.push_back(cp);
-    lineW += g.advance;
-    if (cp == ' ' || BreaksAnywhere(cp)) lastBreak = line.size();
+    lines.push_back(std::move(l));
   }
-  lines.push_back(trimmed(line));
 
   int maxW = 0;
   for (const Line& l : lines) maxW = std::max(maxW, l.width);

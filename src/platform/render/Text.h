@@ -44,6 +44,9 @@ class Text {
   // Lays out `utf8` in the font of `language` (empty: the current one) at `pixelSize` inside a box `boxWidth` pixels wide (wrapping at spaces, and between
   // any two CJK characters; 0: no wrapping) with the lines aligned. Empty text gives no texture.
   Block Render(const std::string& utf8, const std::string& language, int pixelSize, int boxWidth, TextAlign align, bool wrap);
+  // Where Render would wrap `utf8` in that box: the code point index starting each wrapped line
+  // (breaks the text makes itself with '\n' are not listed).
+  std::vector<size_t> BreakPoints(const std::string& utf8, const std::string& language, int pixelSize, int boxWidth);
 
   // The font file and face a language uses (for tests and the log).
   struct FontFace {
@@ -65,6 +68,7 @@ class Text {
     std::map<uint32_t, Glyph> glyphs;
   };
   Font* FontFor(const std::string& language, int pixelSize);
+  std::vector<std::vector<size_t>> WrapIndices(Font& font, const std::vector<uint32_t>& cps, int boxWidth, bool wrap);
   Glyph& GlyphFor(Font& f, uint32_t cp);
 
   SDL_Renderer* renderer_;

@@ -32,6 +32,9 @@ class TextLabel : public Component, public WidgetDrawable, public TextDisplay {
   TextVAlign verticalAlignment = TextVAlign::Middle;
   bool wrap = true;
   std::string language;  // whose font to use; empty: the current language (a language menu names each in its own)
+  // The whole text while `text` shows only its beginning (typed out a character at a time): lines
+  // break where the whole text's will, so a word being typed never jumps to the next line.
+  std::string layoutText;
 
   ~TextLabel() override;
   void SetText(const std::string& t) override { text = t; }
@@ -44,7 +47,10 @@ class TextLabel : public Component, public WidgetDrawable, public TextDisplay {
  private:
   void Release();
   Text::Block block_;
-  std::string cachedText_, cachedLanguage_;
+  std::string Displayed(Renderer& r, const std::string& lang, int pixels, int width);
+  std::string cachedText_, cachedLanguage_, cachedLayout_;
+  std::vector<size_t> breaks_;  // of layoutText in the font and box named by breaksKey_
+  std::string breaksKey_;
   int cachedPixels_ = 0, cachedWidth_ = 0;
   TextAlign cachedAlign_ = TextAlign::Left;
   bool cachedWrap_ = true;

@@ -1,0 +1,65 @@
+// Text typed out a character at a time keeps the whole text's line breaks: with the breaks of the
+// whole text put in, no prefix wraps anywhere else, so no half-typed word jumps to the next line.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/render/Renderer.h"
+#include "platform/render/Text.h"
+#include "support/TestEngine.h"
+
+using namespace platform;
+
+namespace {
+
+std::vector<std::string> Characters(const std::string& s) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) out.emplace_back();
+    out.back() += s[i];
+  }
+  return out;
+}
+
+TEST(TextWrap, APrefixWithTheWholeTextsBreaksWrapsNowhereElse) {
+  testsupport::TestEngine t;
+  Text& text = t.engine.Get<Renderer>().text();
+  struct Case {
+    const char* language;
+    std::string line;
+  } cases[] = {
+      {"en", "Round, pink and ever so soft. It wandered off past the old guillotine this morning, they say."},
+      {"ru", "Круглый, розовый и мягонький. Утром он ушёл куда-то за старую гильотину, говорят."},
+      {"ja", "まんまるで、ピンク色で、とってもふわふわ。今朝、古いギロチンの向こうへ行ってしまったの。"},
+  };
+  constexpr int kPixels = 30, kBox = 420;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    auto linesOf = [&](const std::string& s) {
+      Text::Block one = text.Render("X", c.language, kPixels, 0, TextAlign::Left, false);
+      Text::Block b = text.Render(s, c.language, kPixels, kBox, TextAlign::Left, true);
+      const int n = one.height > 0 ? b.height / one.height : 0;
+      if (one.texture) SDL_DestroyTexture(one.texture);
+      if (b.texture) SDL_DestroyTexture(b.texture);
+      return n;
+    };
+    const std::vector<size_t> breaks = text.BreakPoints(c.line, c.language, kPixels, kBox);
+    ASSERT_GE(breaks.size(), 2u) << "the case should wrap";
+    EXPECT_EQ(linesOf(c.line), static_cast<int>(breaks.size()) + 1);
+    const std::vector<std::string> chars = Characters(c.line);
+    std::string typed;
+    size_t next = 0;
+    for (size_t i = 0; i < chars.size(); ++i) {
+      if (next < breaks.size() && breaks[next] == i) {
+        typed += '\n';
+        ++next;
+      }
+      typed += chars[i];
+      ASSERT_EQ(linesOf(typed), static_cast<int>(next) + 1) << typed;
+    }
+  }
+}
+
+}  // namespace
