@@ -77,6 +77,12 @@ def call(target, component, operation, arg=None):
     return c
 
 
+def focus_frame():
+    """The keyboard and pad focus, hidden until a key is used; it moves under the focused control."""
+    return obj("Focus Frame", [rect((0, 0), (1, 1), (28, 28)),
+                               image("sprites/menu/focus_ring.png", slice=32, catchesPointer=False)], active=False)
+
+
 def panel_window(size, children):
     return obj("Window", [centred(size), image("sprites/ui/panel.png", catchesPointer=True, slice=48)], children)
 
@@ -171,7 +177,13 @@ def main_menu():
             button("Apply Button", "settings_apply", (-280, -350), (460, 110)),
             button("Back Button", "settings_back", (280, -350), (460, 110), [menu_call("CloseSettings")]),
         ]),
+        focus_frame(),
     ], active=False)
+    settings["components"].append({"type": "UI_MenuFocus", "fields": {
+        "items": [P + "/" + row for row in ["Graphics", "Throw Speed", "Language", "Screen Shake", "Flashes",
+                                             "Control Size", "Music/Music Slider", "Sound/Sound Slider",
+                                             "Apply Button", "Back Button"]],
+        "focusFrame": "Canvas/Settings Panel/Focus Frame"}})
 
     def ending(name, key, position, sprite):
         return obj(name, [centred((250, 300))] + label_components(key, 30, INK, "Center", "Bottom") +
@@ -198,6 +210,7 @@ def main_menu():
             button("New Game Button", "menu_new_game", (0, 80)),
             button("Settings Button", "menu_settings", (0, -50), on_click=[menu_call("OpenSettings")]),
             button("Quit Button", "menu_quit", (0, -180)),
+            focus_frame(),
         ], position=(-500, -110)),
         endings,
         settings,
@@ -207,6 +220,10 @@ def main_menu():
             active=False),
     ])
 
+    buttons = next(c for c in canvas["children"] if c["name"] == "Buttons")
+    buttons["components"].append({"type": "UI_MenuFocus", "fields": {
+        "items": ["Canvas/Buttons/" + b for b in ["Continue Button", "New Game Button", "Settings Button", "Quit Button"]],
+        "focusFrame": "Canvas/Buttons/Focus Frame", "blockedBy": "Canvas/Settings Panel"}})
     controller = {"type": "MainMenuController", "fields": {
         "sceneFade": "Canvas/Scene Fade",
         "continueButton": "Canvas/Buttons/Continue Button",
