@@ -96,7 +96,8 @@ def ground():
     g.fill(84, 86, 13, 13)
     g.fill(83, 83, 12, 13)
     g.fill(87, 87, 12, 13)
-    g.fill(73, 77, 2, 2)                # the little one's ledge, high above the path
+    g.fill(72, 77, 3, 3)                # the little one's ledge above the path, climbed from its right
+    g.fill(78, 79, 6, 7)
     g.fill(104, 108, 6, 7)              # a hill
     g.clear(113, 116, FLOOR, 11)        # the third pit
     g.fill(124, 126, 4, 4)              # stepping ledges up to the pet's hiding place
@@ -122,17 +123,17 @@ def things(evil):
     t.add("Enemy 1", "creatures/Enemy", 23.5, FLOOR)
     t.add("Enemy 2", "creatures/Enemy", 38.5, FLOOR, [prop("EntityMovement.direction", -1, "int")])
     t.add("Frog 1", "creatures/Frog", 54.5, FLOOR)
-    lost = t.add("Lost Child", "creatures/Friendly", 75.5, 2, [prop("EntityMovement.direction", 0, "int")])
+    lost = t.add("Lost Child", "creatures/Friendly", 76.5, 3, [prop("EntityMovement.direction", 0, "int")])
     t.add("Bomb 1", "props/Bomb", 66.5, FLOOR)
     t.add("Enemy 3", "creatures/Enemy", 70.5, FLOOR, [prop("EntityMovement.direction", -1, "int")])
-    t.add("Sly One", "creatures/ReverseFriendly", 79.5, FLOOR,
+    t.add("Sly One", "creatures/ReverseFriendly", 73.5, 3,
           [prop("tag", "Pest"), prop("EntityMovement.direction", 0, "int")])
-    t.add("Sly Two", "creatures/ReverseFriendly", 91.5, FLOOR,
+    t.add("Sly Two", "creatures/ReverseFriendly", 74.5, 3,
           [prop("tag", "Pest"), prop("EntityMovement.direction", 0, "int")])
     for c in (89.5, 90.5, 91.5):
         apple(c, FLOOR - 2)
     t.add("Frog 2", "creatures/Frog", 99.5, FLOOR)
-    t.add("Bomb 2", "props/Bomb", 102.5, FLOOR)
+    t.add("Bomb 2", "props/Bomb", 97.5, FLOOR)
     t.add("Enemy 4", "creatures/Enemy", 110.5, FLOOR, [prop("EntityMovement.direction", -1, "int")])
     for c in (105.5, 106.5, 107.5):
         apple(c, 5)
@@ -149,14 +150,15 @@ def things(evil):
                         ("Night Enemy 4", 118.5), ("Night Enemy 5", 137.5), ("Night Enemy 6", 156.5)):
             t.add(name, "creatures/Enemy", c, FLOOR, [prop("EntityMovement.direction", -1, "int")])
         t.add("Frog 4", "creatures/Frog", 128.5, FLOOR)
-        t.add("Friendly 1", "creatures/Friendly", 36.5, FLOOR)
-        t.add("Friendly 2", "creatures/Friendly", 100.5, FLOOR)
+        # Frightened friendly creatures cower in the open.
+        for i, c in enumerate((12.5, 36.5, 56.5, 92.5, 100.5, 119.5, 136.5)):
+            t.add("Friendly %d" % (i + 1), "creatures/Friendly", c, FLOOR, [prop("EntityMovement.direction", 0, "int")])
     else:
         # Friendly creatures keep to the quiet corners: behind the start, beside the little one, with the pet.
-        for name, c, r in (("Friendly 1", 1.5, FLOOR), ("Friendly 2", 73.5, 2), ("Friendly 3", 129.5, 1)):
+        for name, c, r in (("Friendly 1", 1.5, FLOOR), ("Friendly 2", 72.5, 3), ("Friendly 3", 129.5, 1)):
             t.add(name, "creatures/Friendly", c, r, [prop("EntityMovement.direction", 0, "int")])
         for name, c in (("Butterfly 1", 2.5), ("Butterfly 2", 76.5), ("Butterfly 3", 131.5)):
-            t.add(name, "creatures/Butterfly", c, 2 if 70 < c < 80 else 1 if c > 100 else FLOOR)
+            t.add(name, "creatures/Butterfly", c, 3 if 70 < c < 80 else 1 if c > 100 else FLOOR)
     for name, c in (("Grass 1", 5.5), ("Grass 2", 29.5), ("Grass 3", 52.5), ("Grass 4", 95.5), ("Grass 5", 136.5)):
         t.add(name, "props/Grass", c, FLOOR)
     t.add("Kill Zone", "props/KillZone", W / 2, H)
@@ -278,7 +280,7 @@ def scene(evil):
                                                                 line("hero", "lvl2_good_greeter_02")],
                                                   "questCompletedDialogues": [line("villager", "lvl2_good_greeter_01")]}}})
     # Gunners, facing the way the hero comes from.
-    gunners = [(60.5, 5), (127.5, FLOOR)] + ([(106.5, 6), (142.5, 6)] if evil else [(142.5, 6)])
+    gunners = [(60.5, 5), (127.5, FLOOR)] + ([(106.5, 6), (150.5, FLOOR)] if evil else [(152.5, FLOOR)])
     for i, (c, r) in enumerate(gunners):
         objs.append({"name": "Gunner %d" % (i + 1), "template": "templates/creatures/Gunner.json",
                      "position": [wx(c), wy(r)], "scale": [-1, 1],
