@@ -111,10 +111,10 @@ const json* DumpedObject(const json& dump, const std::string& name) {
     if (o["name"] == name) return &o;
   return nullptr;
 }
-const json* DumpedFields(const json& dump, const std::string& type) {
+const json* DumpedFields(const json& dump, const std::string& type, const char* part = "fields") {
   for (const json& o : dump["objects"])
     for (const json& c : o["components"])
-      if (c["type"] == type) return &c["fields"];
+      if (c["type"] == type && c.contains(part)) return &c[part];
   return nullptr;
 }
 
@@ -249,12 +249,13 @@ TEST(SandboxRun, PicksUpTheCrateAndThrowsItRightThenLeft) {
   const json* dumpedCrate = DumpedObject(dump, "Crate");
   const json* dumpedHero = DumpedObject(dump, "Player");
   const json* carrierFields = DumpedFields(dump, "CarrierManager");
-  ASSERT_TRUE(dumpedCrate && dumpedHero && carrierFields);
+  const json* carrierState = DumpedFields(dump, "CarrierManager", "state");
+  ASSERT_TRUE(dumpedCrate && dumpedHero && carrierFields && carrierState);
   EXPECT_NEAR((*dumpedCrate)["position"][0].get<float>(), landedLeft, 0.05f);
   EXPECT_NEAR((*dumpedCrate)["position"][1].get<float>(), -2, 0.1f);
   EXPECT_FLOAT_EQ((*dumpedHero)["scale"][0].get<float>(), -0.4f) << "the dump shows the facing";
   EXPECT_EQ((*carrierFields)["carrierState"], "Empty");
-  EXPECT_FLOAT_EQ((*carrierFields)["throwMultiplier"].get<float>(), 0.3f);
+  EXPECT_FLOAT_EQ((*carrierState)["throwMultiplier"].get<float>(), 0.3f);
   Tidy(dir);
 }
 

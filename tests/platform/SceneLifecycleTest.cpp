@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/serialization/ComponentRegistry.h"
+#include "platform/scene/Event.h"
 #include "platform/scene/Scene.h"
 #include "support/TestEngine.h"
 
@@ -279,6 +280,46 @@ TEST(Handles, CompareByTargetAndCastSafely) {
   Handle<Recorder> none;
   EXPECT_FALSE(none);
   EXPECT_TRUE(none == nullptr);
+}
+
+// A component that subscribes and never unsubscribes: removing it ends the subscription, while a
+// plain object's and a living component's stay.
+class Listener : public Component {
+ public:
+  int heard = 0;
+  void Hear(int n) { heard += n; }
+};
+struct PlainListener {
+  int heard = 0;
+  void Hear(int n) { heard += n; }
+};
+
+TEST(Events, SubscriptionsEndWithTheirComponent) {
+  TestEngine t;
+  Event<int> event;
+  SceneObject& o = t.scene().CreateObject("Ears");
+  auto& gone = o.AddComponent<Listener>();
+  auto& stays = o.AddComponent<Listener>();
+  PlainListener plain;
+  event.Subscribe(&gone, &Listener::Hear);
+  event.Subscribe(&stays, &Listener::Hear);
+  event.Subscribe(&plain, &PlainListener::Hear);
+  event.Raise(1);
+  EXPECT_EQ(gone.heard, 1);
+  Handle<Listener> goneHandle = gone.handle<Listener>();
+
+  t.scene().Destroy(gone);
+  t.Frames(1);
+  ASSERT_FALSE(goneHandle);
+  EXPECT_EQ(event.size(), 2u);
+  event.Raise(2);  // under the address sanitizer, a call on the removed one would be reported
+  EXPECT_EQ(stays.heard, 3);
+  EXPECT_EQ(plain.heard, 3);
+
+  event.Unsubscribe(&stays, &Listener::Hear);
+  event.Raise(4);
+  EXPECT_EQ(stays.heard, 3);
+  EXPECT_EQ(plain.heard, 7);
 }
 
 }  // namespace

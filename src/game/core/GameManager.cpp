@@ -124,9 +124,7 @@ void GameManager::ApplyGraphics() {
   const int graphics = SaveSystem::GetGraphics();
   Log::Message("graph = {}", graphics);
   // The main camera: the active one with the highest priority, as drawing picks it.
-  platform::Camera* camera = nullptr;
-  for (platform::Camera* c : scene().FindComponents<platform::Camera>())
-    if (c->IsActiveAndEnabled() && (!camera || c->priority > camera->priority)) camera = c;
+  platform::Camera* camera = platform::Camera::Main(scene());
   platform::PostProcessingLayer* layer = camera ? camera->object().GetComponent<platform::PostProcessingLayer>() : nullptr;
   if (!layer) {
     Log::Message("Post Layer is null");

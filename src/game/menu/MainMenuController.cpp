@@ -55,9 +55,7 @@ void Play(const char* sound) {
 
 // The main camera: the active one with the highest priority, as drawing picks it.
 platform::PostProcessingLayer* MainPostLayer(platform::Scene& scene) {
-  platform::Camera* camera = nullptr;
-  for (platform::Camera* c : scene.FindComponents<platform::Camera>())
-    if (c->IsActiveAndEnabled() && (!camera || c->priority > camera->priority)) camera = c;
+  platform::Camera* camera = platform::Camera::Main(scene);
   return camera ? camera->object().GetComponent<platform::PostProcessingLayer>() : nullptr;
 }
 

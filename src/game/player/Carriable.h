@@ -31,8 +31,9 @@ class Carriable : public platform::Component {
   template <class C>
   static void DescribeFields(platform::ComponentTypeBuilder<C>& type) {
     type.Field("force", &Carriable::force)
-        .Field("isThrowing", &Carriable::isThrowing)
-        .Field("throwingForce", &Carriable::throwingForce)
+        .State("isThrowing", [](const C& c) { return platform::json(c.isThrowing); })
+        .State("throwingForce", [](const C& c) { return platform::json(c.throwingForce); })
+        .State("direction", [](const C& c) { return platform::json(c.direction_); })
         .Operation("QuestFinished", &Carriable::QuestFinished);
   }
 

@@ -21,9 +21,10 @@ CarrierManager* CarrierManager::main = nullptr;
 
 void DescribeCarrierManager(platform::ComponentTypeBuilder<CarrierManager>& type) {
   type.Field("carrierState", &CarrierManager::carrierState)
-      .Field("isCalculatingThrow", &CarrierManager::isCalculatingThrow_)
-      .Field("isThrowed", &CarrierManager::isThrowed_)
-      .Field("throwMultiplier", &CarrierManager::throwMultiplier_)
+      .State("isCalculatingThrow", [](const CarrierManager& c) { return platform::json(c.isCalculatingThrow_); })
+      .State("isThrowed", [](const CarrierManager& c) { return platform::json(c.isThrowed_); })
+      .State("throwMultiplier", [](const CarrierManager& c) { return platform::json(c.throwMultiplier_); })
+      .State("registered", [](const CarrierManager& c) { return platform::json(c.registeredCount()); })
       .Operation("ThrowButtonDown", &CarrierManager::ThrowButtonDown)
       .Operation("ThrowButtonUp", &CarrierManager::ThrowButtonUp);
 }

@@ -86,6 +86,8 @@ void PlayerController::OnFrameTick() {
     if (animator_) animator_->SetFlag("Move", false);
     return;
   }
+  // Keys pressed on the pause panel are not saved up for the moment play resumes.
+  if (time().timeScale == 0) return;
   if (CarrierManager::main && CarrierManager::main->carrierState == CarrierState::Equiped && myCargo && transport)
     myCargo->object().SetPosition(transport->position());
   Move();

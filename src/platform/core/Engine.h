@@ -10,81 +10,15 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/EngineConfig.h"
+#include "platform/core/EngineService.h"
 #include "platform/core/Random.h"
+#include "platform/core/SceneRegistry.h"
+#include "platform/core/TemplateLibrary.h"
 #include "platform/scene/Scene.h"
 #include "platform/core/Time.h"
 
 namespace platform {
-
-using json = nlohmann::json;
-class Engine;
-
-// A subsystem the frame loop drives (input, physics world, animation, sound, drawing). Each hook is
-// one phase of the frame order in Engine.cpp.
-class EngineService {
- public:
-  virtual ~EngineService() = default;
-  virtual const char* Name() const = 0;
-  virtual void BeginFrame() {}               // input
-  virtual void PhysicsStep(float /*step*/) {}  // after the components' physics ticks
-  virtual void Animate(float /*dt*/) {}      // after late ticks
-  virtual void EndOfFrame() {}               // after destroys and scene loads
-  virtual void Render() {}
-  virtual void SceneLoaded() {}              // a new scene's objects exist and were created
-  virtual void Dump(json& /*out*/) const {}  // headless runner's snapshot
-};
-
-// The build list: every scene the game can load, by name and by index. Extra scenes (demos, test
-// scenes) are found by name only: no index reaches them, and they sort after the build list.
-class SceneRegistry {
- public:
-  void Add(const std::string& name, const std::string& file, bool extra = false);
-  // A scene defined in code (demo scenes, tests) rather than in a file.
-  void AddInline(const std::string& name, json document);
-  // Reads [{"name": ..., "file": ...}, ...]; false and a logged error when unreadable.
-  bool LoadList(const std::string& listPath, bool extra = false);
-  std::optional<int> IndexOf(const std::string& name) const;
-  bool Contains(const std::string& name) const { return IndexOf(name).has_value(); }
-  const std::string& NameAt(int index) const { return entries_.at(index).name; }
-  const std::string& FileAt(int index) const { return entries_.at(index).file; }
-  const json* InlineAt(int index) const {
-    const auto& e = entries_.at(index);
-    return e.hasInline ? &e.document : nullptr;
-  }
-  // Scenes of the build list; extra scenes sit at positions from Count() on.
-  int Count() const { return buildCount_; }
-  bool IsExtra(int index) const { return index >= buildCount_; }
-  int Total() const { return static_cast<int>(entries_.size()); }
-
- private:
-  struct Entry {
-    std::string name, file;
-    bool hasInline = false;
-    json document;
-  };
-  void Insert(Entry entry, bool extra);
-  std::vector<Entry> entries_;
-  int buildCount_ = 0;
-};
-
-// Parsed template files, read once.
-class TemplateLibrary {
- public:
-  explicit TemplateLibrary(const Engine& engine) : engine_(engine) {}
-  // Null with `error` set when the file is missing, unreadable or not JSON.
-  const json* Get(const std::string& path, std::string& error);
-
- private:
-  const Engine& engine_;
-  std::map<std::string, std::unique_ptr<json>> cache_;
-};
-
-struct EngineConfig {
-  std::string contentDir;  // empty: found beside the executable or in the source tree
-  std::string dataDir;     // persistent data; empty: the user's data folder
-  uint64_t seed = 5489u;
-  bool headless = false;
-};
 
 class Engine {
  public:

@@ -13,6 +13,10 @@ class Camera : public Component {
   int priority = 0;
   float orthographicSize = 5.0625f;  // half the view's height in world units (18 wide at 16:9)
   Color backgroundColor{0.6f, 0.83f, 0.94f, 1};
+
+  // The main camera, the one that draws: the active, enabled camera of highest priority (ties: the
+  // first found); null when there is none.
+  static Camera* Main(Scene& scene);
 };
 
 }  // namespace platform

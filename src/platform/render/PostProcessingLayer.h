@@ -2,6 +2,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/PostProcessingVolume.h"  // the two are used together
 
 namespace platform {
 
@@ -14,15 +15,6 @@ class PostProcessingLayer : public Component {
   float vignette = 0.45f;       // 0..1 darkness at the corners
   bool IsOn() const { return IsActiveAndEnabled(); }
   void SetOn(bool on) { SetEnabled(on); }
-};
-
-// A weight 0-1 on the post-processing of whichever camera draws (the bomb's flash): a full-screen
-// flash of `flashColor` at `weight` × its alpha, and extra glow. Only seen while a layer is on.
-class PostProcessingVolume : public Component {
- public:
-  float weight = 0;
-  Color flashColor{1, 1, 1, 0.8f};
-  float glowBoost = 0.8f;
 };
 
 }  // namespace platform

@@ -564,9 +564,7 @@ void Renderer::Render() {
   ++drawCount_;
   Scene& scene = engine_.scene();
 
-  Camera* cam = nullptr;
-  for (Camera* c : scene.FindComponents<Camera>())
-    if (c->IsActiveAndEnabled() && (!cam || c->priority > cam->priority)) cam = c;
+  Camera* cam = Camera::Main(scene);
   camera_ = cam ? cam->handle<Camera>() : Handle<Camera>();
 
   PostProcessingLayer* layer = cam ? cam->object().GetComponent<PostProcessingLayer>() : nullptr;

@@ -454,4 +454,31 @@ void Scene::Clear() {
   startQueue_.clear();
 }
 
+void Scene::Reparent(SceneObject& object, SceneObject* newParent, bool keepWorldPosition) {
+  if (newParent == object.parent_) return;
+  if (newParent == &object || (newParent && newParent->IsDescendantOf(object))) {
+    Log::Warning("Scene object \"{}\" cannot become a child of itself", object.name());
+    return;
+  }
+  if (object.scene_ != this || (newParent && newParent->scene_ != this)) {
+    Log::Warning("Scene object \"{}\" can only be re-parented within its own scene", object.name());
+    return;
+  }
+  const Vec3 worldPos = object.position();
+  const float worldRot = object.rotation();
+  auto& from = object.parent_ ? object.parent_->children_ : roots_;
+  auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &object; });
+  if (it == from.end()) return;
+  std::unique_ptr<SceneObject> self = std::move(*it);
+  from.erase(it);
+  object.parent_ = newParent;
+  (newParent ? newParent->children_ : roots_).push_back(std::move(self));
+  if (keepWorldPosition) {
+    object.SetPosition(worldPos);
+    object.SetRotation(worldRot);
+  }
+  object.Moved();
+  object.RefreshActive(newParent ? newParent->activeInScene_ : true);
+}
+
 }  // namespace platform

@@ -64,7 +64,7 @@ class Scene {
   const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
   size_t ObjectCount() const;
 
-  // Frame phases, called by the engine in its frame order.
+  // Frame phases, called by the engine in its frame order (benchmarks time them one by one).
   void RunFirstFrames();
   void RunPhysicsTicks();
   void RunFrameTicks();
@@ -76,7 +76,14 @@ class Scene {
   // Removes everything, kept objects too (engine shutdown).
   void Clear();
 
-  // Internal to Component.
+  // Moves `object` under `newParent` (null: to the top of the scene); a move under itself or its own
+  // descendants is refused with a warning. Activity follows the new parent.
+  void Reparent(SceneObject& object, SceneObject* newParent, bool keepWorldPosition = false);
+
+ private:
+  // Reached through Component's and SceneObject's own operations only.
+  friend class Component;
+  friend class SceneObject;
   RoutineId StartRoutine(Component& owner, Routine routine);
   void StopRoutine(Component& owner, RoutineId id);
   void StopAllRoutines(Component& owner);
@@ -85,8 +92,6 @@ class Scene {
   void ComponentEnabledChanged(Component& c);
   void ObjectActiveChanged(SceneObject& o, bool wasActive);
 
-
- private:
   struct RoutineEntry {
     Component* owner;
     std::shared_ptr<Anchor> anchor;

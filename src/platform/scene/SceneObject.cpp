@@ -74,32 +74,11 @@ bool SceneObject::IsDescendantOf(const SceneObject& other) const {
 
 void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPosition) {
   if (newParent == parent_) return;
-  if (newParent == this || (newParent && newParent->IsDescendantOf(*this))) {
-    Log::Warning("Scene object \"{}\" cannot become a child of itself", name_);
-    return;
-  }
   if (!scene_) {
     Log::Warning("Scene object \"{}\" is not in a scene and cannot be re-parented", name_);
     return;
   }
-  Vec3 worldPos = position();
-  float worldRot = rotation();
-  std::vector<std::unique_ptr<SceneObject>>& from =
-      parent_ ? parent_->children_ : const_cast<std::vector<std::unique_ptr<SceneObject>>&>(scene_->roots());
-  auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
-  if (it == from.end()) return;
-  std::unique_ptr<SceneObject> self = std::move(*it);
-  from.erase(it);
-  std::vector<std::unique_ptr<SceneObject>>& to =
-      newParent ? newParent->children_ : const_cast<std::vector<std::unique_ptr<SceneObject>>&>(scene_->roots());
-  parent_ = newParent;
-  to.push_back(std::move(self));
-  if (keepWorldPosition) {
-    SetPosition(worldPos);
-    SetRotation(worldRot);
-  }
-  Moved();
-  RefreshActive(parent_ ? parent_->activeInScene_ : true);
+  scene_->Reparent(*this, newParent, keepWorldPosition);
 }
 
 void SceneObject::Moved() {

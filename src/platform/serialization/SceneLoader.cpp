@@ -109,23 +109,34 @@ class Builder {
     }
   }
 
-  void ApplyOverrides(SceneObject& root, const json& list) {
-    JsonPathGuard g(ctx_, "overrides");
+  // Calls `entry` for each object of `list` (read under the member `listName`) whose member `key` is
+  // a string; anything else is reported at its own path.
+  template <class F>
+  void EachEntryWith(const json& list, const char* listName, const char* listError, const char* key,
+                     const char* entryError, F entry) {
+    JsonPathGuard g(ctx_, listName);
     if (!list.is_array()) {
-      ctx_.Error("expected a list");
+      ctx_.Error(listError);
       return;
     }
     for (size_t i = 0; i < list.size(); ++i) {
       JsonPathGuard gi(ctx_, i);
-      const json& o = list[i];
-      if (!o.is_object() || !o.contains("path") || !o["path"].is_string()) {
-        ctx_.Error("an override needs a \"path\"");
+      const json& e = list[i];
+      if (!e.is_object() || !e.contains(key) || !e[key].is_string()) {
+        ctx_.Error(entryError);
         continue;
       }
-      SceneObject* target = root.FindPath(o["path"].get<std::string>());
+      entry(e, e[key].get<std::string>());
+    }
+  }
+
+  void ApplyOverrides(SceneObject& root, const json& list) {
+    EachEntryWith(list, "overrides", "expected a list", "path", "an override needs a \"path\"",
+                  [&](const json& o, const std::string& path) {
+      SceneObject* target = root.FindPath(path);
       if (!target) {
-        ctx_.Error("the template has no object \"" + o["path"].get<std::string>() + "\"");
-        continue;
+        ctx_.Error("the template has no object \"" + path + "\"");
+        return;
       }
       ApplyProperties(*target, o);
       if (o.contains("fields")) {
@@ -134,74 +145,42 @@ class Builder {
       }
       if (o.contains("components")) AddComponents(*target, o["components"]);
       if (o.contains("children")) AddChildren(*target, o["children"]);
-    }
+    });
+  }
+
+  // Reads the member `key` of `j` when it is there, over the object's present value, and hands the
+  // result to `apply`; a value of the wrong type is reported and leaves the object as it was.
+  template <class T, class F>
+  void ReadProperty(const json& j, const char* key, T current, F apply) {
+    if (!j.contains(key)) return;
+    JsonPathGuard g(ctx_, key);
+    FieldCodec<T>::Read(j[key], current, ctx_);
+    apply(current);
   }
 
   void ApplyProperties(SceneObject& o, const json& j) {
-    if (j.contains("name")) {
-      JsonPathGuard g(ctx_, "name");
-      std::string name;
-      FieldCodec<std::string>::Read(j["name"], name, ctx_);
+    ReadProperty<std::string>(j, "name", o.name(), [&](const std::string& name) {
       if (name.find('/') != std::string::npos) ctx_.Error("names cannot contain '/'");
       else o.SetName(name);
-    }
-    if (j.contains("tag")) {
-      JsonPathGuard g(ctx_, "tag");
-      std::string tag;
-      FieldCodec<std::string>::Read(j["tag"], tag, ctx_);
-      o.SetTag(tag);
-    }
-    if (j.contains("layer")) {
-      JsonPathGuard g(ctx_, "layer");
-      int layer = 0;
-      FieldCodec<int>::Read(j["layer"], layer, ctx_);
+    });
+    ReadProperty<std::string>(j, "tag", o.tag(), [&](const std::string& tag) { o.SetTag(tag); });
+    ReadProperty<int>(j, "layer", o.layer(), [&](int layer) {
       if (layer < 0 || layer > 31) ctx_.Error("layers are 0 to 31");
       else o.SetLayer(layer);
-    }
-    if (j.contains("active")) {
-      JsonPathGuard g(ctx_, "active");
-      bool a = true;
-      FieldCodec<bool>::Read(j["active"], a, ctx_);
-      o.SetActive(a);
-    }
-    if (j.contains("position")) {
-      JsonPathGuard g(ctx_, "position");
-      Vec3 p = o.localPosition();
-      FieldCodec<Vec3>::Read(j["position"], p, ctx_);
-      o.SetLocalPosition(p);
-    }
-    if (j.contains("rotation")) {
-      JsonPathGuard g(ctx_, "rotation");
-      float r = o.localRotation();
-      FieldCodec<float>::Read(j["rotation"], r, ctx_);
-      o.SetLocalRotation(r);
-    }
-    if (j.contains("scale")) {
-      JsonPathGuard g(ctx_, "scale");
-      Vec2 s = o.localScale();
-      FieldCodec<Vec2>::Read(j["scale"], s, ctx_);
-      o.SetLocalScale(s);
-    }
+    });
+    ReadProperty<bool>(j, "active", o.activeSelf(), [&](bool a) { o.SetActive(a); });
+    ReadProperty<Vec3>(j, "position", o.localPosition(), [&](Vec3 p) { o.SetLocalPosition(p); });
+    ReadProperty<float>(j, "rotation", o.localRotation(), [&](float r) { o.SetLocalRotation(r); });
+    ReadProperty<Vec2>(j, "scale", o.localScale(), [&](Vec2 sc) { o.SetLocalScale(sc); });
   }
 
   void AddComponents(SceneObject& o, const json& list) {
-    JsonPathGuard g(ctx_, "components");
-    if (!list.is_array()) {
-      ctx_.Error("expected a list of components");
-      return;
-    }
-    for (size_t i = 0; i < list.size(); ++i) {
-      JsonPathGuard gi(ctx_, i);
-      const json& cj = list[i];
-      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-        ctx_.Error("a component needs a \"type\"");
-        continue;
-      }
-      const std::string typeName = cj["type"].get<std::string>();
+    EachEntryWith(list, "components", "expected a list of components", "type", "a component needs a \"type\"",
+                  [&](const json& cj, const std::string& typeName) {
       const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
       if (!type || !type->make) {
         ctx_.Error("unknown component \"" + typeName + "\"");
-        continue;
+        return;
       }
       std::unique_ptr<Component> c = type->make();
       for (auto it = cj.begin(); it != cj.end(); ++it)
@@ -220,7 +199,7 @@ class Builder {
         JsonPathGuard gf(ctx_, "fields");
         ReadFields(ref, cj["fields"]);
       }
-    }
+    });
   }
 
   void ReadFields(Component& c, const json& fields) {

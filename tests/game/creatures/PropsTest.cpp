@@ -57,7 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
                     PropCase{"props/Furniture", 0.9f, false, false}, PropCase{"props/Rock", 0.7f, true, false},
                     PropCase{"props/Rock", 0.6f, false, false}, PropCase{"props/Spear", 0.5f, true, false},
                     PropCase{"props/Spear", 0.4f, false, false}, PropCase{"props/Bomb", 0.6f, true, true},
-                    PropCase{"props/Bomb", 0.5f, false, false}));
+                    PropCase{"props/Bomb", 0.5f, false, false}),
+    [](const testing::TestParamInfo<PropCase>& i) {
+      std::string n = i.param.templ;
+      return n.substr(n.find('/') + 1) + "_at_" + std::to_string(static_cast<int>(i.param.multiplier * 100 + 0.5f));
+    });
 
 TEST_F(Props, ACrateThrownHardIntoTheHeroBreaksAndSparesTheHero) {
   HeroAt(1.4f);
@@ -220,7 +224,7 @@ TEST_F(Props, ABombThrownIntoAHeavyObjectExplodesAndBreaksIt) {
   Throw(*bomb, 0.8f);
   Ticks(10);
   EXPECT_FALSE(bomb);
-  EXPECT_FALSE(block) << "the bomb's touch counts in the very step it explodes";
+  EXPECT_FALSE(block);
 }
 
 }  // namespace

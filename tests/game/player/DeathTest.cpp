@@ -202,6 +202,22 @@ TEST_F(Death, EquipmentIsGrantedOnlyWhenTheVideoWasWatchedAndShowsInLaterLevels)
   EXPECT_FALSE(again->FindPath("Rig/Head/Helmet")->activeSelf());
 }
 
+TEST_F(Death, KeysPressedWhilePausedDoNothingOnResume) {
+  Load();
+  t.engine.time().timeScale = 0;
+  input->QueueKey(Key::Space, true);
+  input->QueueKey(Key::Return, true);
+  Frames(2);
+  input->QueueKey(Key::Space, false);
+  input->QueueKey(Key::Return, false);
+  Frames(2);
+  t.engine.time().timeScale = 1;
+  Frames(5);
+  EXPECT_FALSE(pc->canDoubleJump()) << "no jump";
+  EXPECT_FALSE(Sword().activeSelf()) << "no swing";
+  EXPECT_NEAR(player->GetComponent<Body>()->velocity().y, 0, 0.5f);
+}
+
 TEST_F(Death, WithoutARewardedVideoTheOfferSaysSoAndGrantsNothing) {
   Load();
   pc->EquipHelmet();

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+struct EngineConfig {
+  std::string contentDir;  // empty: found beside the executable or in the source tree
+  std::string dataDir;     // persistent data; empty: the user's data folder
+  uint64_t seed = 5489u;
+  bool headless = false;
+};
+
+}  // namespace platform
