@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,14 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
+struct LandRun {
   json dump;
   json prefs;
 };
 
 // Starts `scene` with a data folder that holds `prefs` (hearts and language as a returning player
 // would have them) and returns the dump and the stored preferences.
-Run RunScene(const std::string& scene, const fs::path& input, double seconds, const std::string& tag) {
+LandRun RunScene(const std::string& scene, const fs::path& input, int seconds, const std::string& tag) {
   const fs::path dir = fs::temp_directory_path() / ("twofold-level2-" + tag + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
@@ -37,10 +38,10 @@ Run RunScene(const std::string& scene, const fs::path& input, double seconds, co
   }
   const fs::path dump = dir / "dump.json";
   const std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --scene \"" + scene +
-                          "\" --seconds " + std::to_string(seconds) + " --seed 7 --language en --data-dir \"" +
+                          "\" --seconds " + std::to_string(seconds) + " --language en --data-dir \"" +
                           (dir / "data").string() + "\" --input \"" + input.string() + "\" --dump \"" +
                           dump.string() + "\"";
-  Run r;
+  LandRun r;
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::ifstream in(dump);
   r.dump = json::parse(in, nullptr, false);
@@ -59,13 +60,13 @@ const json* GameManagerOf(const json& dump) {
 }
 
 TEST(Level2Run, TheGoodPathThroughTheDayForestAsksForTheGoodNextLand) {
-  const Run r = RunScene("Level 2 Good", fs::path(TWOFOLD_TEST_FIXTURES) / "input/level2_good_path.json", 58, "good");
+  const LandRun r = RunScene("Level 2 Good", fs::path(TWOFOLD_TEST_FIXTURES) / "input/level2_good_path.json", 58, "good");
   ASSERT_TRUE(r.dump.is_object());
   const json* gm = GameManagerOf(r.dump);
   ASSERT_TRUE(gm);
   EXPECT_GT((*gm)["GoodPercentage"].get<float>(), 0) << "the bot killed enemies on its way";
   EXPECT_FLOAT_EQ((*gm)["BadPercentage"].get<float>(), 0) << "and no friendly creature";
-  EXPECT_EQ(r.prefs["values"]["Level02"]["int"], 1) << r.prefs.dump();
+  EXPECT_EQ(r.prefs.value("/values/Level02/int"_json_pointer, 0), 1) << r.prefs.dump();
   // The next land is not built yet: its load request shows as the one error, naming the good variant.
   int requests = 0;
   for (const json& l : r.dump["log"]) {
@@ -97,7 +98,7 @@ fs::path RandomInput(unsigned seed) {
 TEST(Level2Run, BothVariantsTakeAMinuteOfRandomInputCleanly) {
   for (const char* scene : {"Level 2 Good", "Level 2 Evil"}) {
     const fs::path input = RandomInput(scene[8] == 'G' ? 11u : 12u);
-    const Run r = RunScene(scene, input, 60, scene[8] == 'G' ? "rg" : "re");
+    const LandRun r = RunScene(scene, input, 60, scene[8] == 'G' ? "rg" : "re");
     fs::remove(input);
     ASSERT_TRUE(r.dump.is_object()) << scene;
     ASSERT_FALSE(r.dump["sceneLoads"].empty());
