@@ -80,10 +80,11 @@ void GameManager::OnFirstFrame() {
 }
 
 // The gauges may appear later in the level (a lookup by name sees active objects only); each missing
-// one is looked for on its own.
+// one is looked for on its own, and one found late shows at once the score it missed (the tutorial
+// shows its meter only after the first kills).
 void GameManager::OnFrameTick() {
-  if (!fillSun_) LookUpGauge("Fill Sun", fillSun_);
-  if (!fillMoon_) LookUpGauge("Fill Moon", fillMoon_);
+  if (!fillSun_ && LookUpGauge("Fill Sun", fillSun_)) fillSun_->SetFill(GoodPercentage / 100.0f);
+  if (!fillMoon_ && LookUpGauge("Fill Moon", fillMoon_)) fillMoon_->SetFill(BadPercentage / 100.0f);
 }
 
 bool GameManager::LookUpGauge(const char* name, Handle<Image>& into) {

@@ -1,9 +1,15 @@
 #include "platform/prefs/Preferences.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/core/Log.h"
@@ -13,6 +19,51 @@ namespace platform {
 namespace {
 
 constexpr int kFormatVersion = 1;
+
+std::atomic<int> injectedReadError{0};
+
+enum class ReadResult { kRead, kMissing, kFailed };
+
+// Read directly so that a failing read is told apart from an empty or damaged file.
+ReadResult ReadWhole(const std::string& path, std::string& out, int& error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return error == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
+  }
+  if (int injected = injectedReadError.load()) {
+    ::close(fd);
+    error = injected;
+    return ReadResult::kFailed;
+  }
+  char buffer[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      ::close(fd);
+      return ReadResult::kFailed;
+    }
+    if (n == 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return ReadResult::kRead;
+}
+
+// "<millis>-<n>" of a moved-aside copy, or the older "<seconds>"; nullopt for names not ours.
+std::optional<std::pair<long long, int>> AsideOrder(std::string_view suffix) {
+  auto digits = [](std::string_view t) {
+    return !t.empty() && t.size() < 19 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  size_t dash = suffix.find('-');
+  if (dash == std::string_view::npos)
+    return digits(suffix) ? std::optional(std::pair(std::stoll(std::string(suffix)) * 1000, -1)) : std::nullopt;
+  std::string_view ms = suffix.substr(0, dash), n = suffix.substr(dash + 1);
+  if (!digits(ms) || !digits(n) || n.size() > 6) return std::nullopt;
+  return std::pair(std::stoll(std::string(ms)), std::stoi(std::string(n)));
+}
 
 int OnAppEvent(void* self, SDL_Event* event) {
   // Mobile systems may end a program in the background without warning: persist on the way there.
@@ -50,24 +101,81 @@ void Preferences::WatchBackground() {
   watching_ = true;
 }
 
+void Preferences::SetReadFailureForTesting(int error) { injectedReadError = error; }
+
 void Preferences::Load() {
+  std::string text;
+  int readError = 0;
+  switch (ReadWhole(path_, text, readError)) {
+    case ReadResult::kMissing:
+      return;  // a fresh install
+    case ReadResult::kFailed:
+      // The file may be perfectly good (a passing I/O fault, a permission): leave it untouched.
+      readFailed_ = true;
+      Log::Error("Preferences file {} cannot be read ({}); it is left as it is, the game starts with "
+                 "defaults and changes made in this run will not be saved",
+                 path_, std::strerror(readError));
+      return;
+    case ReadResult::kRead:
+      break;
+  }
+  std::string error;
+  std::vector<std::string> dropped;
+  if (Parse(text, values_, error, &dropped)) {
+    for (const std::string& why : dropped) Log::Error("Preferences file {}: {}; left out", path_, why);
+    return;
+  }
+  values_.clear();
+  MoveAside(error);
+}
+
+// Keeps the damaged file for a post-mortem rather than overwrite it at the next save.
+void Preferences::MoveAside(const std::string& reason) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (!fs::exists(path_, ec)) return;  // a fresh install
-  std::string error;
-  auto text = Files::ReadFile(path_, &error);
-  if (text && Parse(*text, values_, error)) return;
-  values_.clear();
-  // Keep the damaged file for a post-mortem rather than overwrite it at the next save.
-  auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                   std::chrono::system_clock::now().time_since_epoch()).count();
-  std::string aside = path_ + ".damaged-" + std::to_string(stamp);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::system_clock::now().time_since_epoch()).count();
+  const std::string prefix = path_ + ".damaged-";
+  std::string aside;
+  for (int n = 0;; ++n) {
+    aside = prefix + std::to_string(ms) + "-" + std::to_string(n);
+    if (!fs::exists(aside, ec) || n > 9999) break;
+  }
   fs::rename(path_, aside, ec);
-  if (ec)
+  if (ec) {
     Log::Error("Preferences file {} is unusable ({}) and cannot be moved aside ({}); starting with defaults",
-               path_, error, ec.message());
-  else
-    Log::Error("Preferences file {} is unusable ({}); moved to {}, starting with defaults", path_, error, aside);
+               path_, reason, ec.message());
+    return;
+  }
+  Log::Error("Preferences file {} is unusable ({}); moved to {}, starting with defaults", path_, reason, aside);
+
+  const fs::path file(path_);
+  const std::string namePrefix = file.filename().string() + ".damaged-";
+  std::vector<std::pair<std::pair<long long, int>, fs::path>> copies;
+  for (fs::directory_iterator it(file.has_parent_path() ? file.parent_path() : fs::path("."), ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(namePrefix)) continue;
+    if (auto order = AsideOrder(std::string_view(name).substr(namePrefix.size())))
+      copies.emplace_back(*order, it->path());
+  }
+  if (copies.size() <= static_cast<size_t>(kDamagedCopiesKept)) return;
+  std::sort(copies.begin(), copies.end());
+  for (size_t i = 0; i + kDamagedCopiesKept < copies.size(); ++i) {
+    std::error_code removeError;
+    fs::remove(copies[i].second, removeError);
+  }
+}
+
+bool Preferences::RefuseWrite() {
+  if (!readFailed_) return false;
+  if (!refusalLogged_) {
+    Log::Error("Preferences not saved: {} could not be read at start and is not written over; "
+               "changes made in this run are lost when it ends",
+               path_);
+    refusalLogged_ = true;
+  }
+  return true;
 }
 
 int Preferences::GetInt(std::string_view key, int fallback) const {
@@ -125,7 +233,7 @@ void Preferences::DeleteAll() {
 }
 
 void Preferences::SaveInBackground() {
-  if (!dirty_) return;
+  if (!dirty_ || RefuseWrite()) return;
   {
     std::lock_guard lock(writerMutex_);
     pendingBytes_ = Serialize(values_);
@@ -176,6 +284,7 @@ bool Preferences::Save() {
   WaitForBackgroundSave();
   ReportBackgroundFailure();
   if (!dirty_) return true;
+  if (RefuseWrite()) return false;
   std::string error;
   if (!Files::WriteFileAtomic(path_, Serialize(values_), &error)) {
     Log::Error("Preferences cannot be written to {}: {}", path_, error);
@@ -198,7 +307,8 @@ std::string Preferences::Serialize(const Values& values) {
   return doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-bool Preferences::Parse(std::string_view text, Values& out, std::string& error) {
+bool Preferences::Parse(std::string_view text, Values& out, std::string& error,
+                        std::vector<std::string>* dropped) {
   json doc = json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded()) {
     error = "not valid JSON";
@@ -215,9 +325,15 @@ bool Preferences::Parse(std::string_view text, Values& out, std::string& error) 
   }
   Values read;
   for (const auto& [key, entry] : doc["values"].items()) {
+    auto drop = [dropped, &name = key, &given = entry](const char* why) {
+      if (!dropped) return;
+      std::string raw = given.dump(-1, ' ', false, json::error_handler_t::replace);
+      if (raw.size() > 80) raw = raw.substr(0, 77) + "...";
+      dropped->push_back("entry \"" + name + "\" " + why + ": " + raw);
+    };
     if (!entry.is_object() || entry.size() != 1) {
-      error = "entry \"" + key + "\" is not a typed value";
-      return false;
+      drop("is not a typed value");
+      continue;
     }
     const std::string& type = entry.begin().key();
     const json& value = entry.begin().value();
@@ -225,22 +341,21 @@ bool Preferences::Parse(std::string_view text, Values& out, std::string& error) 
       bool tooBig = value.is_number_unsigned() && value.get<unsigned long long>() > INT32_MAX;
       long long n = tooBig ? 0 : value.get<long long>();
       if (tooBig || n < INT32_MIN || n > INT32_MAX) {
-        error = "entry \"" + key + "\" is out of range";
-        return false;
+        drop("is out of range");
+        continue;
       }
       read[key] = static_cast<int>(n);
     } else if (type == "float" && value.is_number()) {
       double d = value.get<double>();
       if (!std::isfinite(static_cast<float>(d))) {
-        error = "entry \"" + key + "\" is out of range";
-        return false;
+        drop("is out of range");
+        continue;
       }
       read[key] = static_cast<float>(d);
     } else if (type == "string" && value.is_string()) {
       read[key] = value.get<std::string>();
     } else {
-      error = "entry \"" + key + "\" has a bad value";
-      return false;
+      drop("has a bad value");
     }
   }
   out = std::move(read);

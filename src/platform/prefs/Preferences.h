@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include "platform/core/Engine.h"
 
@@ -42,7 +43,8 @@ class Preferences : public EngineService {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
-  // Writes to disk now when anything changed; false (and a logged error) when the write failed.
+  // Writes to disk now when anything changed; false (and a logged error) when the write failed, or
+  // when the file existed but could not be read: a store never read is never written over.
   // Waits first for a background write still running, so the file never goes back in time.
   bool Save();
   // The same write on a worker thread, for callers that write while the player drags a control:
@@ -53,15 +55,26 @@ class Preferences : public EngineService {
   void WaitForBackgroundSave();
   void EndOfFrame() override;
   bool dirty() const { return dirty_; }
+  // True when the file was there but could not be read: the run plays on defaults, saving nothing.
+  bool readOnly() const { return readFailed_; }
   const std::string& filePath() const { return path_; }
   const Values& values() const { return values_; }
 
-  // The file format, kept apart for the reader's tests and fuzzing.
-  static bool Parse(std::string_view text, Values& out, std::string& error);
+  // The file format, kept apart for the reader's tests and fuzzing. Only a file that is not a
+  // preferences document fails; an entry that does not read is left out and described in `dropped`.
+  static bool Parse(std::string_view text, Values& out, std::string& error,
+                    std::vector<std::string>* dropped = nullptr);
   static std::string Serialize(const Values& values);
+
+  // Tests: every later load fails to read the file with this errno value (0 reads normally again).
+  static void SetReadFailureForTesting(int error);
+  // How many moved-aside copies of damaged files are kept; older ones are removed.
+  static constexpr int kDamagedCopiesKept = 5;
 
  private:
   void Load();
+  void MoveAside(const std::string& reason);
+  bool RefuseWrite();
   void WatchBackground();
   void WriterLoop();
   void ReportBackgroundFailure();
@@ -69,6 +82,8 @@ class Preferences : public EngineService {
   Values values_;
   bool dirty_ = false;
   bool watching_ = false;
+  bool readFailed_ = false;
+  bool refusalLogged_ = false;
 
   // The background writer; everything below is guarded by writerMutex_.
   std::thread writer_;

@@ -108,6 +108,9 @@ TEST_F(Level, MissingGaugesAreLoggedOnceScoresStillMoveAndLateGaugesAreFound) {
   t.Frames(1, kDt);
   EXPECT_EQ(gm->fillSun(), sun.GetComponent<Image>());
   EXPECT_EQ(gm->fillMoon(), moon.GetComponent<Image>());
+  // A gauge found late shows the score it missed.
+  EXPECT_FLOAT_EQ(moon.GetComponent<Image>()->fillAmount, 0.1f);
+  EXPECT_FLOAT_EQ(sun.GetComponent<Image>()->fillAmount, 0);
 }
 
 TEST_F(Level, TenthAppleBecomesAHeart) {

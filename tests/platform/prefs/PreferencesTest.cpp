@@ -3,9 +3,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 
 #include "platform/core/Log.h"
 #include "platform/files/Files.h"
@@ -29,6 +33,13 @@ struct TempDir {
 };
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 }  // namespace
 
@@ -98,10 +109,7 @@ TEST(Preferences, AnUnusableFileIsMovedAsideAndTheGameStartsWithDefaults) {
       "\x00\x01garbage",
       "[1, 2, 3]",
       "{\"version\": 2, \"values\": {}}",
-      "{\"version\": 1, \"values\": {\"Heart\": {\"int\": \"3\"}}}",
-      "{\"version\": 1, \"values\": {\"Heart\": {\"int\": 99999999999}}}",
-      "{\"version\": 1, \"values\": {\"Heart\": {\"float\": 1e300}}}",
-      "{\"version\": 1, \"values\": {\"Heart\": {\"int\": 1, \"float\": 2}}}",
+      "{\"version\": 1, \"values\": [1]}",
   };
   for (const std::string& text : damaged) {
     SCOPED_TRACE(text);
@@ -124,6 +132,108 @@ TEST(Preferences, AnUnusableFileIsMovedAsideAndTheGameStartsWithDefaults) {
     EXPECT_EQ(aside, 1);
     EXPECT_EQ(Preferences(dir.File()).GetInt("Heart"), 4);
   }
+}
+
+TEST(Preferences, AFileThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
+  const std::string stored = R"({"version": 1, "values": {"Heart": {"int": 4}}})";
+  for (int error : {EIO, EACCES}) {
+    SCOPED_TRACE(std::strerror(error));
+    TempDir dir;
+    WriteText(dir.File(), stored);
+    Log::ClearLines();
+    Preferences::SetReadFailureForTesting(error);
+    {
+      Preferences p(dir.File());
+      Preferences::SetReadFailureForTesting(0);
+      EXPECT_TRUE(p.readOnly());
+      EXPECT_EQ(p.GetInt("Heart", 10), 10);
+      EXPECT_TRUE(Log::Contains(std::strerror(error), platform::LogLevel::Error));
+      EXPECT_FALSE(Log::Contains("not valid JSON"));
+      EXPECT_FALSE(Log::Contains("is unusable"));
+      p.SetInt("Heart", 9);
+      EXPECT_EQ(p.GetInt("Heart"), 9);  // the run goes on with its changes in memory
+      EXPECT_FALSE(p.Save());
+      p.SaveInBackground();
+      p.WaitForBackgroundSave();
+      EXPECT_TRUE(Log::Contains("not saved", platform::LogLevel::Error));
+    }
+    EXPECT_EQ(Names(dir.path), std::vector<std::string>{Preferences::kFileName});
+    EXPECT_EQ(*platform::Files::ReadFile(dir.File()), stored);
+    Preferences again(dir.File());
+    EXPECT_FALSE(again.readOnly());
+    EXPECT_EQ(again.GetInt("Heart"), 4);
+  }
+}
+
+TEST(Preferences, AFolderInPlaceOfTheFileIsAReadErrorNotDamage) {
+  TempDir dir;
+  fs::create_directory(dir.File());
+  Log::ClearLines();
+  {
+    Preferences p(dir.File());
+    EXPECT_TRUE(p.readOnly());
+    EXPECT_TRUE(Log::Contains(std::strerror(EISDIR), platform::LogLevel::Error));
+    p.SetInt("Heart", 9);
+  }
+  EXPECT_EQ(Names(dir.path), std::vector<std::string>{Preferences::kFileName});
+}
+
+TEST(Preferences, EntriesThatDoNotReadAreLeftOutAndEveryOtherEntryIsKept) {
+  const std::vector<std::string> badEntries = {
+      R"({"int": 5.0})",        R"({"int": "3"})",           R"({"int": 99999999999})",
+      R"({"float": 1e300})",    R"({"int": 1, "float": 2})", R"({})",
+      R"(7)",                   R"({"bool": true})",         R"({"string": null})",
+  };
+  for (const std::string& bad : badEntries) {
+    SCOPED_TRACE(bad);
+    TempDir dir;
+    WriteText(dir.File(), R"({"version": 1, "values": {"Apple": {"int": 12}, "Heart": {"int": 4},
+        "ThrowSpeed": )" + bad + R"(, "axe": {"int": 1}, "lang": {"string": "tr"},
+        "sound_volume": {"float": 0.5}}})");
+    Log::ClearLines();
+    {
+      Preferences p(dir.File());
+      EXPECT_FALSE(p.HasKey("ThrowSpeed"));
+      EXPECT_EQ(p.values().size(), 5u);
+      EXPECT_EQ(p.GetInt("Heart", 10), 4);
+      EXPECT_EQ(p.GetInt("Apple"), 12);
+      EXPECT_EQ(p.GetInt("axe"), 1);
+      EXPECT_EQ(p.GetString("lang"), "tr");
+      EXPECT_FLOAT_EQ(p.GetFloat("sound_volume"), 0.5f);
+      EXPECT_TRUE(Log::Contains("\"ThrowSpeed\"", platform::LogLevel::Error));
+      EXPECT_FALSE(Log::Contains("is unusable"));
+      EXPECT_EQ(Names(dir.path), std::vector<std::string>{Preferences::kFileName});
+      p.SetInt("Apple", 13);
+    }
+    Preferences p(dir.File());
+    EXPECT_EQ(p.GetInt("Heart"), 4);
+    EXPECT_EQ(p.GetInt("Apple"), 13);
+  }
+}
+
+TEST(Preferences, EveryMovedAsideCopyHasItsOwnNameAndOnlyTheNewestAreKept) {
+  TempDir dir;
+  const std::string prefix = std::string(Preferences::kFileName) + ".damaged-";
+  WriteText((dir.path / (prefix + "1700000000")).string(), "old");  // an earlier build's name
+  WriteText((dir.path / (prefix + "notes")).string(), "not ours");
+  const int loads = Preferences::kDamagedCopiesKept + 2;
+  for (int i = 0; i < loads; ++i) {  // far quicker than a second apart
+    WriteText(dir.File(), "broken " + std::to_string(i));
+    Preferences p(dir.File());
+    EXPECT_TRUE(p.values().empty());
+  }
+  std::set<std::string> kept;
+  int copies = 0;
+  for (const std::string& name : Names(dir.path)) {
+    if (!name.starts_with(prefix) || name == prefix + "notes") continue;
+    ++copies;
+    kept.insert(*platform::Files::ReadFile((dir.path / name).string()));
+  }
+  std::set<std::string> newest;
+  for (int i = loads - Preferences::kDamagedCopiesKept; i < loads; ++i) newest.insert("broken " + std::to_string(i));
+  EXPECT_EQ(copies, Preferences::kDamagedCopiesKept);
+  EXPECT_EQ(kept, newest);
+  EXPECT_TRUE(fs::exists(dir.path / (prefix + "notes")));
 }
 
 // A writer killed at any moment leaves the file holding one complete generation of values.
