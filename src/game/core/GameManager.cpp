@@ -117,7 +117,8 @@ void GameManager::StartMusic() {
   } else {
     audio->StopPlaying("night");
     audio->Play("nature");
-    audio->PlayMusic(music);
+    // The music source keeps the pitch of the last land; a dark one left it at half.
+    audio->PlayMusic(music, 1.0f);
   }
 }
 

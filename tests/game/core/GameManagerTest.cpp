@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "game/audio/AudioManager.h"
 #include "game/core/Fade.h"
 #include "game/core/GameAssets.h"
 #include "game/core/GameManager.h"
@@ -243,3 +246,42 @@ TEST(HealthBar, TwoChangesWithinTheGlideEndAtTheLaterValue) {
 }
 
 }  // namespace
+
+namespace {
+
+json LevelWithMusic(bool dark) {
+  json scene = LevelScene(true, true);
+  scene["objects"].push_back({{"template", "templates/AudioManager.json"}});
+  for (auto& o : scene["objects"])
+    if (o.value("name", "") == "Game") o["components"][0]["fields"]["isDarkLevel"] = dark;
+  return scene;
+}
+
+// The one music entry playing, with its pitch; none when silent or more than one.
+std::optional<float> PlayingMusicPitch() {
+  std::optional<float> pitch;
+  int playing = 0;
+  for (auto& a : game::AudioManager::main->audios)
+    if (a.type == game::AudioType::Music && a.source && a.source->IsPlaying()) {
+      ++playing;
+      pitch = a.source->pitch();
+    }
+  return playing == 1 ? pitch : std::nullopt;
+}
+
+}  // namespace
+
+TEST(LevelMusic, ABrightLandAfterADarkOnePlaysAtFullPitchAndTheDarkOneAtHalf) {
+  TestEngine t;
+  t.engine.scenes().AddInline("Night", LevelWithMusic(true));
+  t.engine.scenes().AddInline("Day", LevelWithMusic(false));
+  // Each land picks one of five tracks: enough nights and days that a day meets the track of the night before.
+  for (int i = 0; i < 24; ++i) {
+    const char* order = i % 2 ? "Day" : "Night";
+    ASSERT_TRUE(t.engine.LoadSceneNow(order));
+    t.Frames(60, kDt);  // the music starts half a second after the level
+    auto pitch = PlayingMusicPitch();
+    ASSERT_TRUE(pitch.has_value()) << order;
+    EXPECT_FLOAT_EQ(*pitch, std::string(order) == "Night" ? 0.5f : 1.0f) << order;
+  }
+}
