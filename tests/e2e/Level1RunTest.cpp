@@ -65,17 +65,22 @@ TEST_P(Level1Run, EndsInTheVariantTheMeterPicks) {
   const Path& p = GetParam();
   Played run = Play(p.name, std::string(TWOFOLD_TEST_FIXTURES) + "/input/" + p.script, p.seconds);
   ASSERT_FALSE(run.dump.is_null());
-  const json* gm = Fields(run.dump, "Level", "GameManager");
-  ASSERT_TRUE(gm);
-  EXPECT_FLOAT_EQ((*gm)["GoodPercentage"].get<float>(), p.good);
-  EXPECT_FLOAT_EQ((*gm)["BadPercentage"].get<float>(), p.bad);
   EXPECT_EQ(run.prefs["values"]["Level01"]["int"], p.verdict);
-  EXPECT_EQ(run.prefs["values"]["SavedLevel"]["string"], "Level 1");
 
   // The next land may not be built yet: then the request for it is the one error of the run.
   const std::string next = p.next;
   bool loaded = false, requested = false;
   for (const json& s : run.dump["sceneLoads"]) loaded = loaded || s == next;
+  if (loaded) {
+    // The dump then shows the next land's own manager; the verdict above carries the meter's outcome.
+    EXPECT_EQ(run.prefs["values"]["SavedLevel"]["string"], next);
+  } else {
+    const json* gm = Fields(run.dump, "Level", "GameManager");
+    ASSERT_TRUE(gm);
+    EXPECT_FLOAT_EQ((*gm)["GoodPercentage"].get<float>(), p.good);
+    EXPECT_FLOAT_EQ((*gm)["BadPercentage"].get<float>(), p.bad);
+    EXPECT_EQ(run.prefs["values"]["SavedLevel"]["string"], "Level 1");
+  }
   for (const json& l : run.dump["log"]) {
     const std::string text = l["text"];
     if (text == "Scene \"" + next + "\" is not in the build list; not loaded") {

@@ -91,11 +91,15 @@ TEST_F(LevelEnd, ClosingDialogueByVerdictAndStoredAsItStarts) {
     EXPECT_TRUE(box->showing());
     EXPECT_EQ(Lines(), c.lines);
     EXPECT_EQ(box->currentKey(), c.lines.front().first);
-    if (c.key) EXPECT_EQ(Stored(c.key), c.stored);
+    if (c.key) {
+      EXPECT_EQ(Stored(c.key), c.stored);
+    }
     // A change of the scores after the start no longer moves the stored verdict.
     gm->BadPercentage += 1000;
     while (box->showing()) box->NextDialogue();
-    if (c.key) EXPECT_EQ(Stored(c.key), c.stored);
+    if (c.key) {
+      EXPECT_EQ(Stored(c.key), c.stored);
+    }
   }
   EXPECT_EQ(SaveSystem::GetSum(), 2);  // levels 3 and 5
 }

@@ -45,9 +45,15 @@ TEST_P(PropThreshold, ActsOnlyAboveItsThreshold) {
   EXPECT_EQ(!prop, c.breaks);
   EXPECT_FLOAT_EQ(Gm().GoodPercentage, c.kills ? 10 : 0);
   EXPECT_FLOAT_EQ(Gm().BadPercentage, 0) << "breaking a prop never moves the meter";
-  if (c.breaks && std::string(c.templ) != "props/Bomb") EXPECT_EQ(Count("woodDestroyParticle"), 1);
-  if (!c.kills) EXPECT_EQ(Shakes(), 0);
-  if (prop) EXPECT_FALSE(prop->thrown()) << "its first contact ended the throw";
+  if (c.breaks && std::string(c.templ) != "props/Bomb") {
+    EXPECT_EQ(Count("woodDestroyParticle"), 1);
+  }
+  if (!c.kills) {
+    EXPECT_EQ(Shakes(), 0);
+  }
+  if (prop) {
+    EXPECT_FALSE(prop->thrown()) << "its first contact ended the throw";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,7 +173,9 @@ TEST_F(Props, TheFlashRisesInAFifteenthOfASecondFadesOverASecondAndOutlivesTheBo
   for (int i = 0; i < 10 && !flash->postEffectDown; ++i) {
     run.Frames(1, 1.0f / 60);
     ++framesToPeak;
-    if (!flash->postEffectDown) EXPECT_NEAR(v.weight, framesToPeak * 15.0f / 60, 1e-4) << "frame " << i;
+    if (!flash->postEffectDown) {
+      EXPECT_NEAR(v.weight, framesToPeak * 15.0f / 60, 1e-4) << "frame " << i;
+    }
   }
   EXPECT_TRUE(flash->postEffectDown);
   EXPECT_EQ(framesToPeak, 4) << "full at 15 x 4/60; the same call starts the fall";
