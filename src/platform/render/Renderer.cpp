@@ -1,5 +1,9 @@
 #include "platform/render/Renderer.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -216,7 +220,10 @@ Renderer::Texture* Renderer::LoadTexture(const std::string& file) {
 const SpriteFrame* Renderer::Frame(const SpriteRef& ref) {
   if (!ref || !renderer_) return nullptr;
   auto it = frames_.find(ref.path);
-  if (it != frames_.end()) return it->second.get();
+  if (it != frames_.end()) {
+    if (it->second) textureUse_[it->second->texture] = drawCount_;
+    return it->second.get();
+  }
   auto missing = [&](const std::string& why) -> const SpriteFrame* {
     if (!reportedMissing_[ref.path]) Log::Error("Sprite \"{}\" cannot be drawn: {}", ref.path, why);
     reportedMissing_[ref.path] = true;
@@ -274,6 +281,7 @@ const SpriteFrame* Renderer::Frame(const SpriteRef& ref) {
     f->pixelsPerUnit = sf.pixelsPerUnit;
   }
   SpriteFrame* p = f.get();
+  textureUse_[p->texture] = drawCount_;
   frames_[ref.path] = std::move(f);
   return p;
 }
@@ -557,6 +565,44 @@ void Renderer::EnsureVignette() {
   }
 }
 
+void Renderer::SceneLoaded() {
+  for (auto& [key, sc] : scaled_) SDL_DestroyTexture(sc.texture);
+  scaled_.clear();
+  for (auto& [key, sc] : pictures_) SDL_DestroyTexture(sc.texture);
+  pictures_.clear();
+  loadDraw_ = drawCount_;
+}
+
+void Renderer::ReleaseUnusedTextures() {
+  for (auto t = textures_.begin(); t != textures_.end();) {
+    SDL_Texture* tex = t->second.texture;
+    auto use = textureUse_.find(tex);
+    if (!tex || (use != textureUse_.end() && use->second > loadDraw_)) {
+      ++t;
+      continue;
+    }
+    SDL_Texture* mirrored = nullptr;
+    for (auto f = frames_.begin(); f != frames_.end();) {
+      if (f->second && f->second->texture == tex) {
+        if (f->second->mirrored) mirrored = f->second->mirrored;
+        f = frames_.erase(f);
+      } else {
+        ++f;
+      }
+    }
+    if (mirrored) SDL_DestroyTexture(mirrored);
+    SDL_DestroyTexture(tex);
+    if (t->second.surface) SDL_FreeSurface(t->second.surface);
+    if (use != textureUse_.end()) textureUse_.erase(use);
+    t = textures_.erase(t);
+  }
+  loadDraw_ = -1;
+#ifdef __GLIBC__
+  // The allocator keeps freed pages of the old scene otherwise, and a phone counts them against us.
+  malloc_trim(0);
+#endif
+}
+
 void Renderer::Render() {
   if (!renderer_ || !drawing_) return;
   if (window_) RefreshOutputSize();
@@ -586,6 +632,8 @@ void Renderer::Render() {
     pendingShots_.clear();
   }
   if (window_) SDL_RenderPresent(renderer_);
+  // The second draw: the new scene's first-frame hooks have set their pictures by then.
+  if (loadDraw_ >= 0 && drawCount_ >= loadDraw_ + 2) ReleaseUnusedTextures();
 }
 
 void Renderer::DrawWorld(Camera* cam) {
@@ -768,7 +816,10 @@ void Renderer::Dump(json& out) const {
                      {"rotated", stats_.rotated},
                      {"particles", stats_.particles},
                      {"widgets", stats_.widgets},
-                     {"postProcessed", stats_.postProcessed}};
+                     {"postProcessed", stats_.postProcessed},
+                     {"textures", std::count_if(textures_.begin(), textures_.end(),
+                                                [](const auto& t) { return t.second.texture != nullptr; })},
+                     {"resampledCopies", scaled_.size() + pictures_.size()}};
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,9 @@ class Renderer final : public EngineService {
   ~Renderer() override;
   const char* Name() const override { return "Renderer"; }
   void Render() override;
+  // Resampled copies belong to what a scene draws: a fade's pattern at this load's random scale, a
+  // picture at the size one layout gave it. The next scene makes again the few it needs.
+  void SceneLoaded() override;
   void Dump(json& out) const override;
 
   bool windowed() const { return window_ != nullptr; }
@@ -167,6 +171,12 @@ class Renderer final : public EngineService {
   std::map<std::string, Sheet> sheets_;
   std::map<std::string, std::unique_ptr<SpriteFrame>> frames_;  // by full reference
   std::map<std::string, bool> reportedMissing_;
+  // The draw that last asked for each picture, so that a new scene's first drawn frames can let go of
+  // the pictures only earlier scenes drew (a land's tiles and backdrops would otherwise stay decoded
+  // for the rest of the run).
+  std::unordered_map<SDL_Texture*, long> textureUse_;
+  long loadDraw_ = -1;  // drawCount_ when the last scene loaded; -1 once its first draw has trimmed
+  void ReleaseUnusedTextures();
   struct TargetSlot {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
