@@ -110,7 +110,8 @@ Renderer::Renderer(Engine& engine) : engine_(engine) {
   SDL_RendererInfo info;
   if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    vsync_ = window_ && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // SDL's software renderer may claim a vsync it cannot keep.
+    vsync_ = window_ && !software_ && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     driverName_ = info.name ? info.name : "";
   }
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Error("PNG support missing: {}", IMG_GetError());
