@@ -286,6 +286,9 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     fd.restitution = s.mat.bounciness;
     fd.userData.pointer = Pack(index, s.gen);
     s.fixture = target->CreateFixture(&fd);
+    // A body at rest updates none of its contacts: a hit area switched on while the hero stands
+    // still would never touch what it overlaps.
+    if (target->GetType() != b2_staticBody) target->SetAwake(true);
     if (s.bodySlot >= 0) ApplyMass(s.bodySlot);
   }
 
