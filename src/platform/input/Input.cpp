@@ -363,7 +363,19 @@ bool Input::LoadScript(const std::string& path, std::string& error) {
   return true;
 }
 
-bool Input::SetScript(const json& events, std::string& error) {
+void Input::ForgetKeys() {
+  keyboard_ = {};
+  held_ = {};
+  pressed_ = {};
+  released_ = {};
+  downEvent_ = {};
+  upEvent_ = {};
+  pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                [](const Pending& p) { return p.kind == Pending::KeyEvent; }),
+                 pending_.end());
+}
+
+bool Input::SetScript(const json& events, std::string& error, double startAt) {
   if (!events.is_array()) {
     error = "expected a list of events";
     return false;
@@ -397,7 +409,7 @@ bool Input::SetScript(const json& events, std::string& error) {
             e["pos"][1].is_number()))
         return fail("\"pos\" needs [x, y]");
     }
-    parsed.push_back({e["t"].get<double>(), e, i});
+    parsed.push_back({e["t"].get<double>() + startAt, e, i});
   }
   std::stable_sort(parsed.begin(), parsed.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.t < b.t; });
   script_ = std::move(parsed);
