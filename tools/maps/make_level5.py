@@ -9,7 +9,7 @@ the crusher and its quest, guillotines, pendulums, a floor button and its gate, 
 ambush, remarks), a cottage with a pet inside, a villager and her lost little one, butterflies,
 hoppers, zombies and the three equipment offers.
 
-    screen 0  the gatehouse yard: a greeter, apples, a butterfly
+    screen 0  the gatehouse yard: friendly creatures behind the start, a greeter, apples, a butterfly
     screen 1  a gunner on its perch, a crate, a rock, an enemy
     screen 2  a hopper on a walled garden ledge, a pit, a pendulum over the landing
     screen 3  a floor button that opens the gate under a low vault
@@ -95,8 +95,8 @@ def ground():
 
 def things(evil):
     t = Things()
-    t.add("Player", "Player", 3.5, G)
-    t.add("Checkpoint", "Checkpoint", 2.5, G)
+    t.add("Player", "Player", 5.5, G)
+    t.add("Checkpoint", "Checkpoint", 4.7, G)
     for i in range(1, SCREENS):
         t.add("Teleporter %d" % i, "world/Teleporter", 18 * i, G)
     n_apple = 0
@@ -114,7 +114,7 @@ def things(evil):
         t.add(name, cls, col, row, [prop("EntityMovement.direction", 0, "int")])
 
     # screen 0
-    for c in (6.5, 7.5, 8.5):
+    for c in (7.5, 8.5, 9.5):
         apple(c, G - 1)
     t.add("Butterfly 1", "creatures/Butterfly", 14.5, G)
     # screen 1
@@ -183,9 +183,10 @@ def things(evil):
             friendly("Friendly %d" % (i + 1), c)
     else:
         # Friendly creatures keep to the quiet corners: behind the start, with the little one, on the walls.
-        friendly("Friendly 1", 1.5)
+        for i, c in enumerate((1.1, 2.0, 2.9, 3.8)):
+            friendly("Paddock %d" % (i + 1), c)
         friendly("Friendly 2", 85.8, 4)
-        friendly("Friendly 3", 213.5)
+        friendly("Friendly 3", 209.0)
         t.add("Hopper 2", "creatures/Hopper", 190.5, 4, [prop("EntityMovement.direction", -1, "int")])
     return t
 
