@@ -336,8 +336,6 @@ def scene(evil):
         objs.append(offer(kind, c, player))
     objs.append({"name": "Guillotine 3", "template": "templates/world/Guillotine.json", "position": [wx(196.0), wy(G)],
                  "fields": {"Guillotine": {"speed": 1.2}}})
-    if evil:
-        objs.append(gunner("Night Gunner", 192.0, 5))
     # screen 11: the watchman and the way out
     if evil:
         objs.append(villager("Watchman", 206.0, [line("villager", "lvl5_evil_watchman_01"), line("hero", "lvl5_evil_watchman_02")],
