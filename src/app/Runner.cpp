@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/Services.h"
+#include "game/core/SaveSystem.h"
 #include "platform/serialization/Dump.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -24,7 +25,7 @@ const char* Usage() {
   return "usage: twofold [--headless] [--scene NAME] [--seconds S | --frames N] [--frame-time DT]\n"
          "               [--seed N] [--data-dir DIR] [--content DIR] [--dump FILE] [--log FILE] [--quiet]\n"
          "               [--input FILE] [--screenshot FILE] [--screenshot-every S] [--fullscreen]\n"
-         "               [--language CODE] [--frame-hashes FILE] [--ads test|off]\n"
+         "               [--language CODE] [--frame-hashes FILE] [--ads test|off] [--pets N]\n"
          "Without --headless the game opens a window and runs in real time (F11: fullscreen).\n";
 }
 
@@ -88,6 +89,10 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
     } else if (a == "--seed") {
       if (!(v = value(i)) || !number(*v, d)) return false;
       o.seed = static_cast<unsigned long long>(d);
+    } else if (a == "--pets") {
+      if (!(v = value(i)) || !number(*v, d)) return false;
+      if (d < 0 || d != std::floor(d)) { error = "--pets must be a whole number, 0 or more"; return false; }
+      o.pets = static_cast<int>(d);
     } else {
       error = "unknown option " + a;
       return false;
@@ -120,6 +125,8 @@ int Run(const RunnerOptions& o) {
     Log::Error("The build list is empty");
     return 2;
   }
+  // The pet count lives in memory for a whole run, so a run that starts at a later land is told it.
+  game::SaveSystem::PetCount = o.pets;
   const std::string first = o.scene.empty() ? engine.scenes().NameAt(0) : o.scene;
   if (!engine.LoadSceneNow(first)) return 2;
 

@@ -25,6 +25,7 @@ struct RunnerOptions {
   bool fullscreen = false;
   std::string ads;             // "test" (labelled test advertisements) or "off"; empty: the build's default
   std::string frameHashFile;   // one line a frame: the hash of the whole dump after it
+  int pets = 0;                // pets already found, as a player arriving from the earlier lands has them
 };
 
 // Parses the command line; false and a message in `error` when it is wrong.
