@@ -7,10 +7,8 @@ a chasm. Walking in starts LevelSixController: the stored verdicts choose the si
 loaded). The good side ends with platforms of light over the chasm (the "Good World"), the evil side
 with the double's entrance, the hero's change and slabs of thorn (the "Evil World", with more of the
 moon's creatures beyond). Either way the pass climbs from there to the summit: sword fights, a gunner,
-spikes, a guillotine, a pendulum over a drop, a crusher fed with sly creatures, a bomb and a heavy
-block, zombies and a reverse enemy to jump, a floor button opening the gate to the giant's land. A
-villager's little one waits on a ledge; the pet sits on a ledge above the plateau (a double jump off
-the path). While the double is shown the hero stands in a sealed hollow of the floating weighing
+spikes, a guillotine, a pendulum over a drop, a crusher fed with sly creatures, zombies and a reverse enemy to jump, a floor button opening the gate to the giant's land. A
+villager's little one waits on a ledge; the pet sits on a ledge above the plateau (a jump off the path). While the double is shown the hero stands in a sealed hollow of the floating weighing
 stone at (137, 20). At the gate the closing dialogue (LevelEndDialogue06Good) leads to an ending:
 "Bad Ending" after the evil turn, else "Good Ending", or "Animal Lover Ending" with three pets found.
 
@@ -58,7 +56,7 @@ SPIKE_PIT = (53, 55)
 PENDULUM_DROP = (90, 92)
 CRUSHER_PIT = (104, 106)
 LOST_CHILD_LEDGE = (44, 47, 23)     # columns and top row: a ledge over the path, four up
-PET_LEDGE = (113, 118, SUMMIT)      # four up from the plateau: the double jump
+PET_LEDGE = (112, 117, 18)          # three up from the plateau: a full jump from just before it
 STONE = (142, 150, 0, 7)            # the floating weighing stone ...
 HOLLOW = (144, 148, 1, 3)           # ... and its sealed hollow, floor at row 4 (y = 20)
 GATE_COL = 165
@@ -109,6 +107,7 @@ def things(evil):
         apple(c, FLOOR - 1)
     t.add("Lost Child", "creatures/Friendly", 46.5, LOST_CHILD_LEDGE[2], still)
     t.add("Rock", "props/Rock", 44.5, LOST_CHILD_LEDGE[2])
+    t.add("Spear", "props/Spear", 47.6, LOST_CHILD_LEDGE[2])
     apple(45.5, LOST_CHILD_LEDGE[2] - 1)
     t.add("Enemy 1", "creatures/Enemy", 42.5, FLOOR, left)
     t.add("Enemy 2", "creatures/Enemy", 50.5, FLOOR, left)
@@ -125,12 +124,8 @@ def things(evil):
     t.add("Enemy 4", "creatures/Enemy", 97.5, PLATEAU, left)
     t.add("Sly One", "creatures/ReverseFriendly", 100.5, PLATEAU, [prop("tag", "Pest")] + still)
     t.add("Sly Two", "creatures/ReverseFriendly", 101.5, PLATEAU, [prop("tag", "Pest")] + still)
-    t.add("Heavy Block", "props/HeavyObject", 110.0, PLATEAU)
-    # Up on the pet's ledge: a bomb for the block, a spear and a rock to throw at what comes.
-    t.add("Bomb", "props/Bomb", 113.5, PET_LEDGE[2])
-    t.add("Spear", "props/Spear", 117.8, PET_LEDGE[2])
-    t.add("Pet", "creatures/Pet", 116.0, PET_LEDGE[2], still)
-    for c in (114.5, 115.5):
+    t.add("Pet", "creatures/Pet", 115.0, PET_LEDGE[2], still)
+    for c in (113.5, 114.5):
         apple(c, PET_LEDGE[2] - 1)
     t.add("Grass 2", "props/Grass", 120.5, PLATEAU)
     t.add("Zombie 1", "creatures/Zombie", 126.5, PLATEAU)
@@ -150,15 +145,15 @@ def things(evil):
                                     (123.5, PLATEAU), (150.5, SUMMIT))):
             t.add("Night Enemy %d" % (i + 1), "creatures/Enemy", c, r, left)
         t.add("Night Zombie", "creatures/Zombie", 134.5, SUMMIT)
-        for i, (c, r) in enumerate(((1.5, FLOOR), (45.5, LOST_CHILD_LEDGE[2]), (169.5, SUMMIT))):
+        for i, (c, r) in enumerate(((1.5, FLOOR), (45.5, LOST_CHILD_LEDGE[2]), (2.5, FLOOR))):
             t.add("Friendly %d" % (i + 1), "creatures/Friendly", c, r, still)
     else:
         # Friendly creatures keep to the quiet corners: behind the start, beside the little one, by the gate.
         t.add("Friendly 1", "creatures/Friendly", 1.5, FLOOR, still)
         t.add("Friendly 2", "creatures/Friendly", 47.5, LOST_CHILD_LEDGE[2], still)
-        t.add("Frog", "creatures/Frog", 169.5, SUMMIT)
+        t.add("Frog", "creatures/Frog", 30.5, FLOOR)
         t.add("Butterfly 1", "creatures/Butterfly", 1.5, FLOOR - 1)
-        t.add("Butterfly 2", "creatures/Butterfly", 116.5, PET_LEDGE[2])
+        t.add("Butterfly 2", "creatures/Butterfly", 113.5, PET_LEDGE[2])
     t.add("Kill Zone", "props/KillZone", W / 2, H + 2)
     return t
 
@@ -240,7 +235,7 @@ def scene(evil):
                   "fields": {"Button": {"onPress": [call(hero + "Player", "Jump", component="PlayerController")]}}},
                  {"path": "Canvas/Controls/Attack Button",
                   "fields": {"Button": {"onPress": [call(hero + "Player", "Attack", component="PlayerController")]}}}]},
-            {"name": "Bomb Post Processing", "template": "templates/props/BombPostProcessing.json"}]
+            ]
 
     # The weighing ground: the scripted scene's camera holds the first screen until either side ends.
     objs.append({"name": "Scene Camera", "position": [0, -1, -10],
@@ -332,7 +327,7 @@ def scene(evil):
                  "overrides": [{"path": "Muzzle", "rotation": 180}]})
     # The pendulum swings over the drop on the plateau.
     objs.append({"name": "Pendulum", "template": "templates/props/Pendulum.json",
-                 "position": [wx(91.5), wy(PLATEAU) + 4.6]})
+                 "position": [wx(91.5), wy(PLATEAU) + 6.1]})
     # The crusher in its pit: two sly creatures thrown in stop it and free a stash of apples.
     objs.append({"name": "Crusher", "template": "templates/world/Crusher.json",
                  "position": [wx(105.5), wy(25)],
@@ -344,7 +339,7 @@ def scene(evil):
                  "children": [{"name": "Stash Apple %d" % i, "template": "templates/props/Apple.json",
                                "position": [i * 1.0, 1.4]} for i in range(4)]})
     # The pet, on the ledge above the plateau.
-    objs.append(area("Pet Found", 116.0, PET_LEDGE[2], [3, 2], [
+    objs.append(area("Pet Found", 115.0, PET_LEDGE[2], [3, 2], [
         call("Level", "PetCollected"),
         call("Level", "ShowScreenInfoText", "lvl6_pet_found", component="UIManager"),
         call("Level", "DestroyThis", {"object": "Pet Found"})]))
