@@ -5,6 +5,7 @@
 // variants also take a minute of random input cleanly.
 //
 // Hearts: the runs start with 60 and lose none; one heart is all a run needs.
+// Scripts: tests/fixtures/input/make_level6_bots.py.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -43,10 +44,8 @@ LandRun RunScene(const std::string& scene, const fs::path& input, int seconds, c
   {
     json values = {{"Heart", {{"int", 60}}}, {"Language", {{"int", 13}}}, {"lang", {{"string", "en"}}},
                    {"config", {{"int", 1}}}};
-    for (int level = 1; level <= 5; ++level) {
-      const bool good = std::find(arrival.goodLevels.begin(), arrival.goodLevels.end(), level) != arrival.goodLevels.end();
-      values["Level0" + std::to_string(level)] = {{"int", good ? 1 : 0}};
-    }
+    // Only the good verdicts are written: an evil or unfinished land reads as 0.
+    for (int level : arrival.goodLevels) values["Level0" + std::to_string(level)] = {{"int", 1}};
     std::ofstream(dir / "data" / "preferences.json") << json{{"values", values}, {"version", 1}}.dump();
   }
   const fs::path dump = dir / "dump.json";
@@ -98,7 +97,8 @@ TEST_P(Level6Run, ReachesTheEndingTheSideAndThePetsChoose) {
   for (int level = 1; level <= 5; ++level) {
     const bool good =
         std::find(p.arrival.goodLevels.begin(), p.arrival.goodLevels.end(), level) != p.arrival.goodLevels.end();
-    EXPECT_EQ(r.prefs["values"]["Level0" + std::to_string(level)]["int"], good ? 1 : 0) << level;
+    const json::json_pointer verdict("/values/Level0" + std::to_string(level) + "/int");
+    EXPECT_EQ(r.prefs.value(verdict, 0), good ? 1 : 0) << level;
   }
   EXPECT_FALSE(r.prefs["values"].contains("Level06"));
 }
@@ -108,7 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // All five lands good and two pets on the way: the good side, the pet on the pass makes three.
         Path{"good_good", "Level 6 Good", "level6_good_good.json", {{1, 2, 3, 4, 5}, 2}, 66, "Animal Lover Ending",
-             "Güzel son"}),
+             "Güzel son"},
+        // The fifth land good but only two in all: the evil side in the day's variant; pets do not help.
+        Path{"good_evil", "Level 6 Good", "level6_good_evil.json", {{1, 5}, 3}, 79, "Bad Ending", "Kötü son"},
+        // Three lands good, the fifth evil: the good side at night; the pet on the pass makes two.
+        Path{"evil_good", "Level 6 Evil", "level6_evil_good.json", {{1, 2, 3}, 1}, 66, "Good Ending", "Güzel son"},
+        // A fresh data folder, no verdict stored: the evil side.
+        Path{"evil_evil", "Level 6 Evil", "level6_evil_evil.json", {{}, 0}, 79, "Bad Ending", "Kötü son"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A minute of random presses of every game key: no warning and no error in either variant, on either

@@ -141,10 +141,10 @@ def things(evil):
     t.add("Grass 3", "props/Grass", 162.5, SUMMIT)
     if evil:
         # The night brings more of them; the few friendly ones hide in corners.
-        for i, (c, r) in enumerate(((35.5, FLOOR), (60.5, FLOOR), (84.5, PLATEAU), (95.5, PLATEAU),
-                                    (123.5, PLATEAU), (150.5, SUMMIT))):
+        for i, (c, r) in enumerate(((40.5, FLOOR), (48.0, FLOOR), (88.5, PLATEAU), (95.5, PLATEAU),
+                                    (123.5, PLATEAU), (151.5, SUMMIT))):
             t.add("Night Enemy %d" % (i + 1), "creatures/Enemy", c, r, left)
-        t.add("Night Zombie", "creatures/Zombie", 134.5, SUMMIT)
+        t.add("Night Zombie", "creatures/Zombie", 141.5, SUMMIT)
         for i, (c, r) in enumerate(((1.5, FLOOR), (45.5, LOST_CHILD_LEDGE[2]), (2.5, FLOOR))):
             t.add("Friendly %d" % (i + 1), "creatures/Friendly", c, r, still)
     else:
@@ -268,7 +268,7 @@ def scene(evil):
     bad = [slab("Thorn %d" % i, x, y, "sprites/peak/thorn_slab.png")
            for i, (x, y) in enumerate(((9.75, -2.9), (14.75, -2.2)))]
     bad += [{"name": "Moon Zombie %d" % i, "template": "templates/creatures/Zombie.json",
-             "position": [wx(c), wy(r)]} for i, (c, r) in enumerate(((49.5, FLOOR), (108.0, PLATEAU), (160.5, SUMMIT)))]
+             "position": [wx(c), wy(r)]} for i, (c, r) in enumerate(((49.5, FLOOR), (123.0, PLATEAU), (160.5, SUMMIT)))]
     objs.append({"name": "Evil World", "active": False, "children": bad})
     objs.append({"name": "Sixth Canvas",
                  "components": [{"type": "Canvas", "fields": {"referenceResolution": [1920, 1080], "sortingOrder": 11}}],
