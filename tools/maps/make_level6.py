@@ -250,11 +250,11 @@ def scene(evil):
                                                        "sortingLayer": "Props", "sortingOrder": 0}}]},
                      {"name": "Mist", "position": [0, 0.3], "components": [
                          {"type": "ParticleEmitter", "fields": {
-                             "playOnStart": True, "looping": True, "duration": 1, "rate": 6,
+                             "playOnStart": True, "looping": True, "duration": 1, "rate": 4,
                              "sprite": "sprites/fx/smoke.png", "lifetime": [1.2, 2.0], "speed": [0.2, 0.6],
-                             "direction": 90, "spread": 120, "gravity": [0, 0.1], "startSize": 0.6, "endSize": 1.4,
-                             "startColor": "#3B3B98C0", "endColor": "#6C5CE700", "sortingLayer": "Effects",
-                             "maxParticles": 16}}]}]})
+                             "direction": 90, "spread": 120, "gravity": [0, 0.1], "startSize": 0.4, "endSize": 1.0,
+                             "startColor": "#3B3B9870", "endColor": "#6C5CE700", "sortingLayer": "Props",
+                             "maxParticles": 10}}]}]})
     objs.append(area("Weighing", 7.5, FLOOR, [1, 4], [
         call("Sixth Level", "Trigger", component="LevelSixController"),
         call("Level", "DestroyThis", {"object": "Weighing"})]))
@@ -272,9 +272,10 @@ def scene(evil):
     objs.append({"name": "Evil World", "active": False, "children": bad})
     objs.append({"name": "Sixth Canvas",
                  "components": [{"type": "Canvas", "fields": {"referenceResolution": [1920, 1080], "sortingOrder": 11}}],
-                 "children": [{"name": "New Meter", "position": [0, -24], "components": [
-                     {"type": "WidgetRect", "fields": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "size": [150, 150],
-                                                       "pivot": [0.5, 1]}},
+                 # Below the sun and moon gauges, clear of the quest counter at the top centre.
+                 "children": [{"name": "New Meter", "position": [24, -250], "components": [
+                     {"type": "WidgetRect", "fields": {"anchorMin": [0, 1], "anchorMax": [0, 1], "size": [150, 150],
+                                                       "pivot": [0, 1]}},
                      {"type": "WidgetGroup", "fields": {"opacity": 0}},
                      {"type": "Image", "fields": {"sprite": "sprites/ui/panel.png", "slice": 48, "catchesPointer": False}}],
                      "children": [{"name": "Portrait", "components": [
