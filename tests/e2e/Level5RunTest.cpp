@@ -78,20 +78,25 @@ TEST_P(Level5Path, EndsWithItsVerdictAndAsksForTheMatchingNextLand) {
   ASSERT_TRUE(r.dump.is_object());
   ASSERT_FALSE(r.dump["sceneLoads"].empty());
   EXPECT_EQ(r.dump["sceneLoads"][0], p.scene);
-  const json* gm = GameManagerOf(r.dump);
-  ASSERT_TRUE(gm);
-  const float good = (*gm)["GoodPercentage"].get<float>(), bad = (*gm)["BadPercentage"].get<float>();
-  if (p.goodVerdict) {
-    EXPECT_GT(good, 0) << "the bot cut down enemies on its way";
-    EXPECT_FLOAT_EQ(bad, 0) << "and nothing friendly";
-  } else {
-    EXPECT_LT(good, bad) << "the friendly creatures the bot cut down outweigh the enemies";
+  // The next land is built apart: either it loads (and the dump then shows its state, not this
+  // land's), or its one request names the expected variant.
+  const std::string next = std::string("Level 6 ") + (p.goodVerdict ? "Good" : "Evil");
+  const json& loads = r.dump["sceneLoads"];
+  const bool loaded = std::find(loads.begin(), loads.end(), next) != loads.end();
+  if (!loaded) {
+    const json* gm = GameManagerOf(r.dump);
+    ASSERT_TRUE(gm);
+    const float good = (*gm)["GoodPercentage"].get<float>(), bad = (*gm)["BadPercentage"].get<float>();
+    if (p.goodVerdict) {
+      EXPECT_GT(good, 0) << "the bot cut down enemies on its way";
+      EXPECT_FLOAT_EQ(bad, 0) << "and nothing friendly";
+    } else {
+      EXPECT_LT(good, bad) << "the friendly creatures the bot cut down outweigh the enemies";
+    }
   }
   EXPECT_EQ(r.prefs.value("/values/Level05/int"_json_pointer, -1), p.goodVerdict ? 1 : 0) << r.prefs.dump();
-  EXPECT_GE((*gm)["Heart"].get<int>(), 3) << "no heart lost on the way";
+  EXPECT_GE(r.prefs.value("/values/Heart/int"_json_pointer, 0), 3) << "no heart lost on the way";
 
-  // The next land is built apart: either it loads, or its one request names the expected variant.
-  const std::string next = std::string("Level 6 ") + (p.goodVerdict ? "Good" : "Evil");
   int requests = 0, pets = 0;
   for (const json& l : r.dump["log"]) {
     const std::string text = l["text"];
@@ -99,8 +104,6 @@ TEST_P(Level5Path, EndsWithItsVerdictAndAsksForTheMatchingNextLand) {
     else EXPECT_EQ(l["level"], "message") << text;
     if (text == "1") ++pets;  // the pet counter's report
   }
-  const json& loads = r.dump["sceneLoads"];
-  const bool loaded = std::find(loads.begin(), loads.end(), next) != loads.end();
   EXPECT_EQ(requests + (loaded ? 1 : 0), 1) << "the way out asks for " << next << " once";
   if (p.findsPet) {
     EXPECT_EQ(pets, 1) << "the pet in the cottage was found";
@@ -110,9 +113,11 @@ TEST_P(Level5Path, EndsWithItsVerdictAndAsksForTheMatchingNextLand) {
 INSTANTIATE_TEST_SUITE_P(
     Keep, Level5Path,
     ::testing::Values(BotPath{"Level 5 Good", "level5_good_good.json", 70, true, true},
-                      BotPath{"Level 5 Good", "level5_good_evil.json", 76, false, true}),
+                      BotPath{"Level 5 Good", "level5_good_evil.json", 75.5, false, true},
+                      BotPath{"Level 5 Evil", "level5_evil_good.json", 78, true, true},
+                      BotPath{"Level 5 Evil", "level5_evil_evil.json", 78, false, true}),
     [](const ::testing::TestParamInfo<BotPath>& info) {
-      std::string n = std::string(info.param.script).substr(7);
+      std::string n = std::string(info.param.script).substr(7);  // "good_evil.json" and the like
       n = n.substr(0, n.find('.'));
       n.erase(std::remove(n.begin(), n.end(), '_'), n.end());
       return n;

@@ -170,17 +170,16 @@ def things(evil):
     t.add("Butterfly 2", "creatures/Butterfly", 212.5, G)
     t.add("Grass 3", "props/Grass", 200.5, G)
     if evil:
-        # The night brings more of them.
-        for name, c in (("Night Enemy 1", 12.5), ("Night Enemy 2", 38.0), ("Night Enemy 3", 61.0),
-                        ("Night Enemy 4", 110.0), ("Night Enemy 5", 124.5), ("Night Enemy 6", 160.5),
-                        ("Night Enemy 7", 200.0), ("Night Enemy 8", 208.5)):
-            enemy(name, c, direction=0 if name in ("Night Enemy 4", "Night Enemy 7") else -1)
-        enemy("Night Sly 1", 150.5, cls="creatures/ReverseEnemy")
-        t.add("Night Zombie 1", "creatures/Zombie", 92.5, G)
+        # The night brings more of them; those by a hazard or on a step stand their ground.
+        for name, c, d in (("Night Enemy 1", 34.5, -1), ("Night Enemy 2", 62.0, 0), ("Night Enemy 3", 110.0, 0),
+                           ("Night Enemy 4", 168.0, -1), ("Night Enemy 5", 204.0, 0)):
+            t.add(name, "creatures/Enemy", c, 6 if c > 200 else G, [prop("EntityMovement.direction", d, "int")])
+        t.add("Night Zombie 1", "creatures/Zombie", 104.0, G)
         t.add("Night Zombie 2", "creatures/Zombie", 178.5, G)
-        # Frightened friendly creatures cower in the open.
-        for i, c in enumerate((9.5, 21.0, 56.5, 74.0, 99.0, 140.5, 163.5, 201.5, 207.5)):
-            friendly("Friendly %d" % (i + 1), c)
+        # Frightened friendly creatures huddle in threes in the open.
+        for i, c in enumerate((14.5, 56.0, 73.5, 123.0, 183.5, 208.0)):
+            for j in range(3):
+                friendly("Cowering %d" % (3 * i + j + 1), c + 0.95 * j)
     else:
         # Friendly creatures keep to the quiet corners: behind the start, with the little one, on the walls.
         for i, c in enumerate((1.1, 2.0, 2.9, 3.8)):
