@@ -93,7 +93,13 @@ void Playlist::Begin(platform::Engine& engine, unsigned long long seed) {
   loadsSeen_ = engine.sceneLoadHistory().size();
   refusalsSeen_ = engine.refusedLoads().size();
   engine.SetBeforeLoad([this, &engine](const std::string& next) {
-    if (!over_) End(engine, "next", next);
+    if (over_) return;
+    End(engine, "next", next);
+    // Before the scene is made, as in a run started there: its creation draws random numbers, and
+    // some of the game follows the clocks themselves (the throw bar swings with the game clock).
+    engine.random().Seed(seed_);
+    platform::Time& t = engine.time();
+    t.time = t.unscaledTime = t.fixedTime = 0;
   });
   Start(engine, 0);
 }
@@ -101,7 +107,6 @@ void Playlist::Begin(platform::Engine& engine, unsigned long long seed) {
 void Playlist::Start(platform::Engine& engine, size_t step) {
   current_ = step;
   startedAt_ = engine.time().unscaledTime;
-  engine.random().Seed(seed_);
   auto& input = engine.Get<platform::Input>();
   input.ForgetKeys();
   std::string error;
