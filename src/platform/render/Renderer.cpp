@@ -242,6 +242,7 @@ void Renderer::SetOffscreenSize(int w, int h) {
   // Textures belong to the renderer: they go with it.
   ReleaseTextures();
   if (renderer_) SDL_DestroyRenderer(renderer_);
+  ++generation_;
   if (offscreen_) SDL_FreeSurface(offscreen_);
   width_ = w;
   height_ = h;
@@ -677,9 +678,9 @@ void Renderer::DrawWorld(Camera* cam) {
       if (!c->enabled() || c->IsDestroyed()) continue;
       auto* d = dynamic_cast<WorldDrawable*>(c.get());
       if (!d) continue;
+      whole = d->DrawsBranch(view_) || whole;
       DrawOrder order;
       if (d->WorldDrawOrder(order)) items.push_back({order, seq++, d});
-      whole = whole || d->DrawsBranch();
     }
     if (whole) return;
     for (const auto& ch : o.children()) self(self, *ch);
@@ -795,6 +796,7 @@ void Renderer::Dump(json& out) const {
                      {"rotated", stats_.rotated},
                      {"particles", stats_.particles},
                      {"widgets", stats_.widgets},
+                     {"cachedTiles", stats_.cachedTiles},
                      {"postProcessed", stats_.postProcessed}};
 }
 

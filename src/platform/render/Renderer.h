@@ -119,6 +119,7 @@ class Renderer final : public EngineService {
 
   struct Stats {
     int sprites = 0, rotated = 0, particles = 0, widgets = 0;
+    int cachedTiles = 0;  // squares of static layers drawn from their cached pictures
     bool postProcessed = false;
   };
   const Stats& stats() const { return stats_; }
@@ -128,6 +129,9 @@ class Renderer final : public EngineService {
     if (rotated) ++stats_.rotated;
   }
   void CountParticle() { ++stats_.particles; }
+  void CountCachedTile() { ++stats_.cachedTiles; }
+  // Changes whenever the SDL renderer is made again (its textures go with the old one).
+  long generation() const { return generation_; }
 
  private:
   struct Texture {
@@ -192,6 +196,7 @@ class Renderer final : public EngineService {
   static constexpr size_t kMaxPictures = 64;
   bool software_ = true;
   bool vsync_ = false;
+  long generation_ = 0;
   std::string driverName_;
   void OpenWindow();
   long drawCount_ = 0;
