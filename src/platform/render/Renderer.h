@@ -65,7 +65,12 @@ class Renderer final : public EngineService {
   ~Renderer() override;
   const char* Name() const override { return "Renderer"; }
   void Render() override;
+  void SceneLoaded() override;
   void Dump(json& out) const override;
+  // Reads these pictures (content paths of image files) on several threads at once, so that a
+  // scene's first frame need not read them one after another. Ones that fail are left for the
+  // frame that needs them to report.
+  void Preload(const std::vector<std::string>& files);
 
   bool windowed() const { return window_ != nullptr; }
   // The display's refresh rate in Hz (0: unknown) and whether presenting waits for it.
@@ -168,6 +173,7 @@ class Renderer final : public EngineService {
     std::map<std::string, SpriteFrame> frames;
   };
   Texture* LoadTexture(const std::string& file);
+  Texture* AddTexture(const std::string& file, SDL_Surface* decoded);  // takes the surface (may be null)
   void DrawWorld(Camera* cam);
   void DrawInterface();
   void PostProcess(Camera& cam, SDL_Texture* world);

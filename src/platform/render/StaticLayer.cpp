@@ -137,6 +137,17 @@ void StaticLayer::Make(Renderer& r, int tx, int ty, Tile& t, const View& view) {
     auto un = [&](int shift) { return std::min<uint32_t>(255, (((p >> shift) & 255) * 255 + a / 2) / a) << shift; };
     p = (a << 24) | un(16) | un(8) | un(0);
   }
+  for (int b = 0; b < n / kBandRows; ++b) {
+    int x0 = n, x1 = 0;
+    bool opaque = true;
+    for (int y = b * kBandRows; y < (b + 1) * kBandRows; ++y)
+      for (int x = 0; x < n; ++x) {
+        const uint32_t a = pixels_[static_cast<size_t>(y) * n + x] >> 24;
+        if (a != 0) x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+        if (a != 255) opaque = false;
+      }
+    t.bands[b] = x0 >= x1 ? Band{} : Band{opaque ? Band::Opaque : Band::Mixed, static_cast<int16_t>(x0), static_cast<int16_t>(x1)};
+  }
   if (t.texture) SDL_DestroyTexture(t.texture);
   t.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
   if (!t.texture) return;
@@ -166,7 +177,16 @@ void StaticLayer::DrawInWorld(Renderer& r, const View& view) {
       }
       if (!t.texture) continue;
       t.lastDrawn = frame_;
-      r.DrawTexture(t.texture, {static_cast<float>(tx * n + ox), static_cast<float>(ty * n + oy), n, n}, {1, 1, 1, 1});
+      SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(t.texture, 255);
+      for (int b = 0; b < n / kBandRows; ++b) {
+        const Band& band = t.bands[b];
+        if (band.kind == Band::Empty) continue;
+        SDL_SetTextureBlendMode(t.texture, band.kind == Band::Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        const SDL_Rect src{band.x0, b * kBandRows, band.x1 - band.x0, kBandRows};
+        const SDL_Rect dst{static_cast<int>(tx * n + ox) + band.x0, static_cast<int>(ty * n + oy) + b * kBandRows, src.w, src.h};
+        SDL_RenderCopy(r.sdl(), t.texture, &src, &dst);
+      }
       r.CountCachedTile();
     }
   // Squares long out of view give their memory back.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -46,10 +47,18 @@ class StaticLayer : public Component, public WorldDrawable {
     Color color;
     bool flipX = false, flipY = false, enabled = true;
   };
+  // A band of rows of a square: nothing in it, all of it opaque (copied without blending, the
+  // software renderer's fast path), or some of each; with the columns that hold anything.
+  static constexpr int kBandRows = 16;
+  struct Band {
+    enum Kind : uint8_t { Empty, Opaque, Mixed } kind = Empty;
+    int16_t x0 = 0, x1 = 0;
+  };
   struct Tile {
     std::vector<Snapshot> sprites;
     SDL_Texture* texture = nullptr;
     long lastDrawn = 0;
+    Band bands[kTilePixels / kBandRows];
   };
   void Rebuild(Renderer& r, float scale);
   bool Unchanged(const Tile& t) const;
