@@ -7,6 +7,7 @@
 
 #include "app/FrameStats.h"
 #include "app/Services.h"
+#include "game/core/SaveSystem.h"
 #include "platform/serialization/Dump.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -26,11 +27,12 @@ const char* Usage() {
          "               [--seed N] [--data-dir DIR] [--content DIR] [--dump FILE] [--log FILE] [--quiet]\n"
          "               [--input FILE] [--screenshot FILE] [--screenshot-every S] [--fullscreen]\n"
          "               [--language CODE] [--frame-hashes FILE] [--ads test|off] [--stats FILE]\n"
-         "               [--fps-cap N] [--renderer auto|software|NAME]\n"
+         "               [--fps-cap N] [--renderer auto|software|NAME] [--pets N]\n"
          "Without --headless the game opens a window and runs in real time (F11: fullscreen), at most\n"
          "--fps-cap frames a second (0: the display's refresh rate, the default unless the FrameCap\n"
          "setting says otherwise). --stats writes the run's frame times (median, p95, p99, max of the\n"
-         "whole frame and of its simulation, animation and drawing); headless, it draws every frame.\n";
+         "whole frame and of its simulation, animation and drawing); headless, it draws every frame.\n"
+         "--pets starts the run with that many pets found, as a player reaching a later land has them.\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::string& error) {
@@ -105,6 +107,10 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
     } else if (a == "--seed") {
       if (!(v = value(i)) || !number(*v, d)) return false;
       o.seed = static_cast<unsigned long long>(d);
+    } else if (a == "--pets") {
+      if (!(v = value(i)) || !number(*v, d)) return false;
+      if (d < 0 || d != std::floor(d)) { error = "--pets must be a whole number, 0 or more"; return false; }
+      o.pets = static_cast<int>(d);
     } else {
       error = "unknown option " + a;
       return false;
@@ -141,6 +147,8 @@ int Run(const RunnerOptions& o) {
     Log::Error("The build list is empty");
     return 2;
   }
+  // The pet count lives in memory for a whole run, so a run that starts at a later land is told it.
+  game::SaveSystem::PetCount = o.pets;
   const std::string first = o.scene.empty() ? engine.scenes().NameAt(0) : o.scene;
   if (!engine.LoadSceneNow(first)) return 2;
   stats.startup.sceneLoaded = FrameStats::Now();
