@@ -8,9 +8,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
@@ -22,6 +25,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/WorldDrawable.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 
 namespace platform {
 namespace {
@@ -91,15 +95,20 @@ Vec2 View::ScreenToWorld(Vec2 screen) const {
 }
 
 namespace {
-// Keeps a cache of drawn copies under `limit` entries by dropping the one used longest ago.
+// Keeps a cache of drawn copies under `limit` entries and `byteLimit` bytes of pixels, with room for
+// one of `incoming` bytes, by dropping the ones used longest ago.
 template <class Map>
-void EvictLeastRecentlyUsed(Map& cache, size_t limit) {
-  if (cache.size() < limit) return;
-  auto oldest = cache.begin();
-  for (auto i = cache.begin(); i != cache.end(); ++i)
-    if (i->second.lastUsed < oldest->second.lastUsed) oldest = i;
-  SDL_DestroyTexture(oldest->second.texture);
-  cache.erase(oldest);
+void EvictLeastRecentlyUsed(Map& cache, size_t limit, size_t byteLimit, size_t incoming) {
+  size_t bytes = incoming;
+  for (const auto& [key, c] : cache) bytes += c.Bytes();
+  while (!cache.empty() && (cache.size() >= limit || bytes > byteLimit)) {
+    auto oldest = cache.begin();
+    for (auto i = cache.begin(); i != cache.end(); ++i)
+      if (i->second.lastUsed < oldest->second.lastUsed) oldest = i;
+    bytes -= oldest->second.Bytes();
+    SDL_DestroyTexture(oldest->second.texture);
+    cache.erase(oldest);
+  }
 }
 }  // namespace
 
@@ -139,6 +148,23 @@ bool Renderer::IsSoftwareGl(SDL_Renderer* renderer) {
   return false;
 }
 
+namespace {
+// False only where a device node proves there is none (Linux: no DRM render node, no NVIDIA device);
+// elsewhere the OpenGL probe decides.
+bool HasGraphicsDevice() {
+#ifdef __linux__
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0 || e.path().filename().string().rfind("card", 0) == 0)
+      return true;
+  return false;
+#else
+  return true;
+#endif
+}
+}  // namespace
+
 void Renderer::OpenWindow() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Error("No video: {}; drawing offscreen", SDL_GetError());
@@ -163,6 +189,11 @@ void Renderer::OpenWindow() {
     if (!window_) Log::Error("The window cannot open: {}; drawing offscreen", SDL_GetError());
     return window_ != nullptr;
   };
+  // Without a graphics device OpenGL can only be emulated: no need to pay for a context to find out.
+  if (choice == "auto" && !HasGraphicsDevice()) {
+    Log::Message("No graphics device: drawing with SDL's software renderer");
+    choice = "software";
+  }
   // A pure software renderer: without this, SDL still presents its pixels through OpenGL.
   if (choice == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!open()) return;
@@ -230,6 +261,7 @@ void Renderer::ReleaseTextures() {
     if (t.surface) SDL_FreeSurface(t.surface);
   }
   textures_.clear();
+  textureUse_.clear();
 }
 
 void Renderer::RefreshOutputSize() {
@@ -246,6 +278,7 @@ void Renderer::SetOffscreenSize(int w, int h) {
   // Textures belong to the renderer: they go with it.
   ReleaseTextures();
   if (renderer_) SDL_DestroyRenderer(renderer_);
+  ++generation_;
   if (offscreen_) SDL_FreeSurface(offscreen_);
   width_ = w;
   height_ = h;
@@ -261,15 +294,62 @@ void Renderer::SetFullscreen(bool on) {
   RefreshOutputSize();
 }
 
-Renderer::Texture* Renderer::LoadTexture(const std::string& file) {
-  auto it = textures_.find(file);
-  if (it != textures_.end()) return it->second.texture ? &it->second : nullptr;
-  Texture t;
-  if (SDL_Surface* loaded = IMG_Load(engine_.ContentPath(file).c_str())) {
-    // The offscreen frame's own layout: blits between equal layouts take the fast path.
-    t.surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
+namespace {
+// Safe on any thread: SDL_image and the surface calls keep no shared state once IMG_Init has run.
+SDL_Surface* DecodePicture(const std::string& path) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) return nullptr;
+  // The offscreen frame's own layout: blits between equal layouts take the fast path.
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  return argb;
+}
+}  // namespace
+
+void Renderer::Preload(const std::vector<std::string>& files) {
+  if (!renderer_) return;
+  std::vector<std::string> wanted;
+  for (const std::string& f : files)
+    if (!textures_.count(f) && IsContentRelativePath(f) && std::find(wanted.begin(), wanted.end(), f) == wanted.end())
+      wanted.push_back(f);
+  if (wanted.size() < 2) return;
+  std::vector<SDL_Surface*> decoded(wanted.size(), nullptr);
+  const size_t workers = std::min<size_t>({wanted.size(), std::max(2u, std::thread::hardware_concurrency()) - 1, 4});
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> threads;
+  for (size_t w = 0; w < workers; ++w)
+    threads.emplace_back([&] {
+      for (size_t i = next++; i < wanted.size(); i = next++) decoded[i] = DecodePicture(engine_.ContentPath(wanted[i]));
+    });
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < wanted.size(); ++i)
+    if (decoded[i]) AddTexture(wanted[i], decoded[i]);
+}
+
+void Renderer::SceneLoaded() {
+  for (auto& [key, sc] : scaled_) SDL_DestroyTexture(sc.texture);
+  scaled_.clear();
+  for (auto& [key, sc] : pictures_) SDL_DestroyTexture(sc.texture);
+  pictures_.clear();
+  ++sceneCount_;
+  trimAtDraw_ = drawCount_ + 2;
+  if (!drawing_ && !window_) return;  // a headless run that draws nothing now reads what it draws later
+  std::vector<std::string> files;
+  for (Sprite* s : engine_.scene().FindComponents<Sprite>())
+    if (s->sprite) files.push_back(s->sprite.File());
+  for (Image* i : engine_.scene().FindComponents<Image>())
+    if (i->sprite) files.push_back(i->sprite.File());
+  Preload(files);
+  // What the new scene shows is its own, drawn yet or not.
+  for (const std::string& f : files) {
+    auto t = textures_.find(f);
+    if (t != textures_.end() && t->second.texture) textureUse_[t->second.texture] = sceneCount_;
   }
+}
+
+Renderer::Texture* Renderer::AddTexture(const std::string& file, SDL_Surface* surface) {
+  Texture t;
+  t.surface = surface;
   if (t.surface) {
     t.texture = SDL_CreateTextureFromSurface(renderer_, t.surface);
     t.w = t.surface->w;
@@ -280,11 +360,17 @@ Renderer::Texture* Renderer::LoadTexture(const std::string& file) {
   return stored.texture ? &stored : nullptr;
 }
 
+Renderer::Texture* Renderer::LoadTexture(const std::string& file) {
+  auto it = textures_.find(file);
+  if (it != textures_.end()) return it->second.texture ? &it->second : nullptr;
+  return AddTexture(file, DecodePicture(engine_.ContentPath(file)));
+}
+
 const SpriteFrame* Renderer::Frame(const SpriteRef& ref) {
   if (!ref || !renderer_) return nullptr;
   auto it = frames_.find(ref.path);
   if (it != frames_.end()) {
-    if (it->second) textureUse_[it->second->texture] = drawCount_;
+    if (it->second) textureUse_[it->second->texture] = sceneCount_;
     return it->second.get();
   }
   auto missing = [&](const std::string& why) -> const SpriteFrame* {
@@ -344,7 +430,7 @@ const SpriteFrame* Renderer::Frame(const SpriteRef& ref) {
     f->pixelsPerUnit = sf.pixelsPerUnit;
   }
   SpriteFrame* p = f.get();
-  textureUse_[p->texture] = drawCount_;
+  textureUse_[p->texture] = sceneCount_;
   frames_[ref.path] = std::move(f);
   return p;
 }
@@ -389,7 +475,7 @@ const Renderer::Scaled* Renderer::ScaledCopy(const SpriteFrame& f, int dw, int d
   }
   const Texture* tex = TextureOf(f.texture);
   if (!tex || !tex->surface) return nullptr;
-  EvictLeastRecentlyUsed(scaled_, kMaxScaledCopies);
+  EvictLeastRecentlyUsed(scaled_, kMaxScaledCopies, kMaxScaledBytes, size_t(dw) * dh * 4);
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
   SDL_Rect src{f.x, f.y, f.w, f.h};
@@ -403,6 +489,8 @@ const Renderer::Scaled* Renderer::ScaledCopy(const SpriteFrame& f, int dw, int d
     SDL_UnlockSurface(out);
   }
   Scaled sc;
+  sc.w = dw;
+  sc.h = dh;
   OpaqueCore(out, sc.opaqueX, sc.opaqueY, sc.opaqueW, sc.opaqueH);
   sc.texture = SDL_CreateTextureFromSurface(renderer_, out);
   SDL_FreeSurface(out);
@@ -445,8 +533,10 @@ const Renderer::Scaled* Renderer::RotatedCopy(const SpriteFrame& f, int dw, int 
   }
   SDL_SetRenderTarget(renderer_, previous);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  EvictLeastRecentlyUsed(scaled_, kMaxScaledCopies);
+  EvictLeastRecentlyUsed(scaled_, kMaxScaledCopies, kMaxScaledBytes, size_t(bw) * bh * 4);
   sc.texture = t;
+  sc.w = bw;
+  sc.h = bh;
   sc.lastUsed = drawCount_;
   return &(scaled_[key] = sc);
 }
@@ -551,7 +641,7 @@ void Renderer::DrawRadial(const SpriteFrame* f, const ScreenRect& dst, float fil
   ScaledKey key{f ? f->texture : nullptr, f ? f->x : 0, f ? f->y : 0, f ? f->w : 0, f ? f->h : 0, w, h, anticlockwise, step};
   auto it = pictures_.find(key);
   if (it == pictures_.end()) {
-    EvictLeastRecentlyUsed(pictures_, kMaxPictures);
+    EvictLeastRecentlyUsed(pictures_, kMaxPictures, kMaxScaledBytes / 4, size_t(w) * h * 4);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return;
     const Texture* tex = f ? TextureOf(f->texture) : nullptr;
@@ -576,6 +666,8 @@ void Renderer::DrawRadial(const SpriteFrame* f, const ScreenRect& dst, float fil
     }
     SDL_UnlockSurface(s);
     Scaled sc;
+    sc.w = w;
+    sc.h = h;
     OpaqueCore(s, sc.opaqueX, sc.opaqueY, sc.opaqueW, sc.opaqueH);
     sc.texture = SDL_CreateTextureFromSurface(renderer_, s);
     SDL_FreeSurface(s);
@@ -628,19 +720,11 @@ void Renderer::EnsureVignette() {
   }
 }
 
-void Renderer::SceneLoaded() {
-  for (auto& [key, sc] : scaled_) SDL_DestroyTexture(sc.texture);
-  scaled_.clear();
-  for (auto& [key, sc] : pictures_) SDL_DestroyTexture(sc.texture);
-  pictures_.clear();
-  loadDraw_ = drawCount_;
-}
-
 void Renderer::ReleaseUnusedTextures() {
   for (auto t = textures_.begin(); t != textures_.end();) {
     SDL_Texture* tex = t->second.texture;
     auto use = textureUse_.find(tex);
-    if (!tex || (use != textureUse_.end() && use->second > loadDraw_)) {
+    if (!tex || (use != textureUse_.end() && use->second == sceneCount_)) {
       ++t;
       continue;
     }
@@ -659,7 +743,7 @@ void Renderer::ReleaseUnusedTextures() {
     if (use != textureUse_.end()) textureUse_.erase(use);
     t = textures_.erase(t);
   }
-  loadDraw_ = -1;
+  trimAtDraw_ = -1;
 #ifdef __GLIBC__
   // The allocator keeps freed pages of the old scene otherwise, and a phone counts them against us.
   malloc_trim(0);
@@ -696,7 +780,7 @@ void Renderer::Render() {
   }
   if (window_) SDL_RenderPresent(renderer_);
   // The second draw: the new scene's first-frame hooks have set their pictures by then.
-  if (loadDraw_ >= 0 && drawCount_ >= loadDraw_ + 2) ReleaseUnusedTextures();
+  if (trimAtDraw_ >= 0 && drawCount_ >= trimAtDraw_) ReleaseUnusedTextures();
 }
 
 void Renderer::DrawWorld(Camera* cam) {
@@ -725,9 +809,9 @@ void Renderer::DrawWorld(Camera* cam) {
       if (!c->enabled() || c->IsDestroyed()) continue;
       auto* d = dynamic_cast<WorldDrawable*>(c.get());
       if (!d) continue;
+      whole = d->DrawsBranch(view_) || whole;
       DrawOrder order;
       if (d->WorldDrawOrder(order)) items.push_back({order, seq++, d});
-      whole = whole || d->DrawsBranch();
     }
     if (whole) return;
     for (const auto& ch : o.children()) self(self, *ch);
@@ -843,10 +927,16 @@ void Renderer::Dump(json& out) const {
                      {"rotated", stats_.rotated},
                      {"particles", stats_.particles},
                      {"widgets", stats_.widgets},
+                     {"cachedTiles", stats_.cachedTiles},
                      {"postProcessed", stats_.postProcessed},
                      {"textures", std::count_if(textures_.begin(), textures_.end(),
                                                 [](const auto& t) { return t.second.texture != nullptr; })},
-                     {"resampledCopies", scaled_.size() + pictures_.size()}};
+                     {"resampledCopies", scaled_.size() + pictures_.size()},
+                     {"resampledBytes", [this] {
+                        size_t bytes = 0;
+                        for (const auto& [key, c] : scaled_) bytes += c.Bytes();
+                        return bytes;
+                      }()}};
 }
 
 }  // namespace platform

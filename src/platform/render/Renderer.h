@@ -66,10 +66,15 @@ class Renderer final : public EngineService {
   ~Renderer() override;
   const char* Name() const override { return "Renderer"; }
   void Render() override;
-  // Resampled copies belong to what a scene draws: a fade's pattern at this load's random scale, a
-  // picture at the size one layout gave it. The next scene makes again the few it needs.
+  // Reads the new scene's pictures ahead (Preload). Resampled copies belong to what a scene draws:
+  // a fade's pattern at this load's random scale, a picture at the size one layout gave it; the
+  // next scene makes again the few it needs.
   void SceneLoaded() override;
   void Dump(json& out) const override;
+  // Reads these pictures (content paths of image files) on several threads at once, so that a
+  // scene's first frame need not read them one after another. Ones that fail are left for the
+  // frame that needs them to report.
+  void Preload(const std::vector<std::string>& files);
 
   bool windowed() const { return window_ != nullptr; }
   // The display's refresh rate in Hz (0: unknown) and whether presenting waits for it.
@@ -123,6 +128,7 @@ class Renderer final : public EngineService {
 
   struct Stats {
     int sprites = 0, rotated = 0, particles = 0, widgets = 0;
+    int cachedTiles = 0;  // squares of static layers drawn from their cached pictures
     bool postProcessed = false;
   };
   const Stats& stats() const { return stats_; }
@@ -132,6 +138,9 @@ class Renderer final : public EngineService {
     if (rotated) ++stats_.rotated;
   }
   void CountParticle() { ++stats_.particles; }
+  void CountCachedTile() { ++stats_.cachedTiles; }
+  // Changes whenever the SDL renderer is made again (its textures go with the old one).
+  long generation() const { return generation_; }
 
  private:
   struct Texture {
@@ -153,8 +162,13 @@ class Renderer final : public EngineService {
     SDL_Texture* texture = nullptr;
     int opaqueX = 0, opaqueY = 0, opaqueW = 0, opaqueH = 0;  // a fully opaque inner rectangle
     long lastUsed = 0;
+    int w = 0, h = 0;
+    size_t Bytes() const { return static_cast<size_t>(w) * h * 4; }
   };
   static constexpr size_t kMaxScaledCopies = 768;
+  // Also bounded in pixels: a picture growing on screen (a zoom, an explosion) makes a large copy
+  // per size it passes through. The radial pictures keep a quarter of this.
+  static constexpr size_t kMaxScaledBytes = size_t{48} << 20;
   // Rotated pictures are drawn from copies turned once to the whole degree (a prop standing at an
   // angle costs what an upright one costs; a spinning one makes a copy per degree, about as dear as
   // turning it each frame).
@@ -168,6 +182,7 @@ class Renderer final : public EngineService {
     std::map<std::string, SpriteFrame> frames;
   };
   Texture* LoadTexture(const std::string& file);
+  Texture* AddTexture(const std::string& file, SDL_Surface* decoded);  // takes the surface (may be null)
   void DrawWorld(Camera* cam);
   void DrawInterface();
   void PostProcess(Camera& cam, SDL_Texture* world);
@@ -186,11 +201,12 @@ class Renderer final : public EngineService {
   std::map<std::string, Sheet> sheets_;
   std::map<std::string, std::unique_ptr<SpriteFrame>> frames_;  // by full reference
   std::map<std::string, bool> reportedMissing_;
-  // The draw that last asked for each picture, so that a new scene's first drawn frames can let go of
+  // The scene that last asked for each picture, so that a new scene's first drawn frames can let go of
   // the pictures only earlier scenes drew (a land's tiles and backdrops would otherwise stay decoded
   // for the rest of the run).
-  std::unordered_map<SDL_Texture*, long> textureUse_;
-  long loadDraw_ = -1;  // drawCount_ when the last scene loaded; -1 once its first draw has trimmed
+  std::unordered_map<SDL_Texture*, long> textureUse_;  // the scene (sceneCount_) that last used each
+  long sceneCount_ = 0;    // counts scene loads
+  long trimAtDraw_ = -1;   // the draw that lets go of the others; -1 once done
   void ReleaseUnusedTextures();
   struct TargetSlot {
     SDL_Texture* texture = nullptr;
@@ -202,6 +218,7 @@ class Renderer final : public EngineService {
   static constexpr size_t kMaxPictures = 64;
   bool software_ = true;
   bool vsync_ = false;
+  long generation_ = 0;
   std::string driverName_;
   void OpenWindow();
   long drawCount_ = 0;

@@ -304,3 +304,19 @@ TEST(Renderer, ANewSceneLetsGoOfPicturesOnlyEarlierScenesDrew) {
   EXPECT_EQ(t.Pixel(ScreenX(0), ScreenY(0)), 0xFF0000u);
   EXPECT_NE(t.Pixel(ScreenX(2), ScreenY(0)), kSky) << "the arrow, read again";
 }
+
+// A picture growing on screen makes a copy per size; the copies stay within their budget of pixels.
+TEST(Renderer, ResampledCopiesOfAGrowingPictureStayWithinTheirBudget) {
+  RenderEngine t;
+  AddCamera(t, "Camera", 0);
+  Sprite& s = AddSprite(t, "sprites/red.png", {0, 0});
+  for (int i = 0; i < 60; ++i) {
+    s.object().SetLocalScale({10.0f + 0.1f * i, 10.0f + 0.1f * i});
+    t.Frames(1);
+  }
+  json d;
+  t.renderer.Dump(d);
+  EXPECT_GT(d["renderer"]["resampledCopies"].get<int>(), 5);
+  EXPECT_LE(d["renderer"]["resampledBytes"].get<size_t>(), size_t{48} << 20);
+  EXPECT_EQ(t.Pixel(640, 360), 0xFF0000u) << "the latest size still drawn";
+}
