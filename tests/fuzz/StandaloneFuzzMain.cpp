@@ -2,6 +2,10 @@
 // given corpus folders, then mutated copies of them until the time is up. It takes libFuzzer's
 // -max_total_time=S, -runs=N and -seed=N, so the same command line drives either.
 #include <algorithm>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +25,23 @@ namespace {
 const char* const kTokens[] = {"null", "true", "false", "0", "-1", "1e400", "-1e39", "1e38", "2147483648",
                                "18446744073709551615", "0.5", "\"\"", "\"x\"", "[]", "{}", "[[[[", "{\"a\":",
                                "\"..\"", "\"/\"", ",", ":", "\"\\u0000\"", "NaN", "-0"};
+
+// The input being run, written to crash-<pid> when the process dies of it, so that it can be replayed.
+const std::string* current = nullptr;
+
+void SaveCurrent(int sig) {
+  if (current) {
+    char name[64];
+    std::snprintf(name, sizeof name, "crash-%d", static_cast<int>(::getpid()));
+    int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      [[maybe_unused]] ssize_t n = ::write(fd, current->data(), current->size());
+      ::close(fd);
+    }
+  }
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
 
 std::string Mutate(std::string s, const std::vector<std::string>& corpus, std::mt19937_64& rng) {
   auto pick = [&](size_t n) { return n ? static_cast<size_t>(rng() % n) : 0; };
@@ -100,7 +121,9 @@ int main(int argc, char** argv) {
   }
   if (corpus.empty()) corpus.emplace_back();
   long long done = 0;
+  for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) ::signal(sig, SaveCurrent);
   auto run = [&](const std::string& input) {
+    current = &input;
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
     ++done;
   };

@@ -41,7 +41,7 @@ int IntOr(const json& j, const char* key, int fallback) {
 const json* FindProperty(const json& owner, const std::string& name) {
   if (!owner.contains("properties") || !owner["properties"].is_array()) return nullptr;
   for (const json& p : owner["properties"])
-    if (p.is_object() && p.value("name", "") == name && p.contains("value")) return &p["value"];
+    if (p.is_object() && p.contains("name") && p["name"] == name && p.contains("value")) return &p["value"];
   return nullptr;
 }
 
@@ -85,7 +85,18 @@ bool LoadTileset(Engine& engine, const std::string& mapFile, const json& ref, Ti
 
 }  // namespace
 
+bool ReadTilesetChecked(const json& doc, const std::string& file, Tileset& ts, LoadContext& ctx);
+
 bool ReadTileset(const json& doc, const std::string& file, Tileset& ts, LoadContext& ctx) {
+  try {
+    return ReadTilesetChecked(doc, file, ts, ctx);
+  } catch (const std::exception& e) {
+    ctx.ErrorFromException(e);
+    return false;
+  }
+}
+
+bool ReadTilesetChecked(const json& doc, const std::string& file, Tileset& ts, LoadContext& ctx) {
   if (!doc.is_object() || !doc.contains("image") || !doc["image"].is_string()) {
     ctx.Error("tileset needs one \"image\" (image collections are not supported)");
     return false;
