@@ -165,8 +165,9 @@ json PropertyValue(const json& prop, const std::string& mapFile, const std::map<
     const std::string s = v.get<std::string>();
     // Arrays and objects (vectors, lists of listeners) are typed as JSON text in Tiled.
     if (!s.empty() && (s[0] == '[' || s[0] == '{')) {
-      json parsed = json::parse(s, nullptr, false);
-      if (!parsed.is_discarded()) return parsed;
+      json parsed;
+      std::string error;
+      if (ParseJsonText(s, parsed, error)) return parsed;
     }
   }
   return v;
