@@ -117,6 +117,29 @@ INSTANTIATE_TEST_SUITE_P(
         Path{"evil_evil", "Level 6 Evil", "level6_evil_evil.json", {{}, 0}, 79, "Bad Ending", "Kötü son"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// While the double is shown the hero waits offstage at the fixed point (137, 20), which lies on the floor
+// of the pass's sealed hollow: standing there, not falling, and not hurt.
+TEST(Level6Offstage, TheHeroStandsInTheSealedHollowWhileTheDoubleIsShown) {
+  const LandRun r = RunScene("Level 6 Evil", fs::path(TWOFOLD_TEST_FIXTURES) / "input/level6_evil_evil.json", 19,
+                             {{}, 0}, "offstage");
+  ASSERT_TRUE(r.dump.is_object());
+  bool hero = false, doubleShown = false;
+  for (const json& o : r.dump["objects"]) {
+    const std::string path = o["path"];
+    if (path == "level6_evil/Things/Player") {
+      hero = true;
+      EXPECT_NEAR(o["position"][0].get<double>(), 137, 1e-3);
+      EXPECT_NEAR(o["position"][1].get<double>(), 20, 0.05);
+    }
+    if (path == "Double") doubleShown = o["activeInScene"];
+    if (o["name"] == "Level")
+      for (const json& c : o["components"])
+        if (c["type"] == "GameManager") EXPECT_EQ(c["fields"]["Heart"], 60);
+  }
+  EXPECT_TRUE(hero);
+  EXPECT_TRUE(doubleShown);
+}
+
 // A minute of random presses of every game key: no warning and no error in either variant, on either
 // side of the scripted scene.
 TEST(Level6Random, BothVariantsTakeAMinuteOfRandomInputCleanly) {
