@@ -50,17 +50,6 @@ REGISTER_COMPONENT(LevelSixController, "LevelSixController") {
       .Operation("ActivateNewBar", &LevelSixController::ActivateNewBar);
 }
 
-namespace {
-
-SpriteRef GoodHead() { return GameAssets::i ? GameAssets::i->goodCharacterHead : SpriteRef{}; }
-SpriteRef BadHead() { return GameAssets::i ? GameAssets::i->badCharacterHead : SpriteRef{}; }
-
-void SetActive(const platform::Handle<platform::SceneObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
-
-}  // namespace
-
 void LevelSixController::Trigger() {
   if (triggered_) {
     Log::Warning("LevelSixController.Trigger called again; the scene already runs");
@@ -95,8 +84,8 @@ void LevelSixController::StartGoodSide() {
   FuncTimer::Create(
       [self] {
         if (!self) return;
-        DialogueManager::Create({Dialogue::D(GoodHead(), "lvl_06_good_01"),
-                                 Dialogue::D(GoodHead(), "lvl_06_good_02", [self] {
+        DialogueManager::Create({Dialogue::D(GameAssets::GoodHead(), "lvl_06_good_01"),
+                                 Dialogue::D(GameAssets::GoodHead(), "lvl_06_good_02", [self] {
                                    if (self) self->After(kSecondStepDelay, &LevelSixController::SecondTrigger);
                                  })});
       },
@@ -112,8 +101,8 @@ void LevelSixController::SecondTrigger() {
         std::vector<Dialogue> lines;
         for (const char* key : {"lvl_06_good_03", "lvl_06_good_04", "lvl_06_good_05", "lvl_06_good_06",
                                 "lvl_06_good_07", "lvl_06_good_08"})
-          lines.push_back(Dialogue::D(GoodHead(), key));
-        lines.push_back(Dialogue::D(GoodHead(), "lvl_06_good_09", [self] {
+          lines.push_back(Dialogue::D(GameAssets::GoodHead(), key));
+        lines.push_back(Dialogue::D(GameAssets::GoodHead(), "lvl_06_good_09", [self] {
           if (self) self->ActivateGoodPlatforms();
         }));
         DialogueManager::Create(std::move(lines));
@@ -139,8 +128,8 @@ void LevelSixController::StartEvilSide() {
   FuncTimer::Create(
       [self] {
         if (!self) return;
-        DialogueManager::Create({Dialogue::D(GoodHead(), "lvl_06_evil_01"),
-                                 Dialogue::D(GoodHead(), "lvl_06_evil_02", [self] {
+        DialogueManager::Create({Dialogue::D(GameAssets::GoodHead(), "lvl_06_evil_01"),
+                                 Dialogue::D(GameAssets::GoodHead(), "lvl_06_evil_02", [self] {
                                    if (self) self->After(kSecondStepDelay, &LevelSixController::TriggerEvil_Second);
                                  })});
       },
@@ -164,10 +153,10 @@ void LevelSixController::TriggerEvil_Second() {
 void LevelSixController::TriggerEvil_SecondDialogue() {
   HoldPlayer(true);
   auto self = handle<LevelSixController>();
-  DialogueManager::Create({Dialogue::D(GoodHead(), "lvl_06_evil_03"), Dialogue::D(BadHead(), "lvl_06_evil_04"),
-                           Dialogue::D(GoodHead(), "lvl_06_evil_05"), Dialogue::D(BadHead(), "lvl_06_evil_06"),
-                           Dialogue::D(BadHead(), "lvl_06_evil_07"), Dialogue::D(BadHead(), "lvl_06_evil_08"),
-                           Dialogue::D(GoodHead(), "lvl_06_evil_09", [self] {
+  DialogueManager::Create({Dialogue::D(GameAssets::GoodHead(), "lvl_06_evil_03"), Dialogue::D(GameAssets::BadHead(), "lvl_06_evil_04"),
+                           Dialogue::D(GameAssets::GoodHead(), "lvl_06_evil_05"), Dialogue::D(GameAssets::BadHead(), "lvl_06_evil_06"),
+                           Dialogue::D(GameAssets::BadHead(), "lvl_06_evil_07"), Dialogue::D(GameAssets::BadHead(), "lvl_06_evil_08"),
+                           Dialogue::D(GameAssets::GoodHead(), "lvl_06_evil_09", [self] {
                              if (self) self->TriggerEvil_Third();
                            })});
 }
@@ -199,9 +188,9 @@ void LevelSixController::TriggerEvil_Third() {
           FuncTimer::Create(
               [self] {
                 if (!self) return;
-                DialogueManager::Create({Dialogue::D(BadHead(), "lvl_06_evil_10"),
-                                         Dialogue::D(BadHead(), "lvl_06_evil_11"),
-                                         Dialogue::D(BadHead(), "lvl_06_evil_12", [self] {
+                DialogueManager::Create({Dialogue::D(GameAssets::BadHead(), "lvl_06_evil_10"),
+                                         Dialogue::D(GameAssets::BadHead(), "lvl_06_evil_11"),
+                                         Dialogue::D(GameAssets::BadHead(), "lvl_06_evil_12", [self] {
                                            if (self) self->TriggerEvil_Fourth();
                                          })});
               },

@@ -147,4 +147,9 @@ class SceneObject {
   unsigned long transformVersion_ = 0;
 };
 
+// Sets a referenced object's own flag if the object still exists.
+inline void SetActive(const Handle<SceneObject>& o, bool on) {
+  if (o) o->SetActive(on);
+}
+
 }  // namespace platform

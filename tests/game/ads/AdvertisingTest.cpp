@@ -34,7 +34,7 @@ using json = nlohmann::json;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using testsupport::kDt;
 
 // A level (the shipped template with its death panel) with the run's rewarded-video keeper, on the
 // desktop stand-in: placements ready 1 s after initialising and after each show, 3 s videos.
