@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "support/LandRun.h"
+
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
@@ -31,36 +33,15 @@ struct SixthLandArrival {
   int pets;
 };
 
-struct SixthLandRun {
-  json dump;
-  json prefs;
-};
+using testsupport::LandRun;
 
-SixthLandRun RunScene(const std::string& scene, const fs::path& input, int seconds, const SixthLandArrival& arrival,
-                 const std::string& tag) {
-  const fs::path dir = fs::temp_directory_path() / ("twofold-level6-" + tag + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "data");
-  {
-    json values = {{"Heart", {{"int", 60}}}, {"Language", {{"int", 13}}}, {"lang", {{"string", "en"}}},
-                   {"config", {{"int", 1}}}};
-    // Only the good verdicts are written: an evil or unfinished land reads as 0.
-    for (int level : arrival.goodLevels) values["Level0" + std::to_string(level)] = {{"int", 1}};
-    std::ofstream(dir / "data" / "preferences.json") << json{{"values", values}, {"version", 1}}.dump();
-  }
-  const fs::path dump = dir / "dump.json";
-  const std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --scene \"" + scene +
-                          "\" --seconds " + std::to_string(seconds) + " --pets " + std::to_string(arrival.pets) +
-                          " --language en --data-dir \"" + (dir / "data").string() + "\" --input \"" +
-                          input.string() + "\" --dump \"" + dump.string() + "\"";
-  SixthLandRun r;
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  std::ifstream in(dump);
-  r.dump = json::parse(in, nullptr, false);
-  std::ifstream pin(dir / "data" / "preferences.json");
-  r.prefs = json::parse(pin, nullptr, false);
-  fs::remove_all(dir);
-  return r;
+LandRun RunLevel6(const std::string& scene, const fs::path& input, int seconds, const SixthLandArrival& arrival,
+                  const std::string& tag) {
+  json values = {{"Heart", {{"int", 60}}}, {"Language", {{"int", 13}}}, {"lang", {{"string", "en"}}},
+                 {"config", {{"int", 1}}}};
+  // Only the good verdicts are written: an evil or unfinished land reads as 0.
+  for (int level : arrival.goodLevels) values["Level0" + std::to_string(level)] = {{"int", 1}};
+  return testsupport::RunLand(scene, input, seconds, values, "level6-" + tag, " --pets " + std::to_string(arrival.pets));
 }
 
 struct SixthLandPath {
@@ -77,7 +58,7 @@ class Level6Run : public ::testing::TestWithParam<SixthLandPath> {};
 
 TEST_P(Level6Run, ReachesTheEndingTheSideAndThePetsChoose) {
   const SixthLandPath& p = GetParam();
-  const SixthLandRun r = RunScene(p.scene, fs::path(TWOFOLD_TEST_FIXTURES) / "input" / p.script, p.seconds, p.arrival, p.name);
+  const LandRun r = RunLevel6(p.scene, fs::path(TWOFOLD_TEST_FIXTURES) / "input" / p.script, p.seconds, p.arrival, p.name);
   ASSERT_TRUE(r.dump.is_object());
   ASSERT_FALSE(r.dump["sceneLoads"].empty());
   EXPECT_EQ(r.dump["sceneLoads"].front(), p.scene);
@@ -120,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
 // While the double is shown the hero waits offstage at the fixed point (137, 20), which lies on the floor
 // of the pass's sealed hollow: standing there, not falling, and not hurt.
 TEST(Level6Offstage, TheHeroStandsInTheSealedHollowWhileTheDoubleIsShown) {
-  const SixthLandRun r = RunScene("Level 6 Evil", fs::path(TWOFOLD_TEST_FIXTURES) / "input/level6_evil_evil.json", 19,
+  const LandRun r = RunLevel6("Level 6 Evil", fs::path(TWOFOLD_TEST_FIXTURES) / "input/level6_evil_evil.json", 19,
                              {{}, 0}, "offstage");
   ASSERT_TRUE(r.dump.is_object());
   bool hero = false, doubleShown = false;
@@ -163,7 +144,7 @@ TEST(Level6Random, BothVariantsTakeAMinuteOfRandomInputCleanly) {
     const fs::path input = fs::temp_directory_path() / ("twofold-level6-random-" + std::to_string(c.seed) + "-" +
                                                         std::to_string(::getpid()) + ".json");
     std::ofstream(input) << events.dump();
-    const SixthLandRun r = RunScene(c.scene, input, 60, c.arrival, "random" + std::to_string(c.seed));
+    const LandRun r = RunLevel6(c.scene, input, 60, c.arrival, "random" + std::to_string(c.seed));
     fs::remove(input);
     ASSERT_TRUE(r.dump.is_object()) << c.scene;
     EXPECT_EQ(r.dump["sceneLoads"].front(), c.scene);
