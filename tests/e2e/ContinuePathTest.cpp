@@ -15,7 +15,8 @@
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-namespace {
+// Named: the e2e tests are built as one unit, where file-local helpers would meet.
+namespace continue_path {
 
 const json* Fields(const json& dump, const std::string& path, const std::string& type) {
   for (const json& o : dump["objects"])
@@ -105,4 +106,4 @@ TEST(ContinuePath, ThePausePanelsWayToTheMenuThenContinueResumesTheLand) {
   ExpectResumedLand(d, kLand);
 }
 
-}  // namespace
+}  // namespace continue_path

@@ -22,7 +22,8 @@
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-namespace {
+// Named: the e2e tests are built as one unit, where file-local helpers would meet.
+namespace whole_game {
 
 struct Step {
   std::string scene;
@@ -199,4 +200,4 @@ TEST_P(WholeGame, FromANewGameThroughEveryLandToItsEndingAndBackToTheMenu) {
 INSTANTIATE_TEST_SUITE_P(Paths, WholeGame, ::testing::ValuesIn(Paths()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace whole_game
