@@ -4,6 +4,9 @@
 content/scenes/level_2_good.json and level_2_evil.json (camera and parallax, the level template,
 villagers, gunners, the crusher, checkpoints, the pet's find and the way out, which bind events).
 
+The forest has its own tileset (content/art/forest, written here as maps/forest.tsj and forest_night.tsj
+with the ground tileset's colliders) and parallax (content/art/forestbg: canopy, trunks).
+
 The good variant is the forest by day: friendly creatures wander, the villager greets the hero and
 asks for her lost little one. The evil variant is the same forest at night after the hero's deeds:
 more enemies, a frightened villager, other lines.
@@ -206,8 +209,8 @@ def camera(evil):
                 strip("Sky", 0.0, 0.0, "sprites/bg/sky%s.png" % kind, "Background", 0),
                 {"name": "Moon" if evil else "Sun", "position": [5.5, 2.6], "scale": [0.6, 0.6],
                  "components": [sprite("sprites/bg/%s.png" % ("moon" if evil else "sun"), "Background", 1)]},
-                strip("Hills", 1.2, 0.25, "sprites/bg/hills%s.png" % kind, "Background", 2),
-                strip("Trees", 0.4, 0.55, "sprites/bg/trees%s.png" % kind, "Scenery", 0)]}
+                strip("Canopy", 1.2, 0.25, "sprites/forestbg/canopy%s.png" % kind, "Background", 2),
+                strip("Trunks", 0.4, 0.55, "sprites/forestbg/trunks%s.png" % kind, "Scenery", 0)]}
 
 
 def call(target, op, arg=None, component="GameManager"):
@@ -324,12 +327,23 @@ def scene(evil):
             "objects": objs}
 
 
+def tileset(name, image):
+    """The forest's tilesets: the ground tileset's cells and colliders over the forest's own sheets."""
+    with open(os.path.join(CONTENT, "maps", "ground.tsj")) as f:
+        ts = json.load(f)
+    ts["name"], ts["image"] = name, "../sprites/forest/%s.png" % image
+    return ts
+
+
 if __name__ == "__main__":
+    for name, image in (("forest", "forest"), ("forest_night", "forest_night")):
+        with open(os.path.join(CONTENT, "maps", name + ".tsj"), "w") as f:
+            json.dump(tileset(name, image), f, indent=1)
     for evil in (False, True):
         stem = "level2_evil" if evil else "level2_good"
         objs, _ = things(evil)
         with open(os.path.join(CONTENT, "maps", stem + ".tmj"), "w") as f:
-            json.dump(tmj(ground(), objs, "ground_dusk.tsj" if evil else "ground.tsj"), f, indent=1)
+            json.dump(tmj(ground(), objs, "forest_night.tsj" if evil else "forest.tsj"), f, indent=1)
         with open(os.path.join(CONTENT, "scenes", "level_2_%s.json" % ("evil" if evil else "good")), "w") as f:
             json.dump(scene(evil), f, indent=1)
         print("wrote", stem)
