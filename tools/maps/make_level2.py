@@ -289,7 +289,9 @@ def scene(evil):
                      "position": [wx(c), wy(r)], "scale": [-1, 1],
                      "overrides": [{"path": "Muzzle", "rotation": 180}]})
     # The crusher in its pit: two sly creatures thrown in finish its quest and free a stash of apples.
+    # Its counter shows from the remark on, when the hero has heard what it wants.
     objs.append({"name": "Crusher", "template": "templates/world/Crusher.json", "position": [wx(85.5), wy(13)],
+                 "overrides": [{"path": "Quest", "active": False}],
                  "fields": {"Crusher": {"questTargetTag": "Pest", "onQuestFinished": [
                      call("Level", "ShowScreenInfoText", "lvl2_crusher_done", component="UIManager"),
                      call("Level", "ActivationTrue", {"object": "Crusher Stash"}),
@@ -300,7 +302,9 @@ def scene(evil):
     objs.append({"name": "Crusher Remark", "position": [wx(81.5), wy(FLOOR) + 1.5], "layer": 2,
                  "components": [{"type": "BoxCollider", "fields": {"size": [1, 3], "isTrigger": True}},
                                 {"type": "DialogueTrigger", "fields": {"dialogues": [
-                                    line("hero", "lvl2_crusher_01"), line("hero", "lvl2_crusher_02")]}}]})
+                                    line("hero", "lvl2_crusher_01"), line("hero", "lvl2_crusher_02")]}},
+                                {"type": "TriggerAnAction", "fields": {"actionEnter": [
+                                    call("Level", "ActivationTrue", {"object": "Crusher/Quest"})]}}]})
     # The pet, high above the path: found when the hero reaches it.
     objs.append({"name": "Pet Found", "position": [wx(130.5), wy(1) + 1], "layer": 2,
                  "components": [{"type": "BoxCollider", "fields": {"size": [3, 2], "isTrigger": True}},
