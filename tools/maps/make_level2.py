@@ -302,9 +302,13 @@ def scene(evil):
     objs.append({"name": "Crusher Remark", "position": [wx(81.5), wy(FLOOR) + 1.5], "layer": 2,
                  "components": [{"type": "BoxCollider", "fields": {"size": [1, 3], "isTrigger": True}},
                                 {"type": "DialogueTrigger", "fields": {"dialogues": [
-                                    line("hero", "lvl2_crusher_01"), line("hero", "lvl2_crusher_02")]}},
+                                    line("hero", "lvl2_crusher_01"), line("hero", "lvl2_crusher_02")]}}]})
+    # Beside the remark, which removes itself once it has spoken.
+    objs.append({"name": "Crusher Sighted", "position": [wx(81.5), wy(FLOOR) + 1.5], "layer": 2,
+                 "components": [{"type": "BoxCollider", "fields": {"size": [1, 3], "isTrigger": True}},
                                 {"type": "TriggerAnAction", "fields": {"actionEnter": [
-                                    call("Level", "ActivationTrue", {"object": "Crusher/Quest"})]}}]})
+                                    call("Level", "ActivationTrue", {"object": "Crusher/Quest"}),
+                                    call("Level", "DestroyThis", {"object": "Crusher Sighted"})]}}]})
     # The pet, high above the path: found when the hero reaches it.
     objs.append({"name": "Pet Found", "position": [wx(130.5), wy(1) + 1], "layer": 2,
                  "components": [{"type": "BoxCollider", "fields": {"size": [3, 2], "isTrigger": True}},
