@@ -33,7 +33,7 @@ LandRun RunLevel2(const std::string& scene, const fs::path& input, int seconds, 
   return testsupport::RunLand(scene, input, seconds, values, "level2-" + tag);
 }
 
-struct Path {
+struct ForestRun {
   const char* name;
   const char* scene;
   const char* script;
@@ -42,12 +42,12 @@ struct Path {
   int verdict;  // Level02 as stored: 1 good, 0 evil
 };
 
-void PrintTo(const Path& p, std::ostream* os) { *os << p.scene << " with " << p.script; }
+void PrintTo(const ForestRun& p, std::ostream* os) { *os << p.scene << " with " << p.script; }
 
-class Level2Path : public ::testing::TestWithParam<Path> {};
+class Level2Path : public ::testing::TestWithParam<ForestRun> {};
 
 TEST_P(Level2Path, EndsInTheVariantTheMeterPicks) {
-  const Path& p = GetParam();
+  const ForestRun& p = GetParam();
   const LandRun r = RunLevel2(p.scene, fs::path(TWOFOLD_TEST_FIXTURES) / "input" / p.script, p.seconds, p.name);
   ASSERT_TRUE(r.dump.is_object());
   ASSERT_TRUE(r.prefs.contains("/values/Level02/int"_json_pointer)) << "no verdict stored: " << r.prefs.dump();
@@ -84,8 +84,8 @@ TEST_P(Level2Path, EndsInTheVariantTheMeterPicks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, Level2Path,
-    ::testing::Values(Path{"good_good", "Level 2 Good", "level2_good_path.json", 58, "Level 3 Good", 1},
-                      Path{"good_evil", "Level 2 Good", "level2_good_evil.json", 72, "Level 3 Evil", 0}),
+    ::testing::Values(ForestRun{"good_good", "Level 2 Good", "level2_good_path.json", 58, "Level 3 Good", 1},
+                      ForestRun{"good_evil", "Level 2 Good", "level2_good_evil.json", 72, "Level 3 Evil", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A minute of random presses of every game key and random stick values.
