@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 // weakest throw, fall into its mouth, and the stash of apples comes out.
 TEST(Level5Crusher, TheThievesThrownFromTheirShelfFinishTheQuest) {
   const LandRun r =
-      RunScene("Level 5 Good", fs::path(TWOFOLD_TEST_FIXTURES) / "input/level5_good_crusher.json", 40.5, "crusher");
+      RunLevel5("Level 5 Good", fs::path(TWOFOLD_TEST_FIXTURES) / "input/level5_good_crusher.json", 40.5, "crusher");
   ASSERT_TRUE(r.dump.is_object());
   bool stashOut = false;
   for (const json& o : r.dump["objects"])
