@@ -45,13 +45,12 @@ def S(i, col):
     return 18 * i + col
 
 
-PITS = [(S(1, 7), S(1, 9)), (S(8, 2), S(8, 4)), (S(8, 13), S(8, 15)), (S(9, 9), S(9, 10))]
+PITS = [(S(1, 7), S(1, 9)), (S(8, 2), S(8, 3)), (S(8, 14), S(8, 16)), (S(9, 9), S(9, 10))]
 LEDGES = [  # (first column, last column, top row): solid from the top row down to the ground
     (S(0, 13), S(0, 14), 5),        # the first step up: one jump
     (S(5, 4), S(5, 6), 4),          # the floor button's ledge: the double jump
     (S(6, 6), S(6, 7), 6),          # gravestones' mound, with a bomb on it
-    (S(10, 3), S(10, 4), 5),        # steps to the second floor button
-    (S(10, 5), S(10, 6), 3),
+    (S(10, 4), S(10, 6), 4),        # the second floor button's ledge
 ]
 
 
@@ -127,8 +126,8 @@ def things(evil):
     for c in (S(7, 7), S(7, 12)):
         apple(c, FLOOR - 1)
     # 8: a pendulum over the ground between two pits.
-    t.add("Pendulum 2", "props/Pendulum", S(8, 10), 3)
-    for c in (S(8, 3), S(8, 4), S(8, 14), S(8, 15)):
+    t.add("Pendulum 2", "props/Pendulum", S(8, 9.5), 3)
+    for c in (S(8, 2.5), S(8, 3.5), S(8, 15), S(8, 16)):
         apple(c, 5)
     # 9: a gunner on its perch, a pit and an enemy.
     t.add("Enemy 2", "creatures/Enemy", S(9, 14.5), FLOOR, still)
@@ -136,9 +135,10 @@ def things(evil):
     apple(S(9, 10.5), 5)
     # 10: a second button up the steps opens the last gate.
     gate = t.add("Gate 2", "world/Platform", S(10, 13.5), FLOOR)
-    t.add("Platform Button 2", "world/PlatformButton", S(10, 5.5), 3, [prop("PlatformButton.platform", gate, "object")])
+    t.add("Platform Button 2", "world/PlatformButton", S(10, 5.5), 4, [prop("PlatformButton.platform", gate, "object")])
     t.add("Zombie 4", "creatures/Zombie", S(10, 16.5), FLOOR)
-    apple(S(10, 3.5), 4)
+    apple(S(10, 4.5), 3)
+    apple(S(10, 6.5), 3)
     # 11: the way out.
     for c in (S(11, 4.5), S(11, 5.5), S(11, 6.5)):
         apple(c, FLOOR - 1)
@@ -159,7 +159,7 @@ def things(evil):
         for i, (c, r) in enumerate(((S(0, 1.5), FLOOR), (S(4, 15.5), 4), (S(4, 16.5), 4),
                                     (S(11, 7.5), 4), (S(11, 8.5), 4), (S(11, 9.5), 4))):
             t.add("Friendly %d" % (i + 1), "creatures/Friendly", c, r, still)
-        for i, (c, r) in enumerate(((S(0, 1.5), 3), (S(11, 8.5), 1))):
+        for i, (c, r) in enumerate(((S(0, 1.5), 5), (S(11, 8.5), 1))):
             t.add("Butterfly %d" % (i + 1), "creatures/Butterfly", c, r)
         for i, c in enumerate((S(11, 6.5), S(11, 10.5))):
             t.add("Frog %d" % (i + 1), "creatures/Frog", c, 4, [prop("FrogMovement.direction", 0, "int")])

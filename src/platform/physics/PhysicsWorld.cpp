@@ -284,6 +284,9 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     fd.restitution = s.mat.bounciness;
     fd.userData.pointer = Pack(index, s.gen);
     s.fixture = target->CreateFixture(&fd);
+    // A resting body is skipped by the contact update, so a hit area switched on over something static
+    // would never meet it: a new shape wakes its body.
+    if (target->GetType() != b2_staticBody) target->SetAwake(true);
     if (s.bodySlot >= 0) ApplyMass(s.bodySlot);
   }
 

@@ -198,6 +198,23 @@ TEST_F(PhysicsFixture, SwitchingAColliderOffEndsItsTouchesForTheOtherSideOnly) {
   EXPECT_EQ(onArea.count("enter Crate"), 2);
 }
 
+// The sword's case: a hit area on a body that has come to rest, switched on over something without a
+// body of its own (a villager, a wall), must still meet it.
+TEST_F(PhysicsFixture, AHitAreaSwitchedOnOnARestingBodyMeetsStaticColliders) {
+  Ground();
+  SceneObject& post = Box("Post", {1.2f, 1}, {0.8f, 2}, false);
+  auto& onPost = post.AddComponent<Recorder>();
+  SceneObject& hero = Box("Hero", {0, 0.5f}, {0.6f, 1}, true);
+  SceneObject& hit = Box("Hit", {0.9f, 0.5f}, {0.9f, 1}, false, &hero);
+  hit.GetComponent<BoxCollider>()->isTrigger = true;
+  hit.SetActive(false);
+  Steps(150);  // three seconds standing still: long enough to fall asleep
+  ASSERT_EQ(onPost.count("enter Hit"), 0);
+  hit.SetActive(true);
+  Steps(2);
+  EXPECT_EQ(onPost.count("enter Hit"), 1);
+}
+
 TEST_F(PhysicsFixture, DestroyedColliderTakesPartInNoFurtherEvent) {
   SceneObject& ground = Ground();
   SceneObject& box = Box("Crate", {0, 0.6f}, {1, 1}, true);
