@@ -104,6 +104,27 @@ TEST_F(PhysicsFixture, TriggerEntersStaysEveryStepAndLeaves) {
   EXPECT_EQ(onArea.count("begin Walker"), 0);  // a trigger area pushes nothing
 }
 
+// The hero's sword: a hit area on a body that has come to rest, switched on for a moment per swing
+// over a target without a body of its own. Every swing must touch it again.
+TEST_F(PhysicsFixture, AHitAreaSwitchedOnOnABodyAtRestEntersEverySwing) {
+  Ground();
+  SceneObject& hero = Box("Hero", {0, 0.5f}, {1, 1}, true);
+  SceneObject& target = Box("Target", {1.2f, 0.75f}, {0.5f, 1.5f}, false);
+  SceneObject& sword = Box("Sword", {1.0f, 0.5f}, {1, 1}, false, &hero);
+  sword.GetComponent<BoxCollider>()->isTrigger = true;
+  auto& onTarget = target.AddComponent<Recorder>();
+  sword.SetActive(false);
+  Steps(100);  // two seconds standing still: long enough for the body to fall asleep
+  for (int swing = 1; swing <= 3; ++swing) {
+    sword.SetActive(true);
+    Steps(10);
+    sword.SetActive(false);
+    Steps(40);
+    EXPECT_EQ(onTarget.count("enter Sword"), swing) << "swing " << swing;
+    EXPECT_EQ(onTarget.count("leave Sword"), swing) << "swing " << swing;
+  }
+}
+
 TEST_F(PhysicsFixture, RayMaskAndTriggers) {
   Box("Ignored", {0, -1}, {4, 1}, false).SetLayer(2);
   Box("Floor", {0, -3}, {4, 1}, false);
@@ -196,23 +217,6 @@ TEST_F(PhysicsFixture, SwitchingAColliderOffEndsItsTouchesForTheOtherSideOnly) {
   Steps(15);
   EXPECT_EQ(onGround.count("begin Crate"), 2);
   EXPECT_EQ(onArea.count("enter Crate"), 2);
-}
-
-// The sword's case: a hit area on a body that has come to rest, switched on over something without a
-// body of its own (a villager, a wall), must still meet it.
-TEST_F(PhysicsFixture, AHitAreaSwitchedOnOnARestingBodyMeetsStaticColliders) {
-  Ground();
-  SceneObject& post = Box("Post", {1.2f, 1}, {0.8f, 2}, false);
-  auto& onPost = post.AddComponent<Recorder>();
-  SceneObject& hero = Box("Hero", {0, 0.5f}, {0.6f, 1}, true);
-  SceneObject& hit = Box("Hit", {0.9f, 0.5f}, {0.9f, 1}, false, &hero);
-  hit.GetComponent<BoxCollider>()->isTrigger = true;
-  hit.SetActive(false);
-  Steps(150);  // three seconds standing still: long enough to fall asleep
-  ASSERT_EQ(onPost.count("enter Hit"), 0);
-  hit.SetActive(true);
-  Steps(2);
-  EXPECT_EQ(onPost.count("enter Hit"), 1);
 }
 
 TEST_F(PhysicsFixture, DestroyedColliderTakesPartInNoFurtherEvent) {
