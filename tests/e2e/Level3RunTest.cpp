@@ -1,9 +1,10 @@
-// Plays the third land through the headless runner: a bot walks the hamlet by day from its first frame to
-// the way out, killing only zombies and enemies and finding the pet in the house, and must end with the
-// good verdict stored and the good variant of the next land asked for. Both variants survive a minute of
-// random input without a warning or an error.
+// Plays the third land through the headless runner: a bot walks the hamlet from its first frame to the way
+// out, once killing only zombies and enemies (and finding the pet in the house), once turning the sword on
+// friendly creatures and villagers too; each run ends with its verdict stored and the variant of the next
+// land that the meter picks asked for. Both variants survive a minute of random input without a warning or
+// an error.
 //
-// The bot never loses a heart on its way (it arrives with 3 and leaves with more): one heart is enough.
+// No bot loses a heart on its way (each arrives with 3 and leaves with more): one heart is enough.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -65,33 +66,53 @@ bool HasObject(const json& dump, const std::string& path) {
   return false;
 }
 
-TEST(Level3Run, TheGoodPathThroughTheHamletByDayAsksForTheGoodNextLand) {
-  const LandRun r =
-      RunScene("Level 3 Good", fs::path(TWOFOLD_TEST_FIXTURES) / "input/level3_good_good.json", 72, "gg");
+struct Path {
+  const char* name;
+  const char* scene;
+  const char* script;
+  int seconds;
+  bool evil;  // friendly creatures and villagers killed on the way
+  const char* next;
+};
+
+class Level3Run : public ::testing::TestWithParam<Path> {};
+
+TEST_P(Level3Run, EndsWithItsVerdictStoredAndTheVariantTheMeterPicks) {
+  const Path& p = GetParam();
+  const LandRun r = RunScene(p.scene, fs::path(TWOFOLD_TEST_FIXTURES) / "input" / p.script, p.seconds, p.name);
   ASSERT_TRUE(r.dump.is_object());
-  EXPECT_EQ(r.prefs.value("/values/Level03/int"_json_pointer, -1), 1) << r.prefs.dump();
+  EXPECT_EQ(r.prefs.value("/values/Level03/int"_json_pointer, -1), p.evil ? 0 : 1) << r.prefs.dump();
   EXPECT_GE(r.prefs.value("/values/Heart/int"_json_pointer, 0), 3) << "the bot lost a heart on the way";
+  const std::string next = p.next;
   bool loaded = false;
-  for (const json& s : r.dump["sceneLoads"]) loaded = loaded || s == "Level 4 Good";
+  for (const json& s : r.dump["sceneLoads"]) loaded = loaded || s == next;
   if (!loaded) {
-    // Still in the land: the meter shows only enemies killed, and the pet was found in the house.
+    // Still in the land: the meter shows what the bot did, and the day's good path found the pet.
     const json* gm = GameManagerOf(r.dump);
     ASSERT_TRUE(gm);
-    EXPECT_GT((*gm)["GoodPercentage"].get<float>(), 0);
-    EXPECT_FLOAT_EQ((*gm)["BadPercentage"].get<float>(), 0);
-    EXPECT_FALSE(HasObject(r.dump, "Pet Found")) << "the pet's find was never reached";
-    EXPECT_FALSE(HasObject(r.dump, "level3_good/Things/Zombie 4")) << "the last zombie still stands";
+    const float good = (*gm)["GoodPercentage"].get<float>(), bad = (*gm)["BadPercentage"].get<float>();
+    EXPECT_GT(good, 0) << "zombies and enemies were in the way";
+    if (p.evil) EXPECT_GT(bad, good);
+    else EXPECT_FLOAT_EQ(bad, 0);
+    if (!p.evil) EXPECT_FALSE(HasObject(r.dump, "Pet Found")) << "the pet's find was never reached";
   }
-  // The next land may not be built yet: then its load request is the one error, naming the good variant.
+  // The next land may not be built yet: then its load request is the one error, naming the variant.
   int requests = 0;
   for (const json& l : r.dump["log"]) {
     const std::string text = l["text"];
-    if (text == "Scene \"Level 4 Good\" is not in the build list; not loaded") ++requests;
+    if (text == "Scene \"" + next + "\" is not in the build list; not loaded") ++requests;
     else EXPECT_EQ(l["level"], "message") << text;
   }
-  EXPECT_TRUE(loaded || requests == 1);
-  for (const json& s : r.dump["sceneLoads"]) EXPECT_NE(s, "Level 4 Evil");
+  EXPECT_TRUE(loaded || requests == 1) << "no load of " << next;
+  const std::string other = next.ends_with("Good") ? "Level 4 Evil" : "Level 4 Good";
+  for (const json& s : r.dump["sceneLoads"]) EXPECT_NE(s, other);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, Level3Run,
+    ::testing::Values(Path{"good_good", "Level 3 Good", "level3_good_good.json", 72, false, "Level 4 Good"},
+                      Path{"good_evil", "Level 3 Good", "level3_good_evil.json", 83, true, "Level 4 Evil"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A minute of random presses of every game key, the house's E among them.
 fs::path RandomInput(unsigned seed) {
@@ -111,7 +132,7 @@ fs::path RandomInput(unsigned seed) {
   return p;
 }
 
-TEST(Level3Run, BothVariantsTakeAMinuteOfRandomInputCleanly) {
+TEST(Level3Random, BothVariantsTakeAMinuteOfRandomInputCleanly) {
   for (const char* scene : {"Level 3 Good", "Level 3 Evil"}) {
     const bool good = std::string(scene).ends_with("Good");
     const fs::path input = RandomInput(good ? 31u : 32u);

@@ -13,7 +13,8 @@ the way out.
 
 The good variant is the hamlet by day: friendly creatures keep to the corners, a greeter at the gate,
 the villager asks for her little one. The evil variant is the same hamlet at night after the hero's
-deeds: more zombies and gunners, the greeter gone, a frightened villager with other lines.
+deeds: more zombies, the greeter gone, a frightened villager with other lines, the creatures hiding
+in the house.
 
 After this first cut the .tmj files are the source for the layout: open them in Tiled and edit them
 there (keep Map > Tile Layer Format at CSV). Run this again only to start over.
@@ -144,12 +145,10 @@ def things(evil):
         apple(c, FLOOR - 1)
     if evil:
         # The night brings more of them.
-        for name, c in (("Night Zombie 1", S(1, 16.5)), ("Night Zombie 2", S(4, 14.5)),
-                        ("Night Zombie 3", S(6, 8.5)), ("Night Zombie 4", S(8, 16.5)),
-                        ("Night Zombie 5", S(11, 9.5))):
+        for name, c in (("Night Zombie 1", S(1, 16.5)), ("Night Zombie 2", S(5, 14)),
+                        ("Night Zombie 3", S(6, 3)), ("Night Zombie 4", S(10, 11.5))):
             t.add(name, "creatures/Zombie", c, FLOOR)
-        for name, c in (("Night Enemy 1", S(2, 12.5)), ("Night Enemy 2", S(7, 16.8)), ("Night Enemy 3", S(9, 16.5))):
-            t.add(name, "creatures/Enemy", c, FLOOR, still)
+        t.add("Night Enemy 1", "creatures/Enemy", S(2, 12.5), FLOOR, still)
         # Frightened friendly creatures cower on the beams and behind the start.
         for i, (c, r) in enumerate(((S(0, 1.5), FLOOR), (S(4, 15.5), 4), (S(4, 16.5), 4), (S(11, 7.5), 4),
                                     (S(11, 9.5), 4))):
@@ -259,10 +258,10 @@ def scene(evil):
                  "position": [wx(S(4, 10.5)) + 5, wy(FLOOR) - 40],
                  "fields": {"EntityMovement": {"direction": 0}}})
     if evil:
-        # At night the hamlet's creatures hide from the hero in the house.
-        for i in range(6):
+        # At night the hamlet's creatures hide from the hero in the corners of the house.
+        for i, dx in enumerate((-8.6, -7.5, -6.4, -5.3, 6.7, 7.8)):
             objs.append({"name": "Hiding %d" % (i + 1), "template": "templates/creatures/Friendly.json",
-                         "position": [wx(S(4, 10.5)) - 1.5 + 1.1 * i, wy(FLOOR) - 40],
+                         "position": [wx(S(4, 10.5)) + dx, wy(FLOOR) - 40],
                          "fields": {"EntityMovement": {"direction": 0}}})
     objs.append({"name": "Pet Found", "position": [wx(S(4, 10.5)) + 5, wy(FLOOR) - 40 + 1], "layer": 2,
                  "components": [{"type": "BoxCollider", "fields": {"size": [3, 2], "isTrigger": True}},
@@ -271,10 +270,13 @@ def scene(evil):
                                     call("Level", "ShowScreenInfoText", "lvl3_pet_found", component="UIManager"),
                                     call("Level", "DestroyThis", {"object": "Pet Found"})]}}]})
     # Gunners on their perches, facing the way the hero comes from.
-    gunners = [(S(3, 11.5), 4), (S(9, 5.5), 4)] + ([(S(6, 16.5), FLOOR), (S(11, 15.5), FLOOR)] if evil else [])
+    # A shot dies before it leaves the gunner's screen: what the player cannot see must not hit.
+    gunners = [(S(3, 11.5), 4), (S(9, 5.5), 4)]
     for i, (c, r) in enumerate(gunners):
+        reach = c - 18 * (c // 18) - 0.5
         objs.append({"name": "Gunner %d" % (i + 1), "template": "templates/creatures/Gunner.json",
                      "position": [wx(c), wy(r)], "scale": [-1, 1],
+                     "fields": {"EnemyWithGun": {"lifetime": round(min(2.5, reach / 4), 2)}},
                      "overrides": [{"path": "Muzzle", "rotation": 180}]})
     # A first word about the traps, said once.
     objs.append({"name": "Trap Remark", "position": [wx(S(2, 3.5)), wy(FLOOR) + 1.5], "layer": 2,
@@ -291,8 +293,8 @@ def scene(evil):
                                     call("Level", "DestroyThis", {"object": "Level End"})]}}],
                  "children": [{"name": "Sign", "position": [0, 1],
                                "components": [sprite("sprites/levels/way_out.png", "Props", 0)]}]})
-    about = ("The third land by night, after the hero's evil deeds: more zombies and gunners, the greeter gone, "
-             "a frightened villager." if evil else
+    about = ("The third land by night, after the hero's evil deeds: more zombies, the greeter gone, a frightened "
+             "villager, the creatures hiding in the house." if evil else
              "The third land by day, a hamlet under the cliffs in twelve fixed screens: zombies, pendulums, "
              "guillotines, floor buttons that open gates, a villager and her lost little one, a house with a pet inside.")
     return {"_about": about + " Layout in maps/%s.tmj (edit it in Tiled); made by tools/maps/make_level3.py." % stem,
