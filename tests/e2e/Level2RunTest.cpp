@@ -62,19 +62,29 @@ const json* GameManagerOf(const json& dump) {
 TEST(Level2Run, TheGoodPathThroughTheDayForestAsksForTheGoodNextLand) {
   const LandRun r = RunScene("Level 2 Good", fs::path(TWOFOLD_TEST_FIXTURES) / "input/level2_good_path.json", 58, "good");
   ASSERT_TRUE(r.dump.is_object());
-  const json* gm = GameManagerOf(r.dump);
-  ASSERT_TRUE(gm);
-  EXPECT_GT((*gm)["GoodPercentage"].get<float>(), 0) << "the bot killed enemies on its way";
-  EXPECT_FLOAT_EQ((*gm)["BadPercentage"].get<float>(), 0) << "and no friendly creature";
   EXPECT_EQ(r.prefs.value("/values/Level02/int"_json_pointer, 0), 1) << r.prefs.dump();
-  // The next land is not built yet: its load request shows as the one error, naming the good variant.
+  bool loaded = false;
+  for (const json& s : r.dump["sceneLoads"]) {
+    loaded = loaded || s == "Level 3 Good";
+    EXPECT_NE(s, "Level 3 Evil");
+  }
+  if (loaded) {
+    // The dump then shows the next land's own manager; the verdict above carries the meter's outcome.
+    EXPECT_EQ(r.prefs.value("/values/SavedLevel/string"_json_pointer, ""), "Level 3 Good");
+  } else {
+    const json* gm = GameManagerOf(r.dump);
+    ASSERT_TRUE(gm);
+    EXPECT_GT((*gm)["GoodPercentage"].get<float>(), 0) << "the bot killed enemies on its way";
+    EXPECT_FLOAT_EQ((*gm)["BadPercentage"].get<float>(), 0) << "and no friendly creature";
+  }
+  // Where the next land is not built yet, its load request is the one error, naming the good variant.
   int requests = 0;
   for (const json& l : r.dump["log"]) {
     const std::string text = l["text"];
     if (text == "Scene \"Level 3 Good\" is not in the build list; not loaded") ++requests;
     else EXPECT_EQ(l["level"], "message") << text;
   }
-  EXPECT_EQ(requests, 1);
+  EXPECT_TRUE(loaded || requests == 1);
 }
 
 // A minute of random presses of every game key and random stick values.

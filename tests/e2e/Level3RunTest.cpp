@@ -87,7 +87,7 @@ TEST_P(Level3Run, EndsWithItsVerdictStoredAndTheVariantTheMeterPicks) {
   bool loaded = false;
   for (const json& s : r.dump["sceneLoads"]) loaded = loaded || s == next;
   if (!loaded) {
-    // Still in the land: the meter shows what the bot did, and the day's good path found the pet.
+    // Still in the land: the meter shows what the bot did, and the good paths found the pet.
     const json* gm = GameManagerOf(r.dump);
     ASSERT_TRUE(gm);
     const float good = (*gm)["GoodPercentage"].get<float>(), bad = (*gm)["BadPercentage"].get<float>();
@@ -111,7 +111,9 @@ TEST_P(Level3Run, EndsWithItsVerdictStoredAndTheVariantTheMeterPicks) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, Level3Run,
     ::testing::Values(Path{"good_good", "Level 3 Good", "level3_good_good.json", 72, false, "Level 4 Good"},
-                      Path{"good_evil", "Level 3 Good", "level3_good_evil.json", 83, true, "Level 4 Evil"}),
+                      Path{"good_evil", "Level 3 Good", "level3_good_evil.json", 83, true, "Level 4 Evil"},
+                      Path{"evil_good", "Level 3 Evil", "level3_evil_good.json", 76, false, "Level 4 Good"},
+                      Path{"evil_evil", "Level 3 Evil", "level3_evil_evil.json", 92, true, "Level 4 Evil"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A minute of random presses of every game key, the house's E among them.
