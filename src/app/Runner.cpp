@@ -7,6 +7,7 @@
 
 #include "app/FrameStats.h"
 #include "app/Services.h"
+#include "game/core/SaveSystem.h"
 #include "platform/serialization/Dump.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -26,11 +27,12 @@ const char* Usage() {
          "               [--seed N] [--data-dir DIR] [--content DIR] [--dump FILE] [--log FILE] [--quiet]\n"
          "               [--input FILE] [--screenshot FILE] [--screenshot-every S] [--fullscreen]\n"
          "               [--language CODE] [--frame-hashes FILE] [--ads test|off] [--stats FILE]\n"
-         "               [--fps-cap N] [--renderer auto|software|NAME]\n"
+         "               [--fps-cap N] [--renderer auto|software|NAME] [--pets N]\n"
          "Without --headless the game opens a window and runs in real time (F11: fullscreen), at most\n"
          "--fps-cap frames a second (0: the display's refresh rate, the default unless the FrameCap\n"
          "setting says otherwise). --stats writes the run's frame times (median, p95, p99, max of the\n"
-         "whole frame and of its simulation, animation and drawing); headless, it draws every frame.\n";
+         "whole frame and of its simulation, animation and drawing); headless, it draws every frame.\n"
+         "--pets starts the run with that many pets found, as a player reaching a later land has them.\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::string& error) {
@@ -105,6 +107,10 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
     } else if (a == "--seed") {
       if (!(v = value(i)) || !number(*v, d)) return false;
       o.seed = static_cast<unsigned long long>(d);
+    } else if (a == "--pets") {
+      if (!(v = value(i)) || !number(*v, d)) return false;
+      if (d < 0 || d != std::floor(d)) { error = "--pets must be a whole number, 0 or more"; return false; }
+      o.pets = static_cast<int>(d);
     } else {
       error = "unknown option " + a;
       return false;
@@ -114,6 +120,8 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
 }
 
 int Run(const RunnerOptions& o) {
+  FrameStats stats;
+  stats.startup.begun = FrameStats::Now();
   if (o.quiet) Log::SetConsole(false);
   if (!o.logFile.empty()) Log::SetFile(o.logFile);
   platform::EngineConfig config;
@@ -124,6 +132,7 @@ int Run(const RunnerOptions& o) {
   config.renderer = o.renderer;
   Engine engine(config);
   CreateServices(engine, o.ads);
+  stats.startup.services = FrameStats::Now();
   auto& input = engine.Get<platform::Input>();
   auto& renderer = engine.Get<platform::Renderer>();
   // Progress reaches the disk whenever the player leaves the window or the app goes to the background.
@@ -138,8 +147,11 @@ int Run(const RunnerOptions& o) {
     Log::Error("The build list is empty");
     return 2;
   }
+  // The pet count lives in memory for a whole run, so a run that starts at a later land is told it.
+  game::SaveSystem::PetCount = o.pets;
   const std::string first = o.scene.empty() ? engine.scenes().NameAt(0) : o.scene;
   if (!engine.LoadSceneNow(first)) return 2;
+  stats.startup.sceneLoaded = FrameStats::Now();
 
   if (o.screenshotEvery > 0 && o.screenshotFile.empty()) {
     Log::Error("--screenshot-every needs --screenshot FILE");
@@ -171,7 +183,15 @@ int Run(const RunnerOptions& o) {
       return 3;
     }
   }
-  FrameStats stats;
+  // The first frame is shown when its drawing (presenting included) ends.
+  double firstFrameStart = -1;
+  auto noteFirstFrame = [&] {
+    if (engine.time().frameCount == 0) firstFrameStart = FrameStats::Now();
+    else if (engine.time().frameCount == 1 && stats.startup.firstFrameShown < 0) {
+      const platform::FrameCost& c = engine.lastFrameCost();
+      stats.startup.firstFrameShown = firstFrameStart + c.simulation + c.animation + c.drawing;
+    }
+  };
   long frames = o.frames ? *o.frames : o.seconds ? std::lround(*o.seconds / o.frameTime) : -1;
   if (o.headless || !renderer.windowed()) {
     if (frames < 0) frames = std::lround(10.0f / o.frameTime);
@@ -180,7 +200,9 @@ int Run(const RunnerOptions& o) {
       const double after = engine.time().unscaledTime + std::min(o.frameTime, engine.time().maxFrameTime);
       renderer.SetDrawing(!o.statsFile.empty() || (!o.screenshotFile.empty() && f == frames - 1) ||
                           (o.screenshotEvery > 0 && after + 1e-6 >= nextShot));
+      noteFirstFrame();
       engine.RunFrame(o.frameTime);
+      noteFirstFrame();
       if (!o.statsFile.empty()) stats.Add(engine.lastFrameCost());
       if (hashes.is_open()) hashes << platform::DumpHash(engine) << "\n";
       // Offscreen, the drawn frame stays readable until the next one draws.
@@ -204,6 +226,7 @@ int Run(const RunnerOptions& o) {
     const double limit = pace.limitSeconds;
     double lastElapsed = -1;
     platform::RunRealTime(engine, pace, [&](double elapsed) {
+      noteFirstFrame();
       // The cost of the frame before this one, and the time between their starts.
       if (!o.statsFile.empty() && lastElapsed >= 0) stats.Add(engine.lastFrameCost(), elapsed - lastElapsed);
       lastElapsed = elapsed;
@@ -214,6 +237,7 @@ int Run(const RunnerOptions& o) {
       }
     });
   }
+  noteFirstFrame();
   if (!o.statsFile.empty() && !stats.Write(o.statsFile)) {
     Log::Error("Stats file {} cannot be written", o.statsFile);
     return 3;

@@ -49,6 +49,8 @@ TEST(HeadlessRunner, RejectsBadOptionsAndUnknownScenes) {
   EXPECT_EQ(RunGame("--frames"), 2);
   EXPECT_EQ(RunGame("--frame-time -1"), 2);
   EXPECT_EQ(RunGame("--bogus"), 2);
+  EXPECT_EQ(RunGame("--pets -1"), 2);
+  EXPECT_EQ(RunGame("--pets 1.5"), 2);
   EXPECT_EQ(RunGame("--scene \"No Such Scene\" --frames 1"), 2);
 }
 

@@ -4,9 +4,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
@@ -18,6 +21,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/WorldDrawable.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 
 namespace platform {
 namespace {
@@ -135,6 +139,23 @@ bool Renderer::IsSoftwareGl(SDL_Renderer* renderer) {
   return false;
 }
 
+namespace {
+// False only where a device node proves there is none (Linux: no DRM render node, no NVIDIA device);
+// elsewhere the OpenGL probe decides.
+bool HasGraphicsDevice() {
+#ifdef __linux__
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0 || e.path().filename().string().rfind("card", 0) == 0)
+      return true;
+  return false;
+#else
+  return true;
+#endif
+}
+}  // namespace
+
 void Renderer::OpenWindow() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Error("No video: {}; drawing offscreen", SDL_GetError());
@@ -159,6 +180,11 @@ void Renderer::OpenWindow() {
     if (!window_) Log::Error("The window cannot open: {}; drawing offscreen", SDL_GetError());
     return window_ != nullptr;
   };
+  // Without a graphics device OpenGL can only be emulated: no need to pay for a context to find out.
+  if (choice == "auto" && !HasGraphicsDevice()) {
+    Log::Message("No graphics device: drawing with SDL's software renderer");
+    choice = "software";
+  }
   // A pure software renderer: without this, SDL still presents its pixels through OpenGL.
   if (choice == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!open()) return;
@@ -242,6 +268,7 @@ void Renderer::SetOffscreenSize(int w, int h) {
   // Textures belong to the renderer: they go with it.
   ReleaseTextures();
   if (renderer_) SDL_DestroyRenderer(renderer_);
+  ++generation_;
   if (offscreen_) SDL_FreeSurface(offscreen_);
   width_ = w;
   height_ = h;
@@ -257,15 +284,51 @@ void Renderer::SetFullscreen(bool on) {
   RefreshOutputSize();
 }
 
-Renderer::Texture* Renderer::LoadTexture(const std::string& file) {
-  auto it = textures_.find(file);
-  if (it != textures_.end()) return it->second.texture ? &it->second : nullptr;
+namespace {
+// Safe on any thread: SDL_image and the surface calls keep no shared state once IMG_Init has run.
+SDL_Surface* DecodePicture(const std::string& path) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) return nullptr;
+  // The offscreen frame's own layout: blits between equal layouts take the fast path.
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  return argb;
+}
+}  // namespace
+
+void Renderer::Preload(const std::vector<std::string>& files) {
+  if (!renderer_) return;
+  std::vector<std::string> wanted;
+  for (const std::string& f : files)
+    if (!textures_.count(f) && IsContentRelativePath(f) && std::find(wanted.begin(), wanted.end(), f) == wanted.end())
+      wanted.push_back(f);
+  if (wanted.size() < 2) return;
+  std::vector<SDL_Surface*> decoded(wanted.size(), nullptr);
+  const size_t workers = std::min<size_t>({wanted.size(), std::max(2u, std::thread::hardware_concurrency()) - 1, 4});
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> threads;
+  for (size_t w = 0; w < workers; ++w)
+    threads.emplace_back([&] {
+      for (size_t i = next++; i < wanted.size(); i = next++) decoded[i] = DecodePicture(engine_.ContentPath(wanted[i]));
+    });
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < wanted.size(); ++i)
+    if (decoded[i]) AddTexture(wanted[i], decoded[i]);
+}
+
+void Renderer::SceneLoaded() {
+  if (!drawing_ && !window_) return;  // a headless run that draws nothing now reads what it draws later
+  std::vector<std::string> files;
+  for (Sprite* s : engine_.scene().FindComponents<Sprite>())
+    if (s->sprite) files.push_back(s->sprite.File());
+  for (Image* i : engine_.scene().FindComponents<Image>())
+    if (i->sprite) files.push_back(i->sprite.File());
+  Preload(files);
+}
+
+Renderer::Texture* Renderer::AddTexture(const std::string& file, SDL_Surface* surface) {
   Texture t;
-  if (SDL_Surface* loaded = IMG_Load(engine_.ContentPath(file).c_str())) {
-    // The offscreen frame's own layout: blits between equal layouts take the fast path.
-    t.surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-  }
+  t.surface = surface;
   if (t.surface) {
     t.texture = SDL_CreateTextureFromSurface(renderer_, t.surface);
     t.w = t.surface->w;
@@ -274,6 +337,12 @@ Renderer::Texture* Renderer::LoadTexture(const std::string& file) {
   }
   Texture& stored = textures_[file] = t;
   return stored.texture ? &stored : nullptr;
+}
+
+Renderer::Texture* Renderer::LoadTexture(const std::string& file) {
+  auto it = textures_.find(file);
+  if (it != textures_.end()) return it->second.texture ? &it->second : nullptr;
+  return AddTexture(file, DecodePicture(engine_.ContentPath(file)));
 }
 
 const SpriteFrame* Renderer::Frame(const SpriteRef& ref) {
@@ -677,9 +746,9 @@ void Renderer::DrawWorld(Camera* cam) {
       if (!c->enabled() || c->IsDestroyed()) continue;
       auto* d = dynamic_cast<WorldDrawable*>(c.get());
       if (!d) continue;
+      whole = d->DrawsBranch(view_) || whole;
       DrawOrder order;
       if (d->WorldDrawOrder(order)) items.push_back({order, seq++, d});
-      whole = whole || d->DrawsBranch();
     }
     if (whole) return;
     for (const auto& ch : o.children()) self(self, *ch);
@@ -795,6 +864,7 @@ void Renderer::Dump(json& out) const {
                      {"rotated", stats_.rotated},
                      {"particles", stats_.particles},
                      {"widgets", stats_.widgets},
+                     {"cachedTiles", stats_.cachedTiles},
                      {"postProcessed", stats_.postProcessed}};
 }
 

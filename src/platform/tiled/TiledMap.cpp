@@ -318,7 +318,11 @@ json MapToSceneObject(Engine* engine, const json& sectionValue, LoadContext& ctx
                                 {"fields", {{bind.colliderSizeField, {r.w, r.h}}}}}}}});
       }
       json kids = json::array();
-      if (!drawn.empty()) kids.push_back({{"name", "Tiles"}, {"children", drawn}});
+      // The tiles never move: drawn once into cached pictures.
+      if (!drawn.empty())
+        kids.push_back({{"name", "Tiles"},
+                        {"components", {{{"type", bind.staticLayerType}, {"fields", json::object()}}}},
+                        {"children", drawn}});
       for (auto& c : colliders) kids.push_back(c);
       obj["children"] = kids;
       obj["layer"] = phys;

@@ -48,6 +48,7 @@ constexpr uint32_t kFlipVertical = 0x40000000u;
 // tile is one sprite "<tileset image>#<local id>"; the image's sheet description names those frames.
 struct Bindings {
   std::string tileSpriteType = "Sprite";
+  std::string staticLayerType = "StaticLayer";
   std::string colliderType = "BoxCollider";
   std::string colliderSizeField = "size";
   std::string colliderOffsetField = "offset";
