@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
+
+#include "platform/files/Files.h"
 
 namespace app {
 
@@ -60,9 +61,7 @@ std::string FrameStats::ToJson() const {
 }
 
 bool FrameStats::Write(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << ToJson();
-  return static_cast<bool>(out);
+  return platform::Files::WriteFile(path, ToJson());
 }
 
 }  // namespace app

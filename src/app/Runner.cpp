@@ -1,6 +1,10 @@
 #include "app/Runner.h"
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,6 +25,13 @@ namespace app {
 
 using platform::Engine;
 using platform::Log;
+
+namespace {
+constexpr double kMaxSeconds = 86400;  // a day of game time
+constexpr double kMaxFrames = 100'000'000;
+constexpr double kMinFrameTime = 0.0001;
+constexpr double kMaxPets = 1000;
+}  // namespace
 
 const char* Usage() {
   return "usage: twofold [--headless] [--scene NAME] [--seconds S | --frames N] [--frame-time DT]\n"
@@ -54,6 +65,13 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
       return false;
     }
   };
+  // Values beyond these would overflow a frame count or mean nothing; each message gives the range.
+  auto inRange = [&](const std::string& option, double d, double low, bool lowIncluded, double high, const char* unit) {
+    if ((lowIncluded ? d >= low : d > low) && d <= high) return true;
+    error = fmt::format("{} must be {} {} to {}{} (got {})", option, lowIncluded ? "from" : "more than", low, high,
+                        unit, d);
+    return false;
+  };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const std::string* v = nullptr;
@@ -82,8 +100,7 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
       o.fpsCap = static_cast<float>(d);
     }
     else if (a == "--screenshot-every") {
-      if (!(v = value(i)) || !number(*v, d)) return false;
-      if (d <= 0) { error = "--screenshot-every must be positive"; return false; }
+      if (!(v = value(i)) || !number(*v, d) || !inRange(a, d, 0, false, kMaxSeconds, " seconds")) return false;
       o.screenshotEvery = static_cast<float>(d);
     }
     else if (a == "--language") { if (!(v = value(i))) return false; o.language = *v; }
@@ -93,23 +110,29 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
       o.ads = *v;
     }
     else if (a == "--seconds") {
-      if (!(v = value(i)) || !number(*v, d)) return false;
-      if (d < 0) { error = "--seconds must not be negative"; return false; }
+      if (!(v = value(i)) || !number(*v, d) || !inRange(a, d, 0, true, kMaxSeconds, " seconds")) return false;
       o.seconds = static_cast<float>(d);
     } else if (a == "--frames") {
-      if (!(v = value(i)) || !number(*v, d)) return false;
-      if (d < 0) { error = "--frames must not be negative"; return false; }
+      if (!(v = value(i)) || !number(*v, d) || !inRange(a, d, 0, true, kMaxFrames, "")) return false;
+      if (d != std::floor(d)) { error = "--frames takes a whole number"; return false; }
       o.frames = static_cast<long>(d);
     } else if (a == "--frame-time") {
-      if (!(v = value(i)) || !number(*v, d)) return false;
-      if (d <= 0 || d > 1) { error = "--frame-time must be in (0, 1]"; return false; }
+      if (!(v = value(i)) || !number(*v, d) || !inRange(a, d, kMinFrameTime, true, 1, " seconds")) return false;
       o.frameTime = static_cast<float>(d);
     } else if (a == "--seed") {
-      if (!(v = value(i)) || !number(*v, d)) return false;
-      o.seed = static_cast<unsigned long long>(d);
+      if (!(v = value(i))) return false;
+      // Digits only: a seed is an exact whole number, and a float would round it.
+      errno = 0;
+      char* end = nullptr;
+      const unsigned long long seed = std::strtoull(v->c_str(), &end, 10);
+      if (v->empty() || v->find_first_not_of("0123456789") != std::string::npos || errno == ERANGE) {
+        error = fmt::format("--seed takes a whole number from 0 to {} (got {})", ULLONG_MAX, *v);
+        return false;
+      }
+      o.seed = seed;
     } else if (a == "--pets") {
-      if (!(v = value(i)) || !number(*v, d)) return false;
-      if (d < 0 || d != std::floor(d)) { error = "--pets must be a whole number, 0 or more"; return false; }
+      if (!(v = value(i)) || !number(*v, d) || !inRange(a, d, 0, true, kMaxPets, "")) return false;
+      if (d != std::floor(d)) { error = "--pets must be a whole number, 0 or more"; return false; }
       o.pets = static_cast<int>(d);
     } else {
       error = "unknown option " + a;
@@ -119,11 +142,11 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
   return true;
 }
 
-int Run(const RunnerOptions& o) {
+namespace {
+
+int RunEngine(const RunnerOptions& o) {
   FrameStats stats;
   stats.startup.begun = FrameStats::Now();
-  if (o.quiet) Log::SetConsole(false);
-  if (!o.logFile.empty()) Log::SetFile(o.logFile);
   platform::EngineConfig config;
   config.contentDir = o.contentDir;
   config.dataDir = o.dataDir;
@@ -238,19 +261,42 @@ int Run(const RunnerOptions& o) {
     });
   }
   noteFirstFrame();
+  int status = 0;
+  if (hashes.is_open() && !hashes.flush()) {
+    Log::Error("Frame hash file {} cannot be written: {}", o.frameHashFile, std::strerror(errno));
+    status = 3;
+  }
   if (!o.statsFile.empty() && !stats.Write(o.statsFile)) {
     Log::Error("Stats file {} cannot be written", o.statsFile);
+    status = 3;
+  }
+  if (renderer.screenshotFailed()) status = 3;  // each failure is logged where it happened
+  if (!o.dumpFile.empty()) {
+    std::string error;
+    if (!platform::Files::WriteFile(o.dumpFile, platform::DumpEngine(engine).dump(1) + "\n", &error)) {
+      Log::Error("Dump file {} cannot be written: {}", o.dumpFile, error);
+      status = 3;
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+// Every output the user asked for that could not be written makes the run fail (status 3).
+int Run(const RunnerOptions& o) {
+  if (o.quiet) Log::SetConsole(false);
+  if (!o.logFile.empty() && !Log::SetFile(o.logFile)) {
+    std::cerr << "twofold: log file " << o.logFile << " cannot be opened\n";
     return 3;
   }
-  if (!o.dumpFile.empty()) {
-    std::ofstream out(o.dumpFile, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      Log::Error("Dump file {} cannot be written", o.dumpFile);
-      return 3;
-    }
-    out << platform::DumpEngine(engine).dump(1) << "\n";
+  int status = RunEngine(o);  // the engine is gone, and has logged its last line, when this returns
+  std::string error;
+  if (!o.logFile.empty() && !Log::CloseFile(&error)) {
+    std::cerr << "twofold: log file " << o.logFile << " cannot be written: " << error << "\n";
+    if (status == 0) status = 3;
   }
-  return 0;
+  return status;
 }
 
 }  // namespace app

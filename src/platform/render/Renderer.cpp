@@ -7,11 +7,10 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/files/Files.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -19,7 +18,9 @@
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/PostProcessingLayer.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteSheet.h"
 #include "platform/render/WorldDrawable.h"
+#include "platform/serialization/JsonText.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 
@@ -371,27 +372,26 @@ const SpriteFrame* Renderer::Frame(const SpriteRef& ref) {
     auto sit = sheets_.find(sheetFile);
     if (sit == sheets_.end()) {
       Sheet sheet;
-      std::ifstream in(engine_.ContentPath(sheetFile), std::ios::binary);
-      std::stringstream ss;
-      ss << in.rdbuf();
-      json doc = json::parse(ss.str(), nullptr, false);
-      if (doc.is_object()) {
-        sheet.pixelsPerUnit = doc.value("pixelsPerUnit", 64.0f);
-        if (doc.contains("frames") && doc["frames"].is_object())
-          for (auto& [key, fr] : doc["frames"].items()) {
-            SpriteFrame sf;
-            if (!fr.contains("rect") || !fr["rect"].is_array() || fr["rect"].size() != 4) continue;
-            sf.x = fr["rect"][0].get<int>();
-            sf.y = fr["rect"][1].get<int>();
-            sf.w = fr["rect"][2].get<int>();
-            sf.h = fr["rect"][3].get<int>();
-            if (fr.contains("pivot") && fr["pivot"].is_array() && fr["pivot"].size() == 2)
-              sf.pivot = {fr["pivot"][0].get<float>(), fr["pivot"][1].get<float>()};
-            sf.pixelsPerUnit = sheet.pixelsPerUnit;
-            sheet.frames[key] = sf;
-          }
+      json doc;
+      std::string error;
+      LoadContext ctx(&engine_, sheetFile);
+      SpriteSheet read;
+      if (!ReadJsonFile(engine_.ContentPath(sheetFile), doc, error)) {
+        Log::Error("Sprite sheet {}: {}", sheetFile, error);
+      } else if (!ReadSpriteSheet(doc, read, ctx)) {
+        for (const std::string& e : ctx.errors()) Log::Error("Sprite sheet {}", e);
       } else {
-        Log::Error("Sprite sheet {} cannot be read", sheetFile);
+        sheet.pixelsPerUnit = read.pixelsPerUnit;
+        for (const auto& [key, fr] : read.frames) {
+          SpriteFrame sf;
+          sf.x = fr.x;
+          sf.y = fr.y;
+          sf.w = fr.w;
+          sf.h = fr.h;
+          sf.pivot = fr.pivot;
+          sf.pixelsPerUnit = read.pixelsPerUnit;
+          sheet.frames[key] = sf;
+        }
       }
       sit = sheets_.emplace(sheetFile, std::move(sheet)).first;
     }
@@ -846,12 +846,41 @@ std::vector<uint32_t> Renderer::ReadPixels() const {
   return px;
 }
 
+namespace {
+// PNG bytes gathered in memory, so that writing them can be checked like any other file.
+size_t AppendToString(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+  return count;
+}
+}  // namespace
+
 bool Renderer::SaveScreenshot(const std::string& path) const {
   std::vector<uint32_t> px = ReadPixels();
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), width_, height_, 32, width_ * 4,
                                                       SDL_PIXELFORMAT_ARGB8888);
-  bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) Log::Error("Screenshot {} cannot be written: {}", path, IMG_GetError());
+  std::string png, error;
+  bool ok = false;
+  if (SDL_RWops* rw = s ? SDL_AllocRW() : nullptr) {
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &png;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = &AppendToString;
+    rw->close = [](SDL_RWops* self) {
+      SDL_FreeRW(self);
+      return 0;
+    };
+    ok = IMG_SavePNG_RW(s, rw, 1) == 0;
+    if (!ok) error = IMG_GetError();
+  } else {
+    error = SDL_GetError();
+  }
+  if (ok) ok = Files::WriteFile(path, png, &error);
+  if (!ok) {
+    Log::Error("Screenshot {} cannot be written: {}", path, error);
+    screenshotFailed_ = true;
+  }
   if (s) SDL_FreeSurface(s);
   return ok;
 }

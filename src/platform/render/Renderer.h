@@ -119,6 +119,8 @@ class Renderer final : public EngineService {
   // The last frame's pixels as 0xAARRGGBB, row by row.
   std::vector<uint32_t> ReadPixels() const;
   bool SaveScreenshot(const std::string& path) const;
+  // A screenshot of this run could not be written (asked for directly or by RequestScreenshot).
+  bool screenshotFailed() const { return screenshotFailed_; }
   // Written at the end of the next frame's drawing (before it is shown, in a window).
   void RequestScreenshot(const std::string& path) { pendingShots_.push_back(path); }
 
@@ -139,6 +141,7 @@ class Renderer final : public EngineService {
   long generation() const { return generation_; }
 
  private:
+  mutable bool screenshotFailed_ = false;  // set by the const SaveScreenshot
   struct Texture {
     SDL_Texture* texture = nullptr;
     SDL_Surface* surface = nullptr;  // ARGB pixels kept for mirrored and resampled copies

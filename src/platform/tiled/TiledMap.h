@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Math.h"
+
 namespace platform {
 
 class LoadContext;
@@ -30,6 +32,9 @@ struct Tileset {
   int tileWidth = 64, tileHeight = 64, columns = 1, tileCount = 0, margin = 0, spacing = 0;
   std::vector<bool> solid;  // by local tile id
 };
+
+// Reads a tileset (a .tsj file, or one embedded in a map whose path is `file`); errors go to ctx.
+bool ReadTileset(const nlohmann::json& doc, const std::string& file, Tileset& ts, LoadContext& ctx);
 
 struct Rect {
   int x, y, w, h;  // in tiles, y down from the map's top row
@@ -58,6 +63,10 @@ Bindings& CurrentBindings();
 // Translates a map into objects of the scene format (one "Map" object with a child per layer);
 // errors go to ctx with the map's JSON path.
 nlohmann::json MapToSceneObject(Engine* engine, const nlohmann::json& sectionValue, LoadContext& ctx);
+// The same for a map document already read from `file` (tilesets it names are read from the content
+// folder); null when it cannot be used.
+nlohmann::json TranslateMap(Engine& engine, const nlohmann::json& map, const std::string& file, Vec2 origin,
+                            LoadContext& ctx);
 
 }  // namespace tiled
 }  // namespace platform
