@@ -8,78 +8,48 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
+#include <ostream>
 #include <string>
+
+#include "support/LandRun.h"
 
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct LandRun {
-  json dump;
-  json prefs;
-};
-
-// Starts `scene` with a data folder holding what a player arriving from the second land has.
-LandRun RunScene(const std::string& scene, const fs::path& input, int seconds, const std::string& tag) {
-  const fs::path dir = fs::temp_directory_path() / ("twofold-level3-" + tag + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "data");
-  {
-    std::ofstream p(dir / "data" / "preferences.json");
-    p << R"({"values": {"Heart": {"int": 3}, "Apple": {"int": 4}, "Level01": {"int": 1}, "Level02": {"int": 1},)"
-         R"( "Language": {"int": 13}, "lang": {"string": "en"}, "config": {"int": 1}}, "version": 1})";
-  }
-  const fs::path dump = dir / "dump.json";
-  const std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --scene \"" + scene +
-                          "\" --seconds " + std::to_string(seconds) + " --language en --data-dir \"" +
-                          (dir / "data").string() + "\" --input \"" + input.string() + "\" --dump \"" +
-                          dump.string() + "\"";
-  LandRun r;
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  std::ifstream in(dump);
-  r.dump = json::parse(in, nullptr, false);
-  std::ifstream pin(dir / "data" / "preferences.json");
-  r.prefs = json::parse(pin, nullptr, false);
-  fs::remove_all(dir);
-  return r;
+// What a player arriving from the second land has: a few hearts and apples, both verdicts.
+testsupport::LandRun RunLevel3(const std::string& scene, const fs::path& input, double seconds, const std::string& tag) {
+  const json values = {{"Heart", {{"int", 3}}}, {"Apple", {{"int", 4}}}, {"Level01", {{"int", 1}}},
+                       {"Level02", {{"int", 1}}}, {"Language", {{"int", 13}}}, {"lang", {{"string", "en"}}},
+                       {"config", {{"int", 1}}}};
+  return testsupport::RunLand(scene, input, seconds, values, "level3-" + tag);
 }
 
-const json* GameManagerOf(const json& dump) {
-  for (const json& o : dump["objects"])
-    if (o.value("name", "") == "Level")
-      for (const json& c : o["components"])
-        if (c.value("type", "") == "GameManager") return &c["fields"];
-  return nullptr;
-}
-
-bool HasObject(const json& dump, const std::string& path) {
+bool Level3HasObject(const json& dump, const std::string& path) {
   for (const json& o : dump["objects"])
     if (o.value("path", "") == path) return true;
   return false;
 }
 
-struct Path {
+struct HamletPath {
   const char* name;
   const char* scene;
   const char* script;
-  int seconds;
+  double seconds;
   bool evil;  // friendly creatures and villagers killed on the way
   const char* next;
 };
 
-class Level3Run : public ::testing::TestWithParam<Path> {};
+void PrintTo(const HamletPath& p, std::ostream* os) { *os << p.scene << " by " << p.script; }
+
+class Level3Run : public ::testing::TestWithParam<HamletPath> {};
 
 TEST_P(Level3Run, EndsWithItsVerdictStoredAndTheVariantTheMeterPicks) {
-  const Path& p = GetParam();
-  const LandRun r = RunScene(p.scene, fs::path(TWOFOLD_TEST_FIXTURES) / "input" / p.script, p.seconds, p.name);
+  const HamletPath& p = GetParam();
+  const testsupport::LandRun r =
+      RunLevel3(p.scene, fs::path(TWOFOLD_TEST_FIXTURES) / "input" / p.script, p.seconds, p.name);
   ASSERT_TRUE(r.dump.is_object());
   EXPECT_EQ(r.prefs.value("/values/Level03/int"_json_pointer, -1), p.evil ? 0 : 1) << r.prefs.dump();
   EXPECT_GE(r.prefs.value("/values/Heart/int"_json_pointer, 0), 3) << "the bot lost a heart on the way";
@@ -88,13 +58,16 @@ TEST_P(Level3Run, EndsWithItsVerdictStoredAndTheVariantTheMeterPicks) {
   for (const json& s : r.dump["sceneLoads"]) loaded = loaded || s == next;
   if (!loaded) {
     // Still in the land: the meter shows what the bot did, and the good paths found the pet.
-    const json* gm = GameManagerOf(r.dump);
+    const json* gm = testsupport::GameManagerOf(r.dump);
     ASSERT_TRUE(gm);
     const float good = (*gm)["GoodPercentage"].get<float>(), bad = (*gm)["BadPercentage"].get<float>();
     EXPECT_GT(good, 0) << "zombies and enemies were in the way";
-    if (p.evil) EXPECT_GT(bad, good);
-    else EXPECT_FLOAT_EQ(bad, 0);
-    if (!p.evil) EXPECT_FALSE(HasObject(r.dump, "Pet Found")) << "the pet's find was never reached";
+    if (p.evil) {
+      EXPECT_GT(bad, good);
+    } else {
+      EXPECT_FLOAT_EQ(bad, 0);
+      EXPECT_FALSE(Level3HasObject(r.dump, "Pet Found")) << "the pet's find was never reached";
+    }
   }
   // The next land may not be built yet: then its load request is the one error, naming the variant.
   int requests = 0;
@@ -110,35 +83,19 @@ TEST_P(Level3Run, EndsWithItsVerdictStoredAndTheVariantTheMeterPicks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, Level3Run,
-    ::testing::Values(Path{"good_good", "Level 3 Good", "level3_good_good.json", 72, false, "Level 4 Good"},
-                      Path{"good_evil", "Level 3 Good", "level3_good_evil.json", 83, true, "Level 4 Evil"},
-                      Path{"evil_good", "Level 3 Evil", "level3_evil_good.json", 76, false, "Level 4 Good"},
-                      Path{"evil_evil", "Level 3 Evil", "level3_evil_evil.json", 92, true, "Level 4 Evil"}),
+    ::testing::Values(HamletPath{"good_good", "Level 3 Good", "level3_good_good.json", 72, false, "Level 4 Good"},
+                      HamletPath{"good_evil", "Level 3 Good", "level3_good_evil.json", 83, true, "Level 4 Evil"},
+                      HamletPath{"evil_good", "Level 3 Evil", "level3_evil_good.json", 76, false, "Level 4 Good"},
+                      HamletPath{"evil_evil", "Level 3 Evil", "level3_evil_evil.json", 92, true, "Level 4 Evil"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// A minute of random presses of every game key, the house's E among them.
-fs::path RandomInput(unsigned seed) {
-  std::mt19937 rng(seed);
-  const char* keys[] = {"D", "A", "Space", "Return", "F", "X", "E"};
-  json events = json::array();
-  for (double t = 0.2; t < 60; t += 0.05 + (rng() % 30) / 100.0) {
-    const char* key = keys[rng() % 7];
-    const double hold = 0.05 + (rng() % 120) / 100.0;
-    events.push_back({{"t", t}, {"key", key}, {"down", true}});
-    events.push_back({{"t", t + hold}, {"key", key}, {"down", false}});
-  }
-  std::sort(events.begin(), events.end(), [](const json& a, const json& b) { return a["t"] < b["t"]; });
-  const fs::path p = fs::temp_directory_path() / ("twofold-level3-random-" + std::to_string(seed) + "-" +
-                                                  std::to_string(::getpid()) + ".json");
-  std::ofstream(p) << events.dump();
-  return p;
-}
 
 TEST(Level3Random, BothVariantsTakeAMinuteOfRandomInputCleanly) {
   for (const char* scene : {"Level 3 Good", "Level 3 Evil"}) {
     const bool good = std::string(scene).ends_with("Good");
-    const fs::path input = RandomInput(good ? 31u : 32u);
-    const LandRun r = RunScene(scene, input, 60, good ? "rg" : "re");
+    // Every game key, the house's E among them.
+    const fs::path input = testsupport::RandomKeyScript(good ? 31u : 32u, {"D", "A", "Space", "Return", "F", "X", "E"},
+                                                        "level3-random");
+    const testsupport::LandRun r = RunLevel3(scene, input, 60, good ? "rg" : "re");
     fs::remove(input);
     ASSERT_TRUE(r.dump.is_object()) << scene;
     ASSERT_FALSE(r.dump["sceneLoads"].empty());
