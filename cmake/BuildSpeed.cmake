@@ -1,12 +1,12 @@
-# What keeps a clean build quick: sources compiled a few at a time (unity builds), the heavy library
+# What keeps a clean build quick: sources compiled a few at a time (batched compilation), the heavy library
 # headers parsed once per target (precompiled headers), and a faster linker where one is installed.
 #
-# Unity groups follow folders: a file only ever shares a compilation with at most
-# TWOFOLD_UNITY_GROUP_SIZE - 1 files of its own folder, so adding a file elsewhere never regroups it.
+# Batches follow folders: a file only ever shares a compilation with at most
+# TWOFOLD_BATCH_SIZE - 1 files of its own folder, so adding a file elsewhere never regroups it.
 # Names in a file's anonymous namespace must therefore be unique within its folder; a clash shows as
-# a redefinition error naming both files. TWOFOLD_UNITY=OFF compiles every file on its own.
-option(TWOFOLD_UNITY "Compile each folder's sources a few at a time (faster clean builds)" ON)
-set(TWOFOLD_UNITY_GROUP_SIZE 8 CACHE STRING "Most sources in one unity compilation")
+# a redefinition error naming both files. TWOFOLD_BATCH=OFF compiles every file on its own.
+option(TWOFOLD_BATCH "Compile each folder's sources a few at a time (faster clean builds)" ON)
+set(TWOFOLD_BATCH_SIZE 8 CACHE STRING "Most sources in one batched compilation")
 
 # A compiler cache cannot store compilations that read a precompiled header (unless told to be
 # sloppy about it), so builds through a launcher such as ccache go without them by default.
@@ -28,8 +28,8 @@ foreach(_twofold_linker lld gold)
   endif()
 endforeach()
 
-function(twofold_unity target)
-  if(NOT TWOFOLD_UNITY)
+function(twofold_batch target)
+  if(NOT TWOFOLD_BATCH)
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
@@ -42,7 +42,7 @@ function(twofold_unity target)
       set(folder "${dir}")
       set(count 0)
     endif()
-    math(EXPR chunk "${count} / ${TWOFOLD_UNITY_GROUP_SIZE}")
+    math(EXPR chunk "${count} / ${TWOFOLD_BATCH_SIZE}")
     math(EXPR count "${count} + 1")
     file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${dir}")
     string(MAKE_C_IDENTIFIER "${rel}_${chunk}" group)

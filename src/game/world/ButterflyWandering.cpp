@@ -19,7 +19,7 @@ REGISTER_COMPONENT(ButterflyWandering, "ButterflyWandering") {
 
 void ButterflyWandering::OnFirstFrame() {
   choiceInterval_ = random().Range(kChoiceIntervalMin, kChoiceIntervalMax);
-  InvokeRepeating("ChoosePoint", kFirstChoiceDelay, choiceInterval_);
+  CallOperationRepeating("ChoosePoint", kFirstChoiceDelay, choiceInterval_);
 }
 
 void ButterflyWandering::ChoosePoint() {

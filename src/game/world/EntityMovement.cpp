@@ -36,7 +36,7 @@ void EntityMovement::OnFirstFrame() {
   SetRaycastPoint();
   Face();
   turnInterval_ = static_cast<float>(random().RangeInclusive(kTurnIntervalMin, kTurnIntervalMax));
-  InvokeRepeating("ChangeDirection", kFirstTurnDelay, turnInterval_);
+  CallOperationRepeating("ChangeDirection", kFirstTurnDelay, turnInterval_);
 }
 
 void EntityMovement::OnPhysicsTick() { Jump(); }

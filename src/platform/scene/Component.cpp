@@ -50,10 +50,10 @@ void Component::CallLater(std::function<void()> fn, float delay) {
 void Component::CallRepeating(std::function<void()> fn, float delay, float interval) {
   if (object_ && object_->scene()) scene().AddCall(*this, std::move(fn), delay, interval, true);
 }
-void Component::Invoke(const std::string& operation, float delay) {
+void Component::CallOperationLater(const std::string& operation, float delay) {
   CallLater([this, operation] { InvokeOperation(*this, operation, OpArg{}); }, delay);
 }
-void Component::InvokeRepeating(const std::string& operation, float delay, float interval) {
+void Component::CallOperationRepeating(const std::string& operation, float delay, float interval) {
   CallRepeating([this, operation] { InvokeOperation(*this, operation, OpArg{}); }, delay, interval);
 }
 void Component::CancelCalls() {

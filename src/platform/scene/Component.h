@@ -61,8 +61,8 @@ class Component {
   void CallLater(std::function<void()> fn, float delay);
   void CallRepeating(std::function<void()> fn, float delay, float interval);
   // The same for a registered operation of this component, by name.
-  void Invoke(const std::string& operation, float delay);
-  void InvokeRepeating(const std::string& operation, float delay, float interval);
+  void CallOperationLater(const std::string& operation, float delay);
+  void CallOperationRepeating(const std::string& operation, float delay, float interval);
   void CancelCalls();
 
   // Life-cycle hooks.
