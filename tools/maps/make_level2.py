@@ -324,11 +324,17 @@ def scene(evil):
             "objects": objs}
 
 
-for evil in (False, True):
-    stem = "level2_evil" if evil else "level2_good"
-    objs, _ = things(evil)
-    with open(os.path.join(CONTENT, "maps", stem + ".tmj"), "w") as f:
-        json.dump(tmj(ground(), objs, "ground_dusk.tsj" if evil else "ground.tsj"), f, indent=1)
-    with open(os.path.join(CONTENT, "scenes", "level_2_%s.json" % ("evil" if evil else "good")), "w") as f:
-        json.dump(scene(evil), f, indent=1)
-    print("wrote", stem)
+def main():
+    for evil in (False, True):
+        stem = "level2_evil" if evil else "level2_good"
+        objs, _ = things(evil)
+        with open(os.path.join(CONTENT, "maps", stem + ".tmj"), "w") as f:
+            json.dump(tmj(ground(), objs, "ground_dusk.tsj" if evil else "ground.tsj"), f, indent=1)
+        with open(os.path.join(CONTENT, "scenes", "level_2_%s.json" % ("evil" if evil else "good")), "w") as f:
+            json.dump(scene(evil), f, indent=1)
+        print("wrote", stem)
+
+
+# Later lands import the helpers above.
+if __name__ == "__main__":
+    main()
