@@ -20,6 +20,7 @@
 #include "game/creatures/EnemyEntity.h"
 #include "game/creatures/EnemyWithGun.h"
 #include "game/creatures/FriendlyEntity.h"
+#include "game/creatures/Projectile.h"
 #include "game/dialogue/DialogueController.h"
 #include "game/dialogue/DialogueManager.h"
 #include "game/dialogue/NPCController.h"
@@ -59,11 +60,14 @@ struct Bot {
   bool held[static_cast<int>(Key::Count)] = {};
   long lastSwing = -100, lastContinue = -100, lastJump = -100;
   bool doubled = false;
-  int petStep = 0;  // how far up the stones the detour has come
   float prevAngle[2] = {0, 0};
   bool pendulumGo[2] = {false, false};
   bool guillotineGo = false;
   std::vector<std::string> spared;
+  int petStep = 0;  // the stone the detour jumps for, chosen while standing
+  int lastHearts = 1 << 20;
+  float lastX = 0, lastY = 0;
+  long lastShotOver = -100;
   game::Guillotine::GuillotineState prevBlade = game::Guillotine::GuillotineState::Waiting;
 
   void Set(Key k, bool down) {
@@ -90,7 +94,7 @@ struct Bot {
       SceneObject& o = c->object();
       if (o.IsDestroyed() || !o.activeInScene()) return;
       const float dx = o.position().x - x, dy = o.position().y - y;
-      if (std::abs(dx) > reach || dy < -0.8f || dy > 1.4f) return;
+      if (std::abs(dx) > reach || dy < -0.4f || dy > 1.4f) return;
       if (!best || std::abs(dx) < std::abs(best->position().x - x)) best = &o;
     };
     for (auto* c : t.scene().FindComponents<game::EnemyEntity>()) consider(c);
@@ -99,6 +103,19 @@ struct Bot {
     if (plan.evilPath) {
       for (auto* c : t.scene().FindComponents<game::FriendlyEntity>()) consider(c);
       for (auto* c : t.scene().FindComponents<game::NPCController>()) consider(c);
+    }
+    return best;
+  }
+
+  // The evil path goes out of its way a little for a friendly creature on its own level.
+  SceneObject* Seek(float x, float y, float range) {
+    SceneObject* best = nullptr;
+    for (auto* c : t.scene().FindComponents<game::FriendlyEntity>()) {
+      SceneObject& o = c->object();
+      if (o.IsDestroyed() || !o.activeInScene()) continue;
+      const float dx = o.position().x - x, dy = o.position().y - y;
+      if (std::abs(dx) > range || std::abs(dy) > 0.5f) continue;
+      if (!best || std::abs(dx) < std::abs(best->position().x - x)) best = &o;
     }
     return best;
   }
@@ -132,12 +149,13 @@ struct Bot {
       }
       return;
     }
-    int dir = 1;
+    // Past the way out there is nothing left to do but read the closing lines.
+    int dir = t.scene().Find("Level End") ? 1 : 0;
     bool wantJump = false;
 
     // The slime boss's arena while the boss lives: keep clear of where it will land, fight the servants.
     SceneObject* boss = t.scene().FindWithTag("Boss");
-    const bool inArena = boss && x > boss->parent()->position().x + 1.5f && x < boss->parent()->position().x + 17;
+    const bool inArena = boss && x > boss->parent()->position().x - 2 && x < boss->parent()->position().x + 17;
     if (inArena) {
       if (std::getenv("TWOFOLD_BOT_TRACE") && frame % 30 == 0) {
         int servants = 0;
@@ -158,18 +176,36 @@ struct Bot {
         if ((sx - danger) * (x - danger) < 0 && std::abs(sx - danger) < 1e8f) continue;
         if (!target || std::abs(sx - x) < std::abs(target->position().x - x)) target = &o;
       }
-      const float left = boss->parent()->position().x + 1.6f, right = boss->parent()->position().x + 16.4f;
+      // The entry stays open: backing out of it is allowed.
+      const float left = boss->parent()->position().x - 1.5f, right = boss->parent()->position().x + 16.4f;
       auto walkTo = [&](float goal, float slack) {
         goal = std::clamp(goal, left, right);
         Walk(goal > x + slack ? 1 : goal < x - slack ? -1 : 0);
       };
-      if (std::abs(x - danger) < 2.6f) {
+      // Whatever the feet do, a servant in reach in front gets the sword.
+      SceneObject* close = nullptr;
+      for (auto* s : t.scene().FindComponents<game::BossServant>()) {
+        SceneObject& o = s->object();
+        if (!o.IsDestroyed() && std::abs(o.position().x - x) < 1.4f &&
+            (!close || std::abs(o.position().x - x) < std::abs(close->position().x - x)))
+          close = &o;
+      }
+      const bool facingClose = close && (close->position().x > x) == (hero->localScale().x > 0);
+      if (facingClose && frame - lastSwing > 15) {
+        Tap(Key::Return);
+        lastSwing = frame;
+      }
+      if (close && !facingClose && std::abs(close->position().x - x) < 1.1f) {
+        Walk(close->position().x > x ? 1 : -1);  // about to be touched from behind: turn round
+      } else if (std::abs(x - danger) < 2.6f) {
         walkTo(x < danger ? danger - 3.2f : danger + 3.2f, 0.1f);
       } else if (target) {
         const float sx = target->position().x;
-        walkTo(sx + (sx > x ? -0.65f : 0.65f), 0.2f);
+        // The sword reaches further than a servant's touch: strike from just outside it.
+        walkTo(sx + (sx > x ? -1.15f : 1.15f), 0.12f);
         const bool facing = (sx > x) == (hero->localScale().x > 0);
-        if (std::abs(sx - x) < 1.0f && facing && frame - lastSwing > 20) {
+        if (std::abs(sx - x) < 1.4f && !facing) Walk(sx > x ? 1 : -1);  // cornered: turn to face it
+        if (std::abs(sx - x) < 1.4f && facing && frame - lastSwing > 15) {
           Tap(Key::Return);
           lastSwing = frame;
         }
@@ -179,12 +215,16 @@ struct Bot {
       return;
     }
 
-    // The detour up the stepping stones to the pet.
-    if (plan.fetchPet && petStep < 3 && x > plan.petStand[0] - 3) {
-      const float stand = plan.petStand[petStep], top = plan.petTop[petStep];
-      if (grounded && y > top - 0.2f) {
-        ++petStep;
-      } else {
+    // The detour up the stepping stones to the pet, until its find is used up. Which stone to jump
+    // for next follows from the height the hero stands at, so a fall or a fight on the way resumes it.
+    if (plan.fetchPet && t.scene().Find("Pet Found") && x > plan.petStand[0] - 3 && x < plan.petStand[2] + 6) {
+      if (grounded) {
+        petStep = 0;
+        while (petStep < 3 && y > plan.petTop[petStep] - 0.3f) ++petStep;
+      }
+      const int step = petStep;
+      if (step < 3) {
+        const float stand = plan.petStand[step], top = plan.petTop[step];
         if (grounded) {
           dir = x < stand - 0.2f ? 1 : x > stand + 0.2f ? -1 : 0;
           if (dir == 0 && frame - lastJump > 12) {
@@ -212,10 +252,11 @@ struct Bot {
       float a = head ? head->localRotation() : 0;
       const bool rising = a > prevAngle[i];
       prevAngle[i] = a;
-      if (x < px - 3.4f || x > px + 3.2f) pendulumGo[i] = false;
-      if (x > px - 3.4f && x < px - 2.3f && !pendulumGo[i]) {
+      // Wait just outside the swing; go as it starts away from you, and pass under it at its height.
+      if (x < px - 3.9f || x > px + 3.2f) pendulumGo[i] = false;
+      if (x > px - 3.9f && x < px - 2.5f && !pendulumGo[i]) {
         if (rising && a > 2 && a < 12) pendulumGo[i] = true;
-        else dir = x < px - 2.9f ? 1 : 0;
+        else dir = x < px - 3.3f ? 1 : 0;
       }
     }
     for (auto* g : t.scene().FindComponents<game::Guillotine>()) {
@@ -230,24 +271,59 @@ struct Bot {
       }
     }
 
+    // A shot coming: jump one at body height, wait below one that a jump would meet.
+    bool holdJumps = false;
+    for (auto* pr : t.scene().FindComponents<game::Projectile>()) {
+      const SceneObject& o = pr->object();
+      if (o.IsDestroyed()) continue;
+      const float dx = o.position().x - x, dy = o.position().y - y;
+      if (dx < -0.3f || dx > 4.5f || dy < -0.3f || dy > 3.2f) continue;
+      if (dy < 1.5f) {
+        if (dx < 1.6f && grounded) wantJump = true;
+      } else if (grounded) {
+        holdJumps = true;
+        dir = 0;
+      }
+    }
+
+    // A gunner up on the step ahead: climb just after its shot has flown over.
+    for (auto* g : t.scene().FindComponents<game::EnemyWithGun>()) {
+      const SceneObject& o = g->object();
+      if (o.IsDestroyed()) continue;
+      const float dx = o.position().x - x, dy = o.position().y - y;
+      if (dx > 0 && dx < 5.5f && dy > 0.8f && dy < 3 && grounded && frame - lastShotOver > 25) holdJumps = true;
+    }
+    for (auto* pr : t.scene().FindComponents<game::Projectile>()) {
+      const SceneObject& o = pr->object();
+      const float dx = o.position().x - x, dy = o.position().y - y;
+      if (!o.IsDestroyed() && dx < -0.2f && dx > -1.5f && dy > 1.4f && dy < 3.2f) lastShotOver = frame;
+    }
+    if (holdJumps && Solid(x, y + 0.3f, 1, 0, 0.9f)) dir = 0;
+
     // Fight what is in reach; hop over what this run spares; jump pits and steps.
-    if (SceneObject* target = Target(x, y, 1.1f)) {
+    // The sword reaches about 1.5 from the hero's middle, further than a creature's touch: strike
+    // from just outside it.
+    SceneObject* victim = plan.evilPath ? Seek(x, y, 3.5f) : nullptr;
+    if (SceneObject* target = Target(x, y, 1.5f)) {
       const float tx = target->position().x;
       const bool facing = (tx > x) == (hero->localScale().x > 0);
       if (!facing) dir = tx > x ? 1 : -1;
       else {
-        dir = std::abs(tx - x) > 0.8f ? (tx > x ? 1 : -1) : 0;
-        if (frame - lastSwing > 18) {
+        dir = std::abs(tx - x) > 1.25f ? (tx > x ? 1 : -1) : 0;
+        if (frame - lastSwing > 15) {
           Tap(Key::Return);
           lastSwing = frame;
         }
       }
-    } else if (dir > 0) {
-      const bool pitAhead = !Solid(x + 0.9f, y + 0.2f, 0, -1, 1.6f);
+    } else if (victim) {
+      dir = victim->position().x > x ? 1 : -1;
+    } else if (dir > 0 || holdJumps) {
+      // A drop onto ground below is walked off; only a pit with no bottom (the bog) is jumped.
+      const bool pitAhead = !Solid(x + 0.9f, y + 0.2f, 0, -1, 14);
       const bool wallAhead = Solid(x, y + 0.3f, 1, 0, 0.75f) || Solid(x, y + 1.1f, 1, 0, 0.75f);
-      if (grounded && (pitAhead || wallAhead || SparedAhead(x, y))) wantJump = true;
+      if (grounded && !holdJumps && (pitAhead || wallAhead || SparedAhead(x, y))) wantJump = true;
       if (!grounded && !doubled && vy < 1.5f &&
-          ((wallAhead && Solid(x, y + 0.3f, 1, 0, 0.75f)) || !Solid(x + 0.6f, y, 0, -1, 6.0f))) {
+          ((wallAhead && Solid(x, y + 0.3f, 1, 0, 0.75f)) || !Solid(x + 0.6f, y, 0, -1, 14))) {
         Tap(Key::Space);
         doubled = true;
       }
@@ -273,6 +349,28 @@ struct Bot {
                       h->position().y, game::GameManager::main ? game::GameManager::main->GoodPercentage : -1.f,
                       game::GameManager::main ? game::GameManager::main->BadPercentage : -1.f,
                       game::GameManager::main ? game::GameManager::main->Heart : -1);
+      if (trace && game::GameManager::main && game::GameManager::main->Heart < lastHearts) {
+        lastHearts = game::GameManager::main->Heart;
+        std::printf("t %5.1f  HEART LOST at x %.2f y %.2f;", frame * kDt, lastX, lastY);
+        for (auto* sv : t.scene().FindComponents<game::BossServant>())
+          if (std::abs(sv->object().position().x - lastX) < 2)
+            std::printf(" servant at %.2f,%.2f", sv->object().position().x, sv->object().position().y);
+        for (auto* e : t.scene().FindComponents<game::EnemyEntity>())
+          if (std::abs(e->object().position().x - lastX) < 2.5f)
+            std::printf(" %s at %.2f,%.2f", e->object().name().c_str(), e->object().position().x, e->object().position().y);
+        for (auto* e : t.scene().FindComponents<game::Projectile>())
+          if (std::abs(e->object().position().x - lastX) < 2.5f)
+            std::printf(" shot at %.2f,%.2f", e->object().position().x, e->object().position().y);
+        if (SceneObject* b = t.scene().FindWithTag("Boss"))
+          std::printf(" boss %s at %.2f,%.2f", b->GetComponent<platform::AnimationController>()->CurrentState().c_str(),
+                      b->position().x, b->position().y);
+        std::printf("\n");
+      }
+      if (game::GameManager::main) lastHearts = game::GameManager::main->Heart;
+      if (SceneObject* h = t.scene().FindWithTag("Player"); h && h->position().y > -100) {
+        lastX = h->position().x;
+        lastY = h->position().y;
+      }
       if (trace) {
         std::vector<std::string> now;
         for (auto* c : t.scene().FindComponents<game::FriendlyEntity>()) now.push_back(c->object().name());

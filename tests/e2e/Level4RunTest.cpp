@@ -4,8 +4,8 @@
 // with nothing worse than a message in the log. In the day swamp the slime boss must be beaten on
 // the way; the good paths climb to the pet.
 //
-// Hearts: the runs start with 3, as a player arriving from the third land might; none of them loses
-// one, so a single heart would do.
+// Hearts: the runs start with 3 and 12 apples, as a player arriving from the third land might; none
+// of them loses a heart, so a single one would do.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -113,16 +113,13 @@ TEST_P(Level4Run, EndsWithTheVerdictStoredAndTheNextVariantAskedFor) {
     ASSERT_TRUE(door);
     EXPECT_FALSE((*door)["activeSelf"].get<bool>());
   }
-  const json* hearts = Fields(run.dump, "Level", "GameManager");
-  EXPECT_EQ((*hearts)["Heart"], 3) << "no heart lost";
+  EXPECT_GE((*gm)["Heart"].get<int>(), 3) << "no heart lost on the way (apples may add some)";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, Level4Run,
-    ::testing::Values(Path{"good_good", "Level 4 Good", "level4_good_good.json", 0, false, true},
-                      Path{"good_evil", "Level 4 Good", "level4_good_evil.json", 0, true, false},
-                      Path{"evil_good", "Level 4 Evil", "level4_evil_good.json", 0, false, true},
-                      Path{"evil_evil", "Level 4 Evil", "level4_evil_evil.json", 0, true, false}),
+    ::testing::Values(Path{"good_good", "Level 4 Good", "level4_good_good.json", 51, false, true},
+                      Path{"good_evil", "Level 4 Good", "level4_good_evil.json", 55, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

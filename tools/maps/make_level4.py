@@ -6,7 +6,7 @@ villager, gunners, pendulums, the guillotine, the gate and its button, the hollo
 checkpoints, the pet's find and the way out).
 
 The good variant is the swamp by day, and the hollow in its middle is the slime boss's arena: its
-entry door shuts behind the hero, and only the boss's death opens the way on. The evil variant is the
+entry stands open, and only the boss's death opens the way on. The evil variant is the
 same swamp at night after the hero's deeds: the slime has left its hollow, and the bog's dead rise
 there instead; a gate at the far end of the hollow opens from a floor button on a ledge at its back.
 
@@ -61,7 +61,7 @@ def ground(evil):
     if evil:
         g.fill(ARENA + 12, ARENA + 15, 5, 7)  # the ledge at the back of the hollow, with the button
     g.fill(114, 117, 5, 7)              # a rise before the gate, the floor button on top
-    g.fill(152, 156, 6, 7)              # the last hump
+    g.fill(154, 158, 6, 7)              # the last hump
     return g
 
 
@@ -105,7 +105,6 @@ def things(evil):
     for c in (59.5, 60.5, 62.5):
         apple(c, 3)
     t.add("Enemy 2", "creatures/Enemy", 66.5, FLOOR, left)
-    t.add("Spear", "props/Spear", 78.5, FLOOR)
     for c in (81.5, 83.5, 84.5):
         apple(c, 4 if c < 83 else 2)
     t.add("Pet", "creatures/Pet", 88.5, 1, still)
@@ -114,16 +113,16 @@ def things(evil):
     t.add("Enemy 3", "creatures/Enemy", 119.5, FLOOR, left)
     t.add("Frog 2", "creatures/Frog", 134.5, FLOOR, sitting)
     t.add("Zombie 3", "creatures/Zombie", 144.5, FLOOR)
-    for c in (153.5, 154.5, 155.5):
+    for c in (155.5, 156.5, 158.5):
         apple(c, 5)
-    t.add("Enemy 4", "creatures/Enemy", 158.5, FLOOR, left)
-    t.add("Frog 3", "creatures/Frog", 150.5, FLOOR)
+    t.add("Enemy 4", "creatures/Enemy", 152.5, FLOOR, left)
+    t.add("Frog 3", "creatures/Frog", 160.5, FLOOR, sitting)
     if evil:
         # The night brings more of them; the friendly creatures cower where the hero passes.
         for name, c in (("Night Enemy 1", 14.5), ("Night Enemy 2", 34.5)):
             t.add(name, "creatures/Enemy", c, FLOOR, left)
         t.add("Frog 4", "creatures/Frog", 109.5, FLOOR, sitting)
-        for i, c in enumerate((10.5, 28.5, 38.5, 50.5, 63.5, 79.5, 87.5, 111.5, 141.5, 161.5)):
+        for i, c in enumerate((10.5, 28.5, 38.5, 50.5, 63.5, 79.5, 87.5, 111.5, 141.5, 162.0)):
             t.add("Friendly %d" % (i + 1), "creatures/Friendly", c, FLOOR, still)
         # The hollow's dead, waiting in the mud until the hero comes near.
         for i, (c, r) in enumerate(((ARENA + 5.5, FLOOR), (ARENA + 9.5, FLOOR), (ARENA + 13.5, 5),
@@ -177,8 +176,8 @@ def camera(evil):
 
 
 # Checkpoints (columns): each flag waits inactive until the hero reaches it; the one active
-# "Checkpoint" is where the hero comes back. The fourth stands just inside the hollow.
-CHECKPOINTS = [3.5, 21.5, 45.5, 68.5, ARENA + 2.5, 111.5, 133.5, 151.5]
+# "Checkpoint" is where the hero comes back. The fifth stands just inside the hollow.
+CHECKPOINTS = [3.5, 21.5, 45.5, 68.5, ARENA + 1.3, 111.5, 133.5, 151.5]
 ARENA_CHECKPOINT = 4
 
 
@@ -206,12 +205,10 @@ def scene(evil):
             actions = [call("Level", "ActivationFalse" if j != i else "ActivationTrue",
                             {"object": "Checkpoint %d/Checkpoint" % (j + 1)}) for j in range(len(CHECKPOINTS))]
             if i == ARENA_CHECKPOINT:
-                if evil:
-                    actions.append(call("Level", "ShowScreenInfoText", "lvl4_hollow_warning", component="UIManager"))
-                else:
-                    # The door shuts behind the hero: the fight is the only way on.
-                    actions += [call("Level", "ActivationTrue", {"object": "Slime Boss Arena/Entry Door"}),
-                                call("Level", "ShowScreenInfoText", "lvl4_arena_shut", component="UIManager")]
+                # The way back stays open: a servant that followed the hero out must still be reachable,
+                # or the boss could never lose its last hit points.
+                actions.append(call("Level", "ShowScreenInfoText", "lvl4_hollow_warning" if evil else "lvl4_arena_hint",
+                                    component="UIManager"))
             o["layer"] = 2
             o["components"] = [
                 {"type": "BoxCollider", "fields": {"size": [1, 4], "offset": [0, 2], "isTrigger": True}},
@@ -230,7 +227,7 @@ def scene(evil):
                             "Sprite": {"sprite": "sprites/swamp/fisher.png"}}})
 
     # Gunners, facing the way the hero comes from.
-    gunners = [(61.5, 4), (155.5, 6)] + ([(ARENA + 3.5, FLOOR)] if evil else [])
+    gunners = [(61.5, 4), (157.5, 6)] + ([(ARENA + 3.5, FLOOR)] if evil else [])
     for i, (c, r) in enumerate(gunners):
         objs.append({"name": "Gunner %d" % (i + 1), "template": "templates/creatures/Gunner.json",
                      "position": [wx(c), wy(r)], "scale": [-1, 1],
@@ -290,7 +287,7 @@ def scene(evil):
              "the slime's empty hollow where the dead rise; its far gate opens from a button on the ledge at its back."
              if evil else "The fourth land, the swamp by day: pendulums, a guillotine under an overhang, zombies, "
              "gunners, a gate and its button, a fisherwoman's lost little one, a pet on an island above the path, "
-             "and in the middle the slime boss's arena, whose door shuts behind the hero.")
+             "and in the middle the slime boss's arena, whose exit opens when the boss bursts.")
     return {"_about": about + " Layout in maps/%s.tmj (edit it in Tiled); made by tools/maps/make_level4.py." % stem,
             "settings": {"physicsStep": 0.02},
             "map": {"file": "maps/%s.tmj" % stem, "origin": ORIGIN},
