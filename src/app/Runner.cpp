@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/FrameStats.h"
 #include "app/Services.h"
 #include "platform/serialization/Dump.h"
 #include "platform/core/Engine.h"
@@ -24,8 +25,12 @@ const char* Usage() {
   return "usage: twofold [--headless] [--scene NAME] [--seconds S | --frames N] [--frame-time DT]\n"
          "               [--seed N] [--data-dir DIR] [--content DIR] [--dump FILE] [--log FILE] [--quiet]\n"
          "               [--input FILE] [--screenshot FILE] [--screenshot-every S] [--fullscreen]\n"
-         "               [--language CODE] [--frame-hashes FILE] [--ads test|off]\n"
-         "Without --headless the game opens a window and runs in real time (F11: fullscreen).\n";
+         "               [--language CODE] [--frame-hashes FILE] [--ads test|off] [--stats FILE]\n"
+         "               [--fps-cap N] [--renderer auto|software|NAME]\n"
+         "Without --headless the game opens a window and runs in real time (F11: fullscreen), at most\n"
+         "--fps-cap frames a second (0: the display's refresh rate, the default unless the FrameCap\n"
+         "setting says otherwise). --stats writes the run's frame times (median, p95, p99, max of the\n"
+         "whole frame and of its simulation, animation and drawing); headless, it draws every frame.\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::string& error) {
@@ -62,6 +67,18 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
     else if (a == "--screenshot") { if (!(v = value(i))) return false; o.screenshotFile = *v; }
     else if (a == "--frame-hashes") { if (!(v = value(i))) return false; o.frameHashFile = *v; }
     else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--stats") { if (!(v = value(i))) return false; o.statsFile = *v; }
+    else if (a == "--renderer") {
+      if (!(v = value(i))) return false;
+      if (v->empty()) { error = "--renderer needs a name"; return false; }
+      o.renderer = *v;
+    }
+    else if (a == "--fps-cap") {
+      if (!(v = value(i)) || !number(*v, d)) return false;
+      if (d < 0 || d > 1000) { error = "--fps-cap must be 0 (the display's rate) to 1000"; return false; }
+      if (d > 0 && d < 10) { error = "--fps-cap below 10 frames a second is not playable"; return false; }
+      o.fpsCap = static_cast<float>(d);
+    }
     else if (a == "--screenshot-every") {
       if (!(v = value(i)) || !number(*v, d)) return false;
       if (d <= 0) { error = "--screenshot-every must be positive"; return false; }
@@ -104,6 +121,7 @@ int Run(const RunnerOptions& o) {
   config.dataDir = o.dataDir;
   config.seed = o.seed;
   config.headless = o.headless;
+  config.renderer = o.renderer;
   Engine engine(config);
   CreateServices(engine, o.ads);
   auto& input = engine.Get<platform::Input>();
@@ -153,15 +171,17 @@ int Run(const RunnerOptions& o) {
       return 3;
     }
   }
+  FrameStats stats;
   long frames = o.frames ? *o.frames : o.seconds ? std::lround(*o.seconds / o.frameTime) : -1;
   if (o.headless || !renderer.windowed()) {
     if (frames < 0) frames = std::lround(10.0f / o.frameTime);
-    // Offscreen drawing costs most of a frame; only frames that will be saved are drawn.
+    // Offscreen drawing costs most of a frame; only frames that will be saved (or measured) are drawn.
     for (long f = 0; f < frames && !engine.quitRequested(); ++f) {
       const double after = engine.time().unscaledTime + std::min(o.frameTime, engine.time().maxFrameTime);
-      renderer.SetDrawing((!o.screenshotFile.empty() && f == frames - 1) ||
+      renderer.SetDrawing(!o.statsFile.empty() || (!o.screenshotFile.empty() && f == frames - 1) ||
                           (o.screenshotEvery > 0 && after + 1e-6 >= nextShot));
       engine.RunFrame(o.frameTime);
+      if (!o.statsFile.empty()) stats.Add(engine.lastFrameCost());
       if (hashes.is_open()) hashes << platform::DumpHash(engine) << "\n";
       // Offscreen, the drawn frame stays readable until the next one draws.
       if (o.screenshotEvery > 0 && engine.time().unscaledTime + 1e-6 >= nextShot) {
@@ -171,14 +191,32 @@ int Run(const RunnerOptions& o) {
     }
     if (!o.screenshotFile.empty() && frames > 0) renderer.SaveScreenshot(o.screenshotFile);
   } else {
-    const double limit = o.seconds ? *o.seconds : o.frames ? *o.frames * o.frameTime : -1;
-    platform::RunRealTime(engine, limit, [&](double elapsed) {
+    platform::RealTimeOptions pace;
+    pace.limitSeconds = o.seconds ? *o.seconds : o.frames ? *o.frames * o.frameTime : -1;
+    if (o.fpsCap) {
+      pace.frameCap = *o.fpsCap;
+    } else {
+      const int setting = engine.Get<platform::Preferences>().GetInt(kFrameCapKey, 0);
+      if (setting != 0 && (setting < 10 || setting > 1000))
+        Log::Warning("Frame cap setting {} is out of range (10-1000, or 0); the display's rate is used", setting);
+      else pace.frameCap = setting;
+    }
+    const double limit = pace.limitSeconds;
+    double lastElapsed = -1;
+    platform::RunRealTime(engine, pace, [&](double elapsed) {
+      // The cost of the frame before this one, and the time between their starts.
+      if (!o.statsFile.empty() && lastElapsed >= 0) stats.Add(engine.lastFrameCost(), elapsed - lastElapsed);
+      lastElapsed = elapsed;
       if (limit >= 0 && elapsed >= limit && !o.screenshotFile.empty()) renderer.RequestScreenshot(o.screenshotFile);
       if (o.screenshotEvery > 0 && elapsed >= nextShot) {
         renderer.RequestScreenshot(numberedShot());
         nextShot += o.screenshotEvery;
       }
     });
+  }
+  if (!o.statsFile.empty() && !stats.Write(o.statsFile)) {
+    Log::Error("Stats file {} cannot be written", o.statsFile);
+    return 3;
   }
   if (!o.dumpFile.empty()) {
     std::ofstream out(o.dumpFile, std::ios::binary | std::ios::trunc);

@@ -25,7 +25,13 @@ struct RunnerOptions {
   bool fullscreen = false;
   std::string ads;             // "test" (labelled test advertisements) or "off"; empty: the build's default
   std::string frameHashFile;   // one line a frame: the hash of the whole dump after it
+  std::string statsFile;       // the frame-time distribution of the run (JSON)
+  std::optional<float> fpsCap; // frames a second at most; 0: the display's rate (default: the setting)
+  std::string renderer;        // "auto", "software" or an SDL render driver's name
 };
+
+// The preferences key of the frame cap setting (frames a second; 0 or none: the display's rate).
+inline constexpr const char* kFrameCapKey = "FrameCap";
 
 // Parses the command line; false and a message in `error` when it is wrong.
 bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& out, std::string& error);

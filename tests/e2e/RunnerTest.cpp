@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "app/FrameStats.h"
 
 using json = nlohmann::json;
 
@@ -56,6 +59,49 @@ TEST(HeadlessRunner, SameSeedSameDump) {
   std::ifstream ia(a), ib(b);
   json da = json::parse(ia), db = json::parse(ib);
   EXPECT_EQ(da["objects"], db["objects"]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrameStats, SummariesAreNearestRankPercentiles) {
+  std::vector<double> hundred;
+  for (int i = 1; i <= 100; ++i) hundred.push_back(i);
+  std::vector<double> shuffled{5, 1, 4, 2, 3};
+  struct Case {
+    std::vector<double> values;
+    double median, p95, p99, max;
+  };
+  for (const Case& c : {Case{hundred, 50, 95, 99, 100}, Case{shuffled, 3, 5, 5, 5}, Case{{7}, 7, 7, 7, 7}, Case{{}, 0, 0, 0, 0}}) {
+    app::FrameStats::Summary s = app::FrameStats::Summarise(c.values);
+    EXPECT_EQ(s.median, c.median);
+    EXPECT_EQ(s.p95, c.p95);
+    EXPECT_EQ(s.p99, c.p99);
+    EXPECT_EQ(s.max, c.max);
+  }
+}
+
+TEST(HeadlessRunner, StatsGiveTheFrameTimeDistributionAndItsSplit) {
+  auto file = TempFile("stats.json");
+  std::filesystem::remove(file);
+  ASSERT_EQ(RunGame("--scene Sandbox --frames 40 --stats " + file.string()), 0);
+  std::ifstream in(file);
+  json s = json::parse(in);
+  EXPECT_EQ(s["frames"], 40);
+  EXPECT_EQ(s["unit"], "ms");
+  for (const char* part : {"frame", "simulation", "animation", "drawing"}) {
+    const json& p = s[part];
+    ASSERT_TRUE(p.is_object()) << part;
+    EXPECT_LE(p["median"].get<double>(), p["p95"].get<double>()) << part;
+    EXPECT_LE(p["p95"].get<double>(), p["p99"].get<double>()) << part;
+    EXPECT_LE(p["p99"].get<double>(), p["max"].get<double>()) << part;
+  }
+  EXPECT_GT(s["drawing"]["median"].get<double>(), 0) << "every frame is drawn when measured";
+  EXPECT_GT(s["simulation"]["median"].get<double>(), 0);
+  EXPECT_LE(s["drawing"]["max"].get<double>(), s["frame"]["max"].get<double>() + 1e-3);
+  EXPECT_EQ(RunGame("--fps-cap 5 --frames 1"), 2);
+  EXPECT_EQ(RunGame("--renderer"), 2);
 }
 
 }  // namespace

@@ -193,11 +193,11 @@ Playthrough PlayTutorial() {
           key(Key::F, false);
         }
       } else if (carrier->carrierState == CarrierState::Equiped) {
-        // A throw of about 0.75 drops to an enemy's height some 12 units on: throw from there.
+        // A throw of about 0.75 drops to an enemy's height some 11.5 units on: throw from there.
         float target = 22;
         for (const auto& e : tc->enemiesQuest02)
           if (e) target = std::min(target, e->position().x);
-        const float spot = std::min(11.0f, target - 12.3f);  // rocks lie between the spot and the pen
+        const float spot = std::min(11.0f, target - 11.55f);  // rocks lie between the spot and the pen
         if (!carrier->isCalculatingThrow()) {
           key(Key::F, false);
           // At the spot, turn to face the pen with a short press of D.

@@ -26,8 +26,9 @@ void CameraFollow::OnFirstFrame() {
   }
 }
 
+// The target as drawn (between physics steps), or the hero would shake against the view.
 Vec2 CameraFollow::Goal() const {
-  Vec2 g = target_->position().xy() + offset;
+  Vec2 g = target_->DrawnPosition() + offset;
   return {platform::Clamp(g.x, minPosition.x, maxPosition.x), platform::Clamp(g.y, minPosition.y, maxPosition.y)};
 }
 

@@ -88,8 +88,11 @@ void PlayerController::OnFrameTick() {
   }
   // Keys pressed on the pause panel are not saved up for the moment play resumes.
   if (time().timeScale == 0) return;
-  if (CarrierManager::main && CarrierManager::main->carrierState == CarrierState::Equiped && myCargo && transport)
+  if (CarrierManager::main && CarrierManager::main->carrierState == CarrierState::Equiped && myCargo && transport) {
     myCargo->object().SetPosition(transport->position());
+    // Held at the hands, it is drawn where the hands are drawn, between physics steps.
+    myCargo->object().DrawAlongWith(*transport.get());
+  }
   Move();
   jumpTimer_ -= dt;
   if (IsGrounded()) jumpTimer_ = kGroundGraceTime;

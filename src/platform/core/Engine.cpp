@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -153,11 +154,15 @@ std::string Engine::ContentPath(const std::string& relative) const { return conf
 //  6. late ticks;
 //  7. animation (services' Animate);
 //  8. end of frame: destroys take effect, then a requested scene load;
-//  9. drawing.
+//  9. drawing: bodies the physics moved are drawn between their last two steps, at
+//     time().stepFraction (set after phase 3); everything else where it is.
 // Objects created anywhere in 2-8 get their first frame at the start of the next frame.
 // Services run in the order of the app's one list (app/Services.cpp). They are walked by index, as one made
 // on first use (a logged error) joins the end of the list inside a hook.
 void Engine::RunFrame(float realDt) {
+  using Clock = std::chrono::steady_clock;
+  const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  const Clock::time_point start = Clock::now();
   if (!(realDt >= 0)) realDt = 0;  // also catches NaN
   time_.unscaledDeltaTime = std::min(realDt, time_.maxFrameTime);
   time_.timeScale = std::max(time_.timeScale, 0.0f);
@@ -183,14 +188,18 @@ void Engine::RunFrame(float realDt) {
     time_.deltaTime = frameDt;
     physicsAccumulator_ -= step;
     time_.fixedTime += step;
+    ++time_.fixedStepCount;
     ++steps;
   }
   if (steps == time_.maxPhysicsStepsPerFrame) physicsAccumulator_ = std::min<double>(physicsAccumulator_, step);
+  time_.stepFraction = static_cast<float>(std::clamp(physicsAccumulator_ / step, 0.0, 1.0));
 
   scene_->RunFrameTicks();
   scene_->RunRoutinesAndCalls(time_.deltaTime);
   scene_->RunLateTicks();
+  const Clock::time_point simulated = Clock::now();
   for (size_t i = 0; i < services_.size(); ++i) services_[i]->Animate(time_.deltaTime);
+  const Clock::time_point animated = Clock::now();
 
   scene_->ApplyDestroys();
   if (pendingLoad_) {
@@ -199,7 +208,10 @@ void Engine::RunFrame(float realDt) {
     PerformLoad(index);
   }
   for (size_t i = 0; i < services_.size(); ++i) services_[i]->EndOfFrame();
+  const Clock::time_point ended = Clock::now();
   for (size_t i = 0; i < services_.size(); ++i) services_[i]->Render();
+  lastFrameCost_ = {seconds(simulated - start) + seconds(ended - animated), seconds(animated - simulated),
+                    seconds(Clock::now() - ended)};
 }
 
 void Engine::LoadScene(const std::string& name) {
@@ -248,6 +260,7 @@ bool Engine::PerformLoad(int index) {
   }
   time_.fixedDeltaTime = stepSetting;
   physicsAccumulator_ = 0;
+  time_.stepFraction = 0;
   activeSceneName_ = name;
   activeSceneIndex_ = index;
   loadHistory_.push_back(name);

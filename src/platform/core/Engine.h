@@ -82,6 +82,8 @@ class Engine {
 
   // One whole frame of `realDt` seconds of wall time.
   void RunFrame(float realDt);
+  // Where the last frame's time went.
+  const FrameCost& lastFrameCost() const { return lastFrameCost_; }
 
   // Requests a load at the end of the frame; unknown names and indices are logged and ignored.
   void LoadScene(const std::string& name);
@@ -114,6 +116,7 @@ class Engine {
   std::optional<int> pendingLoad_;
   std::vector<std::string> loadHistory_;
   double physicsAccumulator_ = 0;
+  FrameCost lastFrameCost_;
   bool quitRequested_ = false;
 };
 

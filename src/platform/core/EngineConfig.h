@@ -10,6 +10,9 @@ struct EngineConfig {
   std::string dataDir;     // persistent data; empty: the user's data folder
   uint64_t seed = 5489u;
   bool headless = false;
+  // The window's renderer: "auto" (or empty: accelerated, but SDL's own software renderer where the
+  // only OpenGL is emulated in software), "software", or an SDL render driver's name ("opengl").
+  std::string renderer;
 };
 
 }  // namespace platform

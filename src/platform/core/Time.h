@@ -14,7 +14,18 @@ struct Time {
   double unscaledTime = 0;      // interface clock
   double fixedTime = 0;         // sum of physics steps taken
   long frameCount = 0;
+  long fixedStepCount = 0;      // physics steps taken since the start
+  // How far this frame lies between the last two physics steps (0: at the older, 1: at the newer);
+  // drawing places bodies there, so motion stays even when frames and steps do not line up.
+  float stepFraction = 0;
   bool inPhysicsTick = false;
+};
+
+// What one frame cost, in seconds of wall time (the runner's --stats).
+struct FrameCost {
+  double simulation = 0;  // input, first frames, physics, ticks, routines, end of frame
+  double animation = 0;   // the services' Animate phase
+  double drawing = 0;     // the services' Render phase (presenting included)
 };
 
 }  // namespace platform

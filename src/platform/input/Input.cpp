@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
@@ -48,11 +50,15 @@ constexpr int kScriptPointer = 1000;
 }  // namespace
 
 Input::Input(Engine& engine) : engine_(engine) {
-  if (!engine.config().headless) {
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0) sdlEvents_ = true;
-    else Log::Warning("No gamepad support: {}", SDL_GetError());
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers are pointers of their own
-  }
+  if (!engine.config().headless) ListenToDevices();
+}
+
+void Input::ListenToDevices() {
+  if (sdlEvents_) return;
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers are pointers of their own
+  // Pads already plugged in are announced as added devices too, so hot-plugging needs nothing more.
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0) sdlEvents_ = true;
+  else Log::Warning("No gamepad support: {}", SDL_GetError());
 }
 
 Input::~Input() {
@@ -126,6 +132,10 @@ void Input::PointerMove(int pointer, Vec2 s) { pending_.push_back({Pending::Move
 void Input::PointerUp(int pointer, Vec2 s) { pending_.push_back({Pending::Up, Key::Count, false, pointer, s}); }
 
 void Input::BeginFrame() {
+  // A headless run stands for the phone; a window shows the controls only on a touch screen (known
+  // once video is up, after this service was made).
+  if (sdlEvents_ && engine_.time().frameCount == 1 && !engine_.config().headless)
+    touchControlsShown_ = SDL_GetNumTouchDevices() > 0;
   if (sdlEvents_) PollEvents();
   RunScript();
   std::vector<Pending> events = std::move(pending_);
@@ -134,12 +144,18 @@ void Input::BeginFrame() {
     if (p.kind == Pending::KeyEvent) {
       keyboard_[Index(p.key)] = p.down;
       (p.down ? downEvent_ : upEvent_)[Index(p.key)] = true;
+      if (p.down) touchControlsShown_ = false;
     } else {
+      // A finger brings the controls back before it lands, so the tap that shows them also counts.
+      if (p.kind == Pending::Down && p.pointer > 0) touchControlsShown_ = true;
       Route(p);
     }
   }
   std::array<bool, kKeys> pad{};
   PadKeys(pad);
+  for (size_t i = 0; i < kKeys; ++i)
+    if (pad[i] && !pad_[i]) touchControlsShown_ = false;
+  pad_ = pad;
   for (size_t i = 0; i < kKeys; ++i) {
     const bool was = held_[i];
     held_[i] = keyboard_[i] || pad[i];
@@ -226,6 +242,15 @@ void Input::PollEvents() {
   while (SDL_PollEvent(&e)) HandleSdlEvent(e);
 }
 
+bool Input::WaitForEvent(double seconds) {
+  if (!(seconds > 0)) return false;
+  if (!sdlEvents_) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return false;
+  }
+  return SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000))) != 0;
+}
+
 void Input::HandleSdlEvent(const SDL_Event& e) {
   auto toPixels = [&](int x, int y) {
     float sx = 1, sy = 1;
@@ -251,7 +276,9 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
       SetFocus(true);
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetFocus(false);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+          e.window.event == SDL_WINDOWEVENT_HIDDEN)
+        SetFocus(false);
       else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) SetFocus(true);
       else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         if (Renderer* r = engine_.Service<Renderer>()) r->RefreshOutputSize();

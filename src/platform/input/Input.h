@@ -74,8 +74,19 @@ class Input final : public EngineService {
   // Reads window, keyboard, mouse, touch and pad events (windowed runs); the game loop calls it also
   // while the game is suspended, to notice focus coming back.
   void PollEvents();
+  // Waits up to `seconds` for a device event (without taking it); true when one came.
+  bool WaitForEvent(double seconds);
   bool focused() const { return focused_; }
   bool quitRequested() const { return quit_; }
+  // Reads the system's devices (pads connected and removed, keys, touches). Windowed runs do from the
+  // start; a headless run may ask, to try a pad.
+  void ListenToDevices();
+  int padCount() const { return static_cast<int>(pads_.size()); }
+
+  // The on-screen joystick and buttons (the interface group holding the joystick) show on a touch
+  // screen and once a finger touches the screen, and hide while keys or a pad are used.
+  bool touchControlsShown() const { return touchControlsShown_; }
+  void SetTouchControlsShown(bool on) { touchControlsShown_ = on; }
   // Called with false when the window loses focus or the app goes to the background, true when back
   // (the preferences store flushes itself on false).
   void AddFocusListener(std::function<void(bool)> fn) { focusListeners_.push_back(std::move(fn)); }
@@ -117,6 +128,7 @@ class Input final : public EngineService {
   std::vector<SDL_GameController*> pads_;
   float padStickX_ = 0;
   bool focused_ = true, quit_ = false;
+  bool touchControlsShown_ = true;
   std::vector<std::function<void(bool)>> focusListeners_;
 };
 

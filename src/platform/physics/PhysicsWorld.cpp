@@ -92,6 +92,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     b2Body* body = nullptr;
     unsigned long version = 0;
     float lastDeg = 0, lastRad = 0;  // so an unchanged rotation is pushed back exactly
+    Vec2 stepFrom;                   // pose before the running step, for drawing between steps
+    float stepFromDeg = 0;
     std::vector<int32_t> colliders;
   };
   struct ColliderSlot {
@@ -284,6 +286,9 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     fd.restitution = s.mat.bounciness;
     fd.userData.pointer = Pack(index, s.gen);
     s.fixture = target->CreateFixture(&fd);
+    // A body at rest updates none of its contacts: a hit area switched on while the hero stands
+    // still would never touch what it overlaps.
+    if (target->GetType() != b2_staticBody) target->SetAwake(true);
     if (s.bodySlot >= 0) ApplyMass(s.bodySlot);
     // A resting body sleeps, and a sleeping body finds no new touches with the static world: a hit
     // area switched on by a hero standing still must still reach a wall-mounted target.
@@ -374,7 +379,18 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     attachmentsChanged = false;
   }
 
-  void PullBack() {
+  // The poses the step starts from: code's moves are pushed by now, so a teleport starts here.
+  void NoteStepStart() {
+    for (auto& s : bodies) {
+      if (!s.used || !s.body || s.body->GetType() == b2_staticBody) continue;
+      Body* b = s.owner.get();
+      if (!b || b->IsDestroyed()) continue;
+      s.stepFrom = b->object().position().xy();
+      s.stepFromDeg = b->object().rotation();
+    }
+  }
+
+  void PullBack(long step) {
     for (auto& s : bodies) {
       if (!s.used || !s.body || s.body->GetType() == b2_staticBody || !s.body->IsAwake() || !s.body->IsEnabled())
         continue;
@@ -397,6 +413,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
       }
       if (!changed) continue;
       s.version = o.transformVersion();
+      o.RecordStepMotion(s.stepFrom, s.stepFromDeg, {p.x, p.y}, o.rotation(), step);
       // The colliders on and under this object moved with it, not relative to it.
       for (int32_t ci : s.colliders) {
         ColliderSlot& cs = colliders[ci];
@@ -600,8 +617,10 @@ void PhysicsWorld::PhysicsStep(float step) {
   if (!(step > 0)) return;
   Impl& m = *impl_;
   Sync();
+  m.NoteStepStart();
   m.world.Step(step, kVelocityIterations, kPositionIterations);
-  m.PullBack();
+  // The engine counts this step once every service has stepped.
+  m.PullBack(engine_.time().fixedStepCount + 1);
   m.Dispatch();
 }
 

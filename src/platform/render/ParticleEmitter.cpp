@@ -8,8 +8,32 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/render/Renderer.h"
 
 namespace platform {
+
+bool ParticleEmitter::WorldDrawOrder(DrawOrder& out) const {
+  if (particles_.empty()) return false;
+  out = {static_cast<int>(sortingLayer), sortingOrder, object().position().z};
+  return true;
+}
+
+void ParticleEmitter::DrawInWorld(Renderer& r, const View& view) {
+  const SpriteFrame* f = sprite ? r.Frame(sprite) : nullptr;
+  for (const Particle& p : particles_) {
+    const float t = p.lifetime > 0 ? Clamp01(p.age / p.lifetime) : 1;
+    const float size = Lerp(startSize, endSize, t) * view.scale;
+    const Color col{Lerp(startColor.r, endColor.r, t), Lerp(startColor.g, endColor.g, t),
+                    Lerp(startColor.b, endColor.b, t), Lerp(startColor.a, endColor.a, t)};
+    if (size <= 0.5f || col.a <= 0) continue;
+    const Vec2 c = view.WorldToScreen(p.position);
+    if (c.x + size < 0 || c.x - size > view.width || c.y + size < 0 || c.y - size > view.height) continue;
+    const ScreenRect rect{c.x - size * 0.5f, c.y - size * 0.5f, size, size};
+    if (f) r.DrawFrame(*f, rect, col);
+    else r.FillRect(rect, col);
+    r.CountParticle();
+  }
+}
 
 void ParticleEmitter::Play() {
   emitting_ = true;

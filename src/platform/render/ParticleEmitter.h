@@ -14,7 +14,7 @@ namespace platform {
 // software renderer) with a lifetime, a speed within a cone, gravity, and size and colour blended from
 // start to end over their life. Particles live in world space, so a moving emitter leaves a trail.
 // An effect template sets `destroyWhenDone`: cloned, it plays once and removes its object.
-class ParticleEmitter : public Component {
+class ParticleEmitter : public Component, public WorldDrawable {
  public:
   SpriteRef sprite;  // none: plain squares
   bool playOnStart = true;
@@ -48,6 +48,8 @@ class ParticleEmitter : public Component {
 
   void OnFirstFrame() override;
   void OnFrameTick() override;
+  bool WorldDrawOrder(DrawOrder& out) const override;
+  void DrawInWorld(Renderer& r, const View& view) override;
 
  private:
   void Emit(int count);

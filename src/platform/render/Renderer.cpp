@@ -16,6 +16,7 @@
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/PostProcessingLayer.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/WorldDrawable.h"
 #include "platform/ui/Canvas.h"
 
 namespace platform {
@@ -99,28 +100,7 @@ void EvictLeastRecentlyUsed(Map& cache, size_t limit) {
 }  // namespace
 
 Renderer::Renderer(Engine& engine) : engine_(engine) {
-  if (!engine.config().headless) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      Log::Error("No video: {}; drawing offscreen", SDL_GetError());
-    } else {
-      window_ = SDL_CreateWindow("Twofold", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
-                                 kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-      if (!window_) Log::Error("The window cannot open: {}; drawing offscreen", SDL_GetError());
-    }
-    if (window_) {
-      renderer_ = SDL_CreateRenderer(window_, -1,
-                                     SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-      if (!renderer_) {
-        Log::Error("No renderer for the window: {}", SDL_GetError());
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-      } else {
-        SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(renderer_, &info) == 0) Log::Message("Renderer: {}", info.name);
-      }
-    }
-  }
+  if (!engine.config().headless) OpenWindow();
   if (!renderer_) {
     offscreen_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (offscreen_) renderer_ = SDL_CreateSoftwareRenderer(offscreen_);
@@ -128,9 +108,92 @@ Renderer::Renderer(Engine& engine) : engine_(engine) {
   }
   RefreshOutputSize();
   SDL_RendererInfo info;
-  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // SDL's software renderer may claim a vsync it cannot keep.
+    vsync_ = window_ && !software_ && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    driverName_ = info.name ? info.name : "";
+  }
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Error("PNG support missing: {}", IMG_GetError());
   text_ = std::make_unique<Text>(renderer_);
+}
+
+bool Renderer::IsSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+  if (std::string(info.name).rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!glGetString) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = glGetString(kGlRenderer);
+  if (!name) return false;
+  const std::string gl(reinterpret_cast<const char*>(name));
+  Log::Message("OpenGL renderer: {}", gl);
+  for (const char* soft : {"llvmpipe", "softpipe", "lavapipe", "Software Rasterizer", "SWR"})
+    if (gl.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+void Renderer::OpenWindow() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    Log::Error("No video: {}; drawing offscreen", SDL_GetError());
+    return;
+  }
+  std::string choice = engine_.config().renderer;
+  if (choice.empty()) choice = "auto";
+  int driver = -1;
+  if (choice != "auto" && choice != "software") {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+      SDL_RendererInfo info;
+      if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && choice == info.name) driver = i;
+    }
+    if (driver < 0) {
+      Log::Warning("Renderer \"{}\" is not available here; chosen automatically", choice);
+      choice = "auto";
+    }
+  }
+  auto open = [&] {
+    window_ = SDL_CreateWindow("Twofold", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+                               kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) Log::Error("The window cannot open: {}; drawing offscreen", SDL_GetError());
+    return window_ != nullptr;
+  };
+  // A pure software renderer: without this, SDL still presents its pixels through OpenGL.
+  if (choice == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!open()) return;
+  if (choice != "software") {
+    renderer_ = SDL_CreateRenderer(window_, driver,
+                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ && choice == "auto" && IsSoftwareGl(renderer_)) {
+      // OpenGL emulated on the processor costs several times SDL's own software renderer; the window
+      // is made again, as one that has had an OpenGL context keeps presenting through it.
+      Log::Message("OpenGL runs in software here: drawing with SDL's software renderer instead");
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      if (!open()) return;
+    }
+  }
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    Log::Error("No renderer for the window: {}", SDL_GetError());
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) Log::Message("Renderer: {}", info.name);
+}
+
+int Renderer::refreshRate() const {
+  SDL_DisplayMode mode;
+  if (!window_) return 0;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  return 0;
 }
 
 Renderer::~Renderer() {
@@ -601,70 +664,34 @@ void Renderer::DrawWorld(Camera* cam) {
     view_.rotation += shake->rotation();
   }
 
-  struct Item {
-    int layer, order;
-    float z;
-    int seq;
-    Sprite* sprite;
-    ParticleEmitter* emitter;
-  };
-  std::vector<Item> items;
+  // Every drawable of the world, found as the interface's widgets are; a branch that draws itself
+  // whole (a cached static layer) is not searched further.
+  using Item = WorldItem;
+  std::vector<Item>& items = drawItems_;
+  items.clear();
   int seq = 0;
-  for (Sprite* s : scene.FindComponents<Sprite>())
-    if (s->enabled() && s->sprite)
-      items.push_back({static_cast<int>(s->sortingLayer), s->sortingOrder, s->object().position().z, seq++, s, nullptr});
-  for (ParticleEmitter* e : scene.FindComponents<ParticleEmitter>())
-    if (e->enabled() && !e->particles().empty())
-      items.push_back({static_cast<int>(e->sortingLayer), e->sortingOrder, e->object().position().z, seq++, nullptr, e});
+  auto visit = [&](auto& self, SceneObject& o) -> void {
+    if (!o.activeInScene()) return;
+    bool whole = false;
+    for (const auto& c : o.components()) {
+      if (!c->enabled() || c->IsDestroyed()) continue;
+      auto* d = dynamic_cast<WorldDrawable*>(c.get());
+      if (!d) continue;
+      DrawOrder order;
+      if (d->WorldDrawOrder(order)) items.push_back({order, seq++, d});
+      whole = whole || d->DrawsBranch();
+    }
+    if (whole) return;
+    for (const auto& ch : o.children()) self(self, *ch);
+  };
+  for (const auto& root : scene.roots()) visit(visit, *root);
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    if (a.layer != b.layer) return a.layer < b.layer;
-    if (a.order != b.order) return a.order < b.order;
-    if (a.z != b.z) return a.z > b.z;
+    if (a.order.layer != b.order.layer) return a.order.layer < b.order.layer;
+    if (a.order.order != b.order.order) return a.order.order < b.order.order;
+    if (a.order.z != b.order.z) return a.order.z > b.order.z;
     return a.seq < b.seq;
   });
-
-  const float W = static_cast<float>(width_), H = static_cast<float>(height_);
-  for (const Item& it : items) {
-    if (Sprite* s = it.sprite) {
-      const SpriteFrame* f = Frame(s->sprite);
-      if (!f || s->color.a <= 0) continue;
-      const Affine2 m = s->object().WorldMatrix();
-      const float det = m.Determinant();
-      const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
-      if (sx <= 0 || sy <= 0) continue;
-      const float rot = std::atan2(-m.c, m.d) * kRadToDeg;
-      const float w = f->w / f->pixelsPerUnit, h = f->h / f->pixelsPerUnit;
-      Vec2 local{(0.5f - f->pivot.x) * w, (0.5f - f->pivot.y) * h};
-      if (s->flipX) local.x = -local.x;
-      if (s->flipY) local.y = -local.y;
-      const Vec2 c = view_.WorldToScreen(m.Apply(local));
-      const float pw = sx * w * view_.scale, ph = sy * h * view_.scale;
-      float angle = -(rot - view_.rotation);
-      angle = std::remainder(angle, 360.0f);
-      if (std::fabs(angle) < 0.01f) angle = 0;
-      const float reach = angle == 0 ? 0 : std::max(pw, ph) * 0.5f;
-      const float hw = angle == 0 ? pw * 0.5f : reach, hh = angle == 0 ? ph * 0.5f : reach;
-      if (c.x + hw < 0 || c.x - hw > W || c.y + hh < 0 || c.y - hh > H) continue;
-      DrawFrame(*f, {c.x - pw * 0.5f, c.y - ph * 0.5f, pw, ph}, s->color, angle, (det < 0) != s->flipX, s->flipY);
-      ++stats_.sprites;
-      if (angle != 0) ++stats_.rotated;
-    } else if (ParticleEmitter* e = it.emitter) {
-      const SpriteFrame* f = e->sprite ? Frame(e->sprite) : nullptr;
-      for (const auto& p : e->particles()) {
-        const float t = p.lifetime > 0 ? Clamp01(p.age / p.lifetime) : 1;
-        const float size = Lerp(e->startSize, e->endSize, t) * view_.scale;
-        const Color col{Lerp(e->startColor.r, e->endColor.r, t), Lerp(e->startColor.g, e->endColor.g, t),
-                        Lerp(e->startColor.b, e->endColor.b, t), Lerp(e->startColor.a, e->endColor.a, t)};
-        if (size <= 0.5f || col.a <= 0) continue;
-        const Vec2 c = view_.WorldToScreen(p.position);
-        if (c.x + size < 0 || c.x - size > W || c.y + size < 0 || c.y - size > H) continue;
-        const ScreenRect r{c.x - size * 0.5f, c.y - size * 0.5f, size, size};
-        if (f) DrawFrame(*f, r, col);
-        else FillRect(r, col);
-        ++stats_.particles;
-      }
-    }
-  }
+  for (const Item& it : items) it.drawable->DrawInWorld(*this, view_);
 }
 
 void Renderer::DrawInterface() {

@@ -10,6 +10,7 @@
 #include "platform/core/Math.h"
 #include "platform/render/SpriteRef.h"
 #include "platform/render/Text.h"
+#include "platform/render/WorldDrawable.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -67,6 +68,14 @@ class Renderer final : public EngineService {
   void Dump(json& out) const override;
 
   bool windowed() const { return window_ != nullptr; }
+  // The display's refresh rate in Hz (0: unknown) and whether presenting waits for it.
+  int refreshRate() const;
+  bool vsync() const { return vsync_; }
+  // The SDL render driver drawing the frames ("software", "opengl", ...).
+  const std::string& driverName() const { return driverName_; }
+  // Whether an OpenGL renderer runs on a software rasteriser (no graphics card); checks the
+  // current context, so call it right after making the renderer.
+  static bool IsSoftwareGl(SDL_Renderer* renderer);
   int width() const { return width_; }
   int height() const { return height_; }
   // Headless only: the offscreen frame's size.
@@ -113,6 +122,12 @@ class Renderer final : public EngineService {
     bool postProcessed = false;
   };
   const Stats& stats() const { return stats_; }
+  // Drawables count what they drew.
+  void CountSprite(bool rotated) {
+    ++stats_.sprites;
+    if (rotated) ++stats_.rotated;
+  }
+  void CountParticle() { ++stats_.particles; }
 
  private:
   struct Texture {
@@ -176,12 +191,21 @@ class Renderer final : public EngineService {
   std::map<ScaledKey, Scaled> pictures_;
   static constexpr size_t kMaxPictures = 64;
   bool software_ = true;
+  bool vsync_ = false;
+  std::string driverName_;
+  void OpenWindow();
   long drawCount_ = 0;
   SDL_Texture* vignette_ = nullptr;
   View view_;
   Handle<Camera> camera_;
   Stats stats_;
   std::vector<std::string> pendingShots_;
+  struct WorldItem {
+    DrawOrder order;
+    int seq;
+    WorldDrawable* drawable;
+  };
+  std::vector<WorldItem> drawItems_;  // kept between frames for its capacity only
 };
 
 }  // namespace platform

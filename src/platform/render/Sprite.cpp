@@ -1,5 +1,10 @@
 #include "platform/render/Sprite.h"
 
+#include <cmath>
+
+#include "platform/render/Renderer.h"
+#include "platform/scene/SceneObject.h"
+
 using platform::Sprite;
 
 REGISTER_COMPONENT(Sprite, "Sprite") {
@@ -16,3 +21,37 @@ REGISTER_COMPONENT(Sprite, "Sprite") {
       .Channel("color.a", [](const Sprite& s) { return s.color.a; }, [](Sprite& s, float v) { s.color.a = v; })
       .TextChannel("sprite", [](Sprite& s, const std::string& v) { s.sprite = s.sprite.Named(v); });
 }
+
+namespace platform {
+
+bool Sprite::WorldDrawOrder(DrawOrder& out) const {
+  if (!sprite || color.a <= 0) return false;
+  out = {static_cast<int>(sortingLayer), sortingOrder, object().position().z};
+  return true;
+}
+
+void Sprite::DrawInWorld(Renderer& r, const View& view) {
+  const SpriteFrame* f = r.Frame(sprite);
+  if (!f || color.a <= 0) return;
+  const Affine2 m = object().DrawnWorldMatrix();
+  const float det = m.Determinant();
+  const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
+  if (sx <= 0 || sy <= 0) return;
+  const float rot = std::atan2(-m.c, m.d) * kRadToDeg;
+  const float w = f->w / f->pixelsPerUnit, h = f->h / f->pixelsPerUnit;
+  Vec2 local{(0.5f - f->pivot.x) * w, (0.5f - f->pivot.y) * h};
+  if (flipX) local.x = -local.x;
+  if (flipY) local.y = -local.y;
+  const Vec2 c = view.WorldToScreen(m.Apply(local));
+  const float pw = sx * w * view.scale, ph = sy * h * view.scale;
+  float angle = -(rot - view.rotation);
+  angle = std::remainder(angle, 360.0f);
+  if (std::fabs(angle) < 0.01f) angle = 0;
+  const float reach = angle == 0 ? 0 : std::max(pw, ph) * 0.5f;
+  const float hw = angle == 0 ? pw * 0.5f : reach, hh = angle == 0 ? ph * 0.5f : reach;
+  if (c.x + hw < 0 || c.x - hw > view.width || c.y + hh < 0 || c.y - hh > view.height) return;
+  r.DrawFrame(*f, {c.x - pw * 0.5f, c.y - ph * 0.5f, pw, ph}, color, angle, (det < 0) != flipX, flipY);
+  r.CountSprite(angle != 0);
+}
+
+}  // namespace platform

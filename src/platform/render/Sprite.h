@@ -7,6 +7,7 @@
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Math.h"
 #include "platform/render/SpriteRef.h"
+#include "platform/render/WorldDrawable.h"
 
 namespace platform {
 
@@ -23,7 +24,7 @@ struct EnumNames<SortingLayer> {
 // A picture in the world at its object's transform: the frame's pivot sits on the object's position,
 // one world unit is the frame's pixels-per-unit texture pixels. Unrotated sprites take the renderer's
 // fast path; rotated ones cost about three times as much on the software renderer.
-class Sprite : public Component {
+class Sprite : public Component, public WorldDrawable {
  public:
   SpriteRef sprite;
   Color color;
@@ -32,6 +33,9 @@ class Sprite : public Component {
   int sortingOrder = 0;
 
   void SetSprite(const std::string& path) { sprite.path = path; }
+
+  bool WorldDrawOrder(DrawOrder& out) const override;
+  void DrawInWorld(Renderer& r, const View& view) override;
 };
 
 }  // namespace platform

@@ -23,6 +23,7 @@ SceneObject& Scene::Adopt(std::unique_ptr<SceneObject> root, SceneObject* parent
   if (parent) parent->children_.push_back(std::move(root));
   else roots_.push_back(std::move(root));
   Register(ref);
+  ref.BranchChanged();
   ref.activeInScene_ = false;
   RunCreation(ref);
   return ref;
@@ -72,6 +73,7 @@ void Scene::ObjectActiveChanged(SceneObject& o, bool wasActive) {
 
 void Scene::ComponentEnabledChanged(Component& c) {
   SceneObject& o = *c.object_;
+  o.BranchChanged();
   if (!c.registered_) {
     c.registered_ = true;
     components_.push_back(&c);
@@ -138,6 +140,7 @@ void Scene::MarkDestroy(SceneObject& o) {
 
 void Scene::Destroy(SceneObject& object) {
   if (object.destroyMarked_) return;
+  object.BranchChanged();
   MarkDestroy(object);
   destroyQueue_.push_back(&object);
 }
@@ -153,6 +156,7 @@ void Scene::Destroy(SceneObject& object, float delay) {
 void Scene::Destroy(Component& component) {
   if (component.destroyMarked_) return;
   component.destroyMarked_ = true;
+  component.object().BranchChanged();
   componentDestroyQueue_.push_back(&component);
 }
 
@@ -466,6 +470,7 @@ void Scene::Reparent(SceneObject& object, SceneObject* newParent, bool keepWorld
   }
   const Vec3 worldPos = object.position();
   const float worldRot = object.rotation();
+  object.BranchChanged();  // the old parents lose it; Moved() below tells the new ones
   auto& from = object.parent_ ? object.parent_->children_ : roots_;
   auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &object; });
   if (it == from.end()) return;

@@ -1,10 +1,12 @@
 #include "platform/scene/SceneObject.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
+#include "platform/core/Engine.h"
 
 namespace platform {
 
@@ -21,6 +23,7 @@ bool SceneObject::keptAcrossLoads() const {
 void SceneObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
+  BranchChanged();
   if (!scene_) return;
   bool parentActive = parent_ ? parent_->activeInScene_ : true;
   RefreshActive(parentActive);
@@ -81,15 +84,64 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPosition) {
   scene_->Reparent(*this, newParent, keepWorldPosition);
 }
 
+void SceneObject::BranchChanged() {
+  for (SceneObject* o = this; o; o = o->parent_) ++o->branchVersion_;
+}
+
 void SceneObject::Moved() {
+  BranchChanged();
+  MarkMoved();
+}
+
+void SceneObject::MarkMoved() {
   ++transformVersion_;
-  for (auto& c : children_) c->Moved();
+  for (auto& c : children_) c->MarkMoved();
 }
 
 Affine2 SceneObject::WorldMatrix() const {
   Affine2 m = LocalMatrix();
   for (const SceneObject* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
   return m;
+}
+
+void SceneObject::RecordStepMotion(Vec2 from, float fromDeg, Vec2 to, float toDeg, long step) {
+  motion_ = {from, to, fromDeg, toDeg, transformVersion_, step};
+}
+
+void SceneObject::DrawAlongWith(SceneObject& leader) {
+  if (&leader == this) return;
+  drawLeader_ = leader.handle();
+  drawLeaderVersion_ = transformVersion_;
+}
+
+bool SceneObject::DrawShift(Affine2& shift, int depth) const {
+  if (!scene_ || depth > 8) return false;
+  const Time& t = scene_->engine().time();
+  for (const SceneObject* o = this; o; o = o->parent_) {
+    const StepMotion& m = o->motion_;
+    if (m.step >= 0 && m.step == t.fixedStepCount && m.version == o->transformVersion_) {
+      const float a = t.stepFraction;
+      const Vec2 at = m.from + (m.to - m.from) * a;
+      const float turn = std::remainder(m.toDeg - m.fromDeg, 360.0f) * (1 - a);
+      shift = Affine2::FromTRS(at, -turn, {1, 1}) * Affine2::FromTRS(-m.to, 0, {1, 1});
+      return true;
+    }
+    if (o->drawLeader_ && o->drawLeaderVersion_ == o->transformVersion_)
+      return o->drawLeader_->DrawShift(shift, depth + 1);
+    // Moved by code since the last step (or never moved by physics): drawn where it is.
+    if (m.step >= 0) return false;
+  }
+  return false;
+}
+
+Affine2 SceneObject::DrawnWorldMatrix() const {
+  Affine2 shift;
+  return DrawShift(shift, 0) ? shift * WorldMatrix() : WorldMatrix();
+}
+
+Vec2 SceneObject::DrawnPosition() const {
+  const Affine2 m = DrawnWorldMatrix();
+  return {m.tx, m.ty};
 }
 
 Vec3 SceneObject::position() const {

@@ -70,6 +70,22 @@ class SceneObject {
   Vec2 lossyScale() const;
   // Bumped whenever this object's transform is set by code; physics uses it to push bodies.
   unsigned long transformVersion() const { return transformVersion_; }
+  // Bumped whenever this object or anything below it is moved by code, switched on or off, gains or
+  // loses a child or a component, or has a component switched (caches of a whole branch use it).
+  unsigned long branchVersion() const { return branchVersion_; }
+  void BranchChanged();
+
+  // Where drawing shows this object: its world transform, except that a body the physics moved in the
+  // last step (on this object or the nearest parent that has one) is placed between its pose before
+  // and after that step, at the frame's step fraction. Logic reads the true transform above.
+  Affine2 DrawnWorldMatrix() const;
+  Vec2 DrawnPosition() const;
+  // The physics world's record of the last step's motion. Moving the object by code afterwards (a
+  // teleport, a respawn, a carried object held in place) voids it, so that move is drawn at once.
+  void RecordStepMotion(Vec2 from, float fromDeg, Vec2 to, float toDeg, long step);
+  // For an object code keeps at a point of another, moving one (a carried object at the carrier's
+  // hands): until it is moved again, it is drawn shifted as `leader` is drawn, so the two stay together.
+  void DrawAlongWith(SceneObject& leader);
 
   // Components.
   template <class T, class... A>
@@ -127,6 +143,7 @@ class SceneObject {
   friend struct SceneObjectAccess;
 
   void Moved();
+  void MarkMoved();
   void RefreshActive(bool parentActive);
 
   std::string name_;
@@ -145,6 +162,18 @@ class SceneObject {
   float localRotation_ = 0;
   Vec2 localScale_{1, 1};
   unsigned long transformVersion_ = 0;
+  unsigned long branchVersion_ = 0;
+  struct StepMotion {
+    Vec2 from, to;
+    float fromDeg = 0, toDeg = 0;
+    unsigned long version = 0;
+    long step = -1;
+  };
+  StepMotion motion_;
+  Handle<SceneObject> drawLeader_;
+  unsigned long drawLeaderVersion_ = 0;
+  // The shift from the true to the drawn pose of this object's branch; false when there is none.
+  bool DrawShift(Affine2& shift, int depth) const;
 };
 
 }  // namespace platform

@@ -5,6 +5,9 @@
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Joystick.h"
 
 namespace platform {
 namespace {
@@ -14,7 +17,16 @@ struct RefRect {
   float x, y, w, h;
 };
 
-void Walk(SceneObject& o, const RefRect& parent, WidgetPlacement inherited, float screenHeight,
+// The on-screen controls: the group holding the on-screen joystick (or the joystick alone).
+bool IsTouchControls(const SceneObject& o) {
+  if (o.GetComponent<Joystick>()) return !o.parent() || !o.parent()->GetComponent<WidgetGroup>();
+  if (!o.GetComponent<WidgetGroup>()) return false;
+  for (const auto& ch : o.children())
+    if (ch->GetComponent<Joystick>()) return true;
+  return false;
+}
+
+void Walk(SceneObject& o, const RefRect& parent, WidgetPlacement inherited, float screenHeight, bool hideTouch,
           const std::function<void(SceneObject&, const WidgetPlacement&)>& visit) {
   if (!o.activeSelf()) return;
   RefRect r = parent;
@@ -39,18 +51,25 @@ void Walk(SceneObject& o, const RefRect& parent, WidgetPlacement inherited, floa
     p.interactable = p.interactable && g->interactable;
     p.blocksPointer = p.blocksPointer && g->blocksPointer;
   }
+  // Hidden, they neither draw nor catch the mouse; a finger shows them again (the input service).
+  if (hideTouch && IsTouchControls(o)) {
+    p.alpha = 0;
+    p.interactable = false;
+  }
   const float s = p.scale;
   p.rect = {r.x * s, screenHeight - (r.y + r.h) * s, r.w * s, r.h * s};
   if (r.w < 0) p.rect = {(r.x + r.w) * s, p.rect.y, -r.w * s, p.rect.h};
   if (r.h < 0) p.rect = {p.rect.x, screenHeight - r.y * s, p.rect.w, -r.h * s};
   visit(o, p);
-  for (const auto& ch : o.children()) Walk(*ch, r, p, screenHeight, visit);
+  for (const auto& ch : o.children()) Walk(*ch, r, p, screenHeight, hideTouch, visit);
 }
 
 }  // namespace
 
 void WalkInterface(Scene& scene, int screenWidth, int screenHeight,
                    const std::function<void(SceneObject&, const WidgetPlacement&)>& visit) {
+  const Input* input = scene.engine().Service<Input>();
+  const bool hideTouch = input && !input->touchControlsShown();
   std::vector<Canvas*> canvases = scene.FindComponents<Canvas>();
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -71,7 +90,7 @@ void WalkInterface(Scene& scene, int screenWidth, int screenHeight,
       p.blocksPointer = g->blocksPointer;
     }
     visit(o, p);
-    for (const auto& ch : o.children()) Walk(*ch, full, p, static_cast<float>(screenHeight), visit);
+    for (const auto& ch : o.children()) Walk(*ch, full, p, static_cast<float>(screenHeight), hideTouch, visit);
   }
 }
 

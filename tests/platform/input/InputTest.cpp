@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -12,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/WidgetGroup.h"
 
 namespace {
 
@@ -162,6 +165,95 @@ TEST(Input, PointersGoToTheTopmostWidgetAndSeveralFingersWorkAtOnce) {
   t.input.PointerUp(3, {1000, 100});  // released away from the button: no click
   t.Frames(1, kDt);
   EXPECT_EQ(t.log, "PRCPR");
+}
+
+// The level's controls: a group holding the joystick and a jump button; the pause button apart.
+struct ControlsEngine : InputEngine {
+  ControlsEngine() {
+    SceneObject& group = Widget("Controls", {0, 0}, {0, 0}, {0, 0}, {});
+    group.GetComponent<WidgetRect>()->anchorMax = {1, 1};
+    group.AddComponent<WidgetGroup>();
+    joystick->object().SetParent(&group);
+    button->object().SetParent(&group);
+    SceneObject& p = Widget("Pause", {0, 1}, {80, 80}, {0, 1}, {20, -20});
+    p.AddComponent<Image>();
+    pause = &p.AddComponent<Button>();
+    renderer.SetDrawing(true);
+  }
+  bool JumpUnder(Vec2 at) {
+    return HitTestInterface(scene(), renderer.width(), renderer.height(), at).target == button;
+  }
+  Button* pause;
+};
+
+TEST(TouchControls, HideWhileKeysArePlayedAndComeBackAtTheNextTouch) {
+  ControlsEngine t;
+  const Vec2 jump{1180, 620}, stick{100, 620};
+  t.Frames(1, kDt);
+  ASSERT_TRUE(t.input.touchControlsShown()) << "headless stands for the phone";
+  const int shownWidgets = t.renderer.stats().widgets;
+  EXPECT_TRUE(t.JumpUnder(jump));
+
+  t.input.QueueKey(Key::D, true);
+  t.Frames(1, kDt);
+  EXPECT_FALSE(t.input.touchControlsShown());
+  EXPECT_FALSE(t.JumpUnder(jump)) << "a hidden button catches no pointer";
+  EXPECT_LT(t.renderer.stats().widgets, shownWidgets) << "nor is it drawn";
+  EXPECT_EQ(HitTestInterface(t.scene(), t.renderer.width(), t.renderer.height(), {60, 60}).target, t.pause)
+      << "the rest of the interface stays";
+  t.input.QueueKey(Key::D, false);
+
+  // The mouse is no finger: the controls stay hidden and the click goes nowhere.
+  t.input.PointerDown(0, jump);
+  t.input.PointerUp(0, jump);
+  t.Frames(1, kDt);
+  EXPECT_FALSE(t.input.touchControlsShown());
+  EXPECT_EQ(t.log, "");
+
+  // A finger brings them back, and the tap that does so presses what it lands on.
+  t.input.PointerDown(1, jump);
+  t.Frames(1, kDt);
+  EXPECT_TRUE(t.input.touchControlsShown());
+  EXPECT_EQ(t.log, "P");
+  EXPECT_EQ(t.renderer.stats().widgets, shownWidgets);
+  t.input.PointerUp(1, jump);
+  t.input.PointerDown(2, stick);
+  t.Frames(1, kDt);
+  EXPECT_EQ(t.log, "PRC");
+  EXPECT_TRUE(t.joystick->held());
+}
+
+TEST(TouchControls, APadPluggedInMidRunIsReadAndHidesThem) {
+  ControlsEngine t;
+  t.input.ListenToDevices();
+  t.Frames(1, kDt);
+  ASSERT_EQ(t.input.padCount(), 0);
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = "Test Pad";
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* stick = SDL_JoystickOpen(index);
+  ASSERT_NE(stick, nullptr) << SDL_GetError();
+  const SDL_JoystickID id = SDL_JoystickInstanceID(stick);
+  t.Frames(1, kDt);
+  EXPECT_EQ(t.input.padCount(), 1) << "picked up without a restart";
+  EXPECT_TRUE(t.input.touchControlsShown()) << "plugging a pad in is not playing with it";
+
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+  t.Frames(1, kDt);
+  EXPECT_TRUE(t.input.KeyHeld(Key::Space)) << "pad A jumps";
+  EXPECT_FALSE(t.input.touchControlsShown());
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(index);
+  t.Frames(1, kDt);
+  EXPECT_EQ(t.input.padCount(), 0) << "pad " << id << " pulled out mid-run";
+  EXPECT_FALSE(t.input.KeyHeld(Key::Space));
 }
 
 TEST(Input, ScriptedJoystickValueHoldsUntilZero) {

@@ -104,6 +104,27 @@ TEST_F(PhysicsFixture, TriggerEntersStaysEveryStepAndLeaves) {
   EXPECT_EQ(onArea.count("begin Walker"), 0);  // a trigger area pushes nothing
 }
 
+// The hero's sword: a hit area on a body that has come to rest, switched on for a moment per swing
+// over a target without a body of its own. Every swing must touch it again.
+TEST_F(PhysicsFixture, AHitAreaSwitchedOnOnABodyAtRestEntersEverySwing) {
+  Ground();
+  SceneObject& hero = Box("Hero", {0, 0.5f}, {1, 1}, true);
+  SceneObject& target = Box("Target", {1.2f, 0.75f}, {0.5f, 1.5f}, false);
+  SceneObject& sword = Box("Sword", {1.0f, 0.5f}, {1, 1}, false, &hero);
+  sword.GetComponent<BoxCollider>()->isTrigger = true;
+  auto& onTarget = target.AddComponent<Recorder>();
+  sword.SetActive(false);
+  Steps(100);  // two seconds standing still: long enough for the body to fall asleep
+  for (int swing = 1; swing <= 3; ++swing) {
+    sword.SetActive(true);
+    Steps(10);
+    sword.SetActive(false);
+    Steps(40);
+    EXPECT_EQ(onTarget.count("enter Sword"), swing) << "swing " << swing;
+    EXPECT_EQ(onTarget.count("leave Sword"), swing) << "swing " << swing;
+  }
+}
+
 TEST_F(PhysicsFixture, RayMaskAndTriggers) {
   Box("Ignored", {0, -1}, {4, 1}, false).SetLayer(2);
   Box("Floor", {0, -3}, {4, 1}, false);
