@@ -64,6 +64,7 @@ struct Bot {
   bool pendulumGo[2] = {false, false};
   bool guillotineGo = false;
   std::vector<std::string> spared;
+  int waited = 0;   // frames spent waiting for an enemy to come
   int petStep = 0;  // the stone the detour jumps for, chosen while standing
   int lastHearts = 1 << 20;
   float lastX = 0, lastY = 0;
@@ -118,6 +119,16 @@ struct Bot {
       if (!best || std::abs(dx) < std::abs(best->position().x - x)) best = &o;
     }
     return best;
+  }
+
+  // An enemy on the ground a little way ahead: let it come to the sword rather than jump towards it.
+  bool EnemyNear(float x, float y) {
+    for (auto* c : t.scene().FindComponents<game::EnemyEntity>()) {
+      const SceneObject& o = c->object();
+      const float dx = o.position().x - x, dy = o.position().y - y;
+      if (!o.IsDestroyed() && dx > 0 && dx < 4.5f && std::abs(dy) < 1.5f) return true;
+    }
+    return false;
   }
 
   // A creature this run spares, just ahead on the ground: hop over it.
@@ -321,7 +332,13 @@ struct Bot {
       // A drop onto ground below is walked off; only a pit with no bottom (the bog) is jumped.
       const bool pitAhead = !Solid(x + 0.9f, y + 0.2f, 0, -1, 14);
       const bool wallAhead = Solid(x, y + 0.3f, 1, 0, 0.75f) || Solid(x, y + 1.1f, 1, 0, 0.75f);
-      if (grounded && !holdJumps && (pitAhead || wallAhead || SparedAhead(x, y))) wantJump = true;
+      // Up a step or over a spared creature only once a nearby enemy has come to the sword (or
+      // after a while, if it keeps away).
+      const bool spared = SparedAhead(x, y);
+      const bool waitForEnemy = (spared || wallAhead) && !pitAhead && EnemyNear(x, y) && waited < 180;
+      waited = waitForEnemy ? waited + 1 : 0;
+      if (waitForEnemy) dir = 0;
+      else if (grounded && !holdJumps && (pitAhead || wallAhead || spared)) wantJump = true;
       if (!grounded && !doubled && vy < 1.5f &&
           ((wallAhead && Solid(x, y + 0.3f, 1, 0, 0.75f)) || !Solid(x + 0.6f, y, 0, -1, 14))) {
         Tap(Key::Space);

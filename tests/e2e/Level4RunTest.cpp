@@ -118,8 +118,10 @@ TEST_P(Level4Run, EndsWithTheVerdictStoredAndTheNextVariantAskedFor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, Level4Run,
-    ::testing::Values(Path{"good_good", "Level 4 Good", "level4_good_good.json", 51, false, true},
-                      Path{"good_evil", "Level 4 Good", "level4_good_evil.json", 55, true, false}),
+    ::testing::Values(Path{"good_good", "Level 4 Good", "level4_good_good.json", 81, false, true},
+                      Path{"good_evil", "Level 4 Good", "level4_good_evil.json", 63, true, false},
+                      Path{"evil_good", "Level 4 Evil", "level4_evil_good.json", 60, false, true},
+                      Path{"evil_evil", "Level 4 Evil", "level4_evil_evil.json", 51, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

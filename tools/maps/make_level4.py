@@ -110,9 +110,9 @@ def things(evil):
     t.add("Pet", "creatures/Pet", 88.5, 1, still)
     for c in (111.5, 112.5, 115.5, 116.5):
         apple(c, FLOOR - 1 if c < 114 else 4)
-    t.add("Enemy 3", "creatures/Enemy", 119.5, FLOOR, left)
-    t.add("Frog 2", "creatures/Frog", 134.5, FLOOR, sitting)
-    t.add("Zombie 3", "creatures/Zombie", 144.5, FLOOR)
+    t.add("Enemy 3", "creatures/Enemy", 113.0 if evil else 119.5, FLOOR, left)
+    t.add("Frog 2", "creatures/Frog", 144.0, FLOOR, sitting)
+    t.add("Zombie 3", "creatures/Zombie", 125.0, FLOOR)
     for c in (155.5, 156.5, 158.5):
         apple(c, 5)
     t.add("Enemy 4", "creatures/Enemy", 152.5, FLOOR, left)
@@ -121,12 +121,12 @@ def things(evil):
         # The night brings more of them; the friendly creatures cower where the hero passes.
         for name, c in (("Night Enemy 1", 14.5), ("Night Enemy 2", 34.5)):
             t.add(name, "creatures/Enemy", c, FLOOR, left)
-        t.add("Frog 4", "creatures/Frog", 109.5, FLOOR, sitting)
-        for i, c in enumerate((10.5, 28.5, 38.5, 50.5, 63.5, 79.5, 87.5, 111.5, 141.5, 162.0)):
+        t.add("Frog 4", "creatures/Frog", 111.5, FLOOR, sitting)
+        for i, c in enumerate((2.0, 6.5, 28.5, 38.5, 50.5, 68.5, 77.5, 162.0)):
             t.add("Friendly %d" % (i + 1), "creatures/Friendly", c, FLOOR, still)
         # The hollow's dead, waiting in the mud until the hero comes near.
-        for i, (c, r) in enumerate(((ARENA + 5.5, FLOOR), (ARENA + 9.5, FLOOR), (ARENA + 13.5, 5),
-                                    (ARENA + 16.5, FLOOR))):
+        for i, (c, r) in enumerate(((ARENA + 5.5, FLOOR), (ARENA + 8.5, FLOOR), (ARENA + 10.5, FLOOR),
+                                    (ARENA + 13.5, 5))):
             t.add("Hollow Zombie %d" % (i + 1), "creatures/Zombie", c, r)
     else:
         for name, c, r in (("Friendly 1", 1.5, FLOOR), ("Friendly 2", 48.5, 6), ("Friendly 3", 87.5, 1)):
@@ -227,11 +227,14 @@ def scene(evil):
                             "Sprite": {"sprite": "sprites/swamp/fisher.png"}}})
 
     # Gunners, facing the way the hero comes from.
-    gunners = [(61.5, 4), (157.5, 6)] + ([(ARENA + 3.5, FLOOR)] if evil else [])
+    gunners = [(61.5, 4), (157.5, 6)]
     for i, (c, r) in enumerate(gunners):
-        objs.append({"name": "Gunner %d" % (i + 1), "template": "templates/creatures/Gunner.json",
-                     "position": [wx(c), wy(r)], "scale": [-1, 1],
-                     "overrides": [{"path": "Muzzle", "rotation": 180}]})
+        o = {"name": "Gunner %d" % (i + 1), "template": "templates/creatures/Gunner.json",
+             "position": [wx(c), wy(r)], "scale": [-1, 1], "overrides": [{"path": "Muzzle", "rotation": 180}]}
+        if i == 1:
+            # Its shots die out before the bog behind it, so a jump over the last pit is not a lottery.
+            o["fields"] = {"EnemyWithGun": {"lifetime": 1.5}}
+        objs.append(o)
 
     # Pendulums over the path: pass under one as it swings away from you.
     for i, c in enumerate(PENDULUMS):
