@@ -2,7 +2,11 @@
 // rotated, 50 text labels and 20 widgets.
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "app/Services.h"
 #include "platform/core/Engine.h"
@@ -18,20 +22,25 @@ namespace {
 
 using namespace platform;
 
+const char* const kPictures[] = {"sprites/demo/crate.png", "sprites/demo/tile.png", "sprites/demo/hero.png"};
+
 struct Rig {
-  Rig() : engine(Config()), renderer((app::CreateServices(engine), engine.Get<Renderer>())) {
+  explicit Rig(bool interface = true) : engine(Config()), renderer((app::CreateServices(engine), engine.Get<Renderer>())) {
     Log::SetConsole(false);
     Scene& s = engine.scene();
     s.CreateObject("Camera").AddComponent<Camera>();
     Random& rnd = engine.random();
-    const char* pictures[] = {"sprites/demo/crate.png", "sprites/demo/tile.png", "sprites/demo/hero.png"};
     for (int i = 0; i < 500; ++i) {
       SceneObject& o = s.CreateObject("Sprite");
       o.SetPosition(Vec2{rnd.Range(-9.0f, 9.0f), rnd.Range(-5.0f, 5.0f)});
       if (i % 10 == 0) o.SetLocalRotation(rnd.Range(5.0f, 85.0f));
       auto& sp = o.AddComponent<Sprite>();
-      sp.sprite.path = pictures[i % 3];
+      sp.sprite.path = kPictures[i % 3];
       sp.sortingOrder = i % 7;
+    }
+    if (!interface) {
+      engine.RunFrame(1.0f / 60);
+      return;
     }
     SceneObject& canvas = s.CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
@@ -110,6 +119,60 @@ void BM_RenderFrameAllLabelsChange(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderFrameAllLabelsChange)->Unit(benchmark::kMillisecond);
+
+// The 500 sprites alone, through the engine, and the same pictures at the same places and sizes drawn
+// by bare SDL calls (the floor for this renderer); the ratio of the two is reported.
+void BM_Sprites500Engine(benchmark::State& state) {
+  Rig rig(false);
+  for (auto _ : state) rig.engine.RunFrame(1.0f / 60);
+  state.counters["sprites"] = rig.renderer.stats().sprites;
+}
+BENCHMARK(BM_Sprites500Engine)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_Sprites500BareSdl(benchmark::State& state) {
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+  SDL_Texture* textures[3];
+  int sizes[3][2];
+  for (int i = 0; i < 3; ++i) {
+    SDL_Surface* loaded = IMG_Load((std::string(TWOFOLD_CONTENT_DIR) + "/" + kPictures[i]).c_str());
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    textures[i] = SDL_CreateTextureFromSurface(r, argb);
+    SDL_SetTextureBlendMode(textures[i], SDL_BLENDMODE_BLEND);
+    sizes[i][0] = argb->w;
+    sizes[i][1] = argb->h;
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(loaded);
+  }
+  // The engine's view: 720 pixels for 10.125 units, pictures at 64 texture pixels a unit.
+  const float scale = 720 / 10.125f / 64;
+  struct Placed {
+    int picture;
+    SDL_FRect dst;
+    double angle;
+  };
+  std::vector<Placed> placed;
+  Random rnd;
+  for (int i = 0; i < 500; ++i) {
+    const float x = rnd.Range(-9.0f, 9.0f), y = rnd.Range(-5.0f, 5.0f);
+    const double angle = i % 10 == 0 ? rnd.Range(5.0f, 85.0f) : 0;
+    const int p = i % 3;
+    const float w = sizes[p][0] * scale, h = sizes[p][1] * scale;
+    placed.push_back({p, {640 + x * 64 * scale - w / 2, 360 - y * 64 * scale - h / 2, w, h}, -angle});
+  }
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(r, 153, 212, 240, 255);
+    SDL_RenderClear(r);
+    for (const Placed& p : placed) {
+      if (p.angle == 0) SDL_RenderCopyF(r, textures[p.picture], nullptr, &p.dst);
+      else SDL_RenderCopyExF(r, textures[p.picture], nullptr, &p.dst, p.angle, nullptr, SDL_FLIP_NONE);
+    }
+    SDL_RenderFlush(r);
+  }
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(target);
+}
+BENCHMARK(BM_Sprites500BareSdl)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 

@@ -3,8 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <fstream>
+
+#include "platform/files/Files.h"
 
 namespace app {
 
@@ -21,6 +23,10 @@ FrameStats::Summary FrameStats::Summarise(std::vector<double> v) {
   s.p99 = rank(99);
   s.max = v.back();
   return s;
+}
+
+double FrameStats::Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void FrameStats::Add(const platform::FrameCost& c, double interval) {
@@ -44,13 +50,18 @@ std::string FrameStats::ToJson() const {
                      {"animation", ms(animation_)},
                      {"drawing", ms(drawing_)}};
   if (!interval_.empty()) out["interval"] = ms(interval_);
+  if (startup.begun >= 0) {
+    auto after = [&](double t) { return t < 0 ? nlohmann::json() : nlohmann::json(std::round((t - startup.begun) * 1e6) / 1e3); };
+    out["startup"] = {{"services", after(startup.services)},
+                      {"sceneLoaded", after(startup.sceneLoaded)},
+                      {"firstFrameShown", after(startup.firstFrameShown)}};
+    if (startup.firstFrameShown >= 0) out["firstFrameShownAt"] = startup.firstFrameShown;
+  }
   return out.dump(1) + "\n";
 }
 
 bool FrameStats::Write(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << ToJson();
-  return static_cast<bool>(out);
+  return platform::Files::WriteFile(path, ToJson());
 }
 
 }  // namespace app

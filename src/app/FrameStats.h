@@ -20,8 +20,18 @@ class FrameStats {
   // as in a headless run, where frames follow one another with no waiting).
   void Add(const platform::FrameCost& cost, double interval = -1);
   size_t frames() const { return total_.size(); }
+  // Start-up milestones, in seconds of the steady clock (the system's monotonic clock, so another
+  // process can compare): the run began, its services were made, the first scene was loaded, the
+  // first frame was shown.
+  struct Startup {
+    double begun = -1, services = -1, sceneLoaded = -1, firstFrameShown = -1;
+  };
+  Startup startup;
+  static double Now();
   // JSON text: {"frames", "unit": "ms", "frame", "simulation", "animation", "drawing"[, "interval"]},
-  // each {"median", "p95", "p99", "max"} in milliseconds.
+  // each {"median", "p95", "p99", "max"} in milliseconds; "startup" {"services", "sceneLoaded",
+  // "firstFrameShown"} in milliseconds after the run began, and "firstFrameShownAt" in seconds of the
+  // monotonic clock.
   std::string ToJson() const;
   bool Write(const std::string& path) const;
 

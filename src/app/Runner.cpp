@@ -1,12 +1,17 @@
 #include "app/Runner.h"
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "app/FrameStats.h"
 #include "app/Services.h"
+#include "game/core/SaveSystem.h"
 #include "platform/serialization/Dump.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -21,16 +26,24 @@ namespace app {
 using platform::Engine;
 using platform::Log;
 
+namespace {
+constexpr double kMaxSeconds = 86400;  // a day of game time
+constexpr double kMaxFrames = 100'000'000;
+constexpr double kMinFrameTime = 0.0001;
+constexpr double kMaxPets = 1000;
+}  // namespace
+
 const char* Usage() {
   return "usage: twofold [--headless] [--scene NAME] [--seconds S | --frames N] [--frame-time DT]\n"
          "               [--seed N] [--data-dir DIR] [--content DIR] [--dump FILE] [--log FILE] [--quiet]\n"
          "               [--input FILE] [--screenshot FILE] [--screenshot-every S] [--fullscreen]\n"
          "               [--language CODE] [--frame-hashes FILE] [--ads test|off] [--stats FILE]\n"
-         "               [--fps-cap N] [--renderer auto|software|NAME]\n"
+         "               [--fps-cap N] [--renderer auto|software|NAME] [--pets N]\n"
          "Without --headless the game opens a window and runs in real time (F11: fullscreen), at most\n"
          "--fps-cap frames a second (0: the display's refresh rate, the default unless the FrameCap\n"
          "setting says otherwise). --stats writes the run's frame times (median, p95, p99, max of the\n"
-         "whole frame and of its simulation, animation and drawing); headless, it draws every frame.\n";
+         "whole frame and of its simulation, animation and drawing); headless, it draws every frame.\n"
+         "--pets starts the run with that many pets found, as a player reaching a later land has them.\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::string& error) {
@@ -51,6 +64,13 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
       error = "not a number: " + s;
       return false;
     }
+  };
+  // Values beyond these would overflow a frame count or mean nothing; each message gives the range.
+  auto inRange = [&](const std::string& option, double d, double low, bool lowIncluded, double high, const char* unit) {
+    if ((lowIncluded ? d >= low : d > low) && d <= high) return true;
+    error = fmt::format("{} must be {} {} to {}{} (got {})", option, lowIncluded ? "from" : "more than", low, high,
+                        unit, d);
+    return false;
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -80,8 +100,7 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
       o.fpsCap = static_cast<float>(d);
     }
     else if (a == "--screenshot-every") {
-      if (!(v = value(i)) || !number(*v, d)) return false;
-      if (d <= 0) { error = "--screenshot-every must be positive"; return false; }
+      if (!(v = value(i)) || !number(*v, d) || !inRange(a, d, 0, false, kMaxSeconds, " seconds")) return false;
       o.screenshotEvery = static_cast<float>(d);
     }
     else if (a == "--language") { if (!(v = value(i))) return false; o.language = *v; }
@@ -91,20 +110,30 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
       o.ads = *v;
     }
     else if (a == "--seconds") {
-      if (!(v = value(i)) || !number(*v, d)) return false;
-      if (d < 0) { error = "--seconds must not be negative"; return false; }
+      if (!(v = value(i)) || !number(*v, d) || !inRange(a, d, 0, true, kMaxSeconds, " seconds")) return false;
       o.seconds = static_cast<float>(d);
     } else if (a == "--frames") {
-      if (!(v = value(i)) || !number(*v, d)) return false;
-      if (d < 0) { error = "--frames must not be negative"; return false; }
+      if (!(v = value(i)) || !number(*v, d) || !inRange(a, d, 0, true, kMaxFrames, "")) return false;
+      if (d != std::floor(d)) { error = "--frames takes a whole number"; return false; }
       o.frames = static_cast<long>(d);
     } else if (a == "--frame-time") {
-      if (!(v = value(i)) || !number(*v, d)) return false;
-      if (d <= 0 || d > 1) { error = "--frame-time must be in (0, 1]"; return false; }
+      if (!(v = value(i)) || !number(*v, d) || !inRange(a, d, kMinFrameTime, true, 1, " seconds")) return false;
       o.frameTime = static_cast<float>(d);
     } else if (a == "--seed") {
-      if (!(v = value(i)) || !number(*v, d)) return false;
-      o.seed = static_cast<unsigned long long>(d);
+      if (!(v = value(i))) return false;
+      // Digits only: a seed is an exact whole number, and a float would round it.
+      errno = 0;
+      char* end = nullptr;
+      const unsigned long long seed = std::strtoull(v->c_str(), &end, 10);
+      if (v->empty() || v->find_first_not_of("0123456789") != std::string::npos || errno == ERANGE) {
+        error = fmt::format("--seed takes a whole number from 0 to {} (got {})", ULLONG_MAX, *v);
+        return false;
+      }
+      o.seed = seed;
+    } else if (a == "--pets") {
+      if (!(v = value(i)) || !number(*v, d) || !inRange(a, d, 0, true, kMaxPets, "")) return false;
+      if (d != std::floor(d)) { error = "--pets must be a whole number, 0 or more"; return false; }
+      o.pets = static_cast<int>(d);
     } else {
       error = "unknown option " + a;
       return false;
@@ -113,9 +142,11 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
   return true;
 }
 
-int Run(const RunnerOptions& o) {
-  if (o.quiet) Log::SetConsole(false);
-  if (!o.logFile.empty()) Log::SetFile(o.logFile);
+namespace {
+
+int RunEngine(const RunnerOptions& o) {
+  FrameStats stats;
+  stats.startup.begun = FrameStats::Now();
   platform::EngineConfig config;
   config.contentDir = o.contentDir;
   config.dataDir = o.dataDir;
@@ -124,6 +155,7 @@ int Run(const RunnerOptions& o) {
   config.renderer = o.renderer;
   Engine engine(config);
   CreateServices(engine, o.ads);
+  stats.startup.services = FrameStats::Now();
   auto& input = engine.Get<platform::Input>();
   auto& renderer = engine.Get<platform::Renderer>();
   // Progress reaches the disk whenever the player leaves the window or the app goes to the background.
@@ -138,8 +170,11 @@ int Run(const RunnerOptions& o) {
     Log::Error("The build list is empty");
     return 2;
   }
+  // The pet count lives in memory for a whole run, so a run that starts at a later land is told it.
+  game::SaveSystem::PetCount = o.pets;
   const std::string first = o.scene.empty() ? engine.scenes().NameAt(0) : o.scene;
   if (!engine.LoadSceneNow(first)) return 2;
+  stats.startup.sceneLoaded = FrameStats::Now();
 
   if (o.screenshotEvery > 0 && o.screenshotFile.empty()) {
     Log::Error("--screenshot-every needs --screenshot FILE");
@@ -171,7 +206,15 @@ int Run(const RunnerOptions& o) {
       return 3;
     }
   }
-  FrameStats stats;
+  // The first frame is shown when its drawing (presenting included) ends.
+  double firstFrameStart = -1;
+  auto noteFirstFrame = [&] {
+    if (engine.time().frameCount == 0) firstFrameStart = FrameStats::Now();
+    else if (engine.time().frameCount == 1 && stats.startup.firstFrameShown < 0) {
+      const platform::FrameCost& c = engine.lastFrameCost();
+      stats.startup.firstFrameShown = firstFrameStart + c.simulation + c.animation + c.drawing;
+    }
+  };
   long frames = o.frames ? *o.frames : o.seconds ? std::lround(*o.seconds / o.frameTime) : -1;
   if (o.headless || !renderer.windowed()) {
     if (frames < 0) frames = std::lround(10.0f / o.frameTime);
@@ -180,7 +223,9 @@ int Run(const RunnerOptions& o) {
       const double after = engine.time().unscaledTime + std::min(o.frameTime, engine.time().maxFrameTime);
       renderer.SetDrawing(!o.statsFile.empty() || (!o.screenshotFile.empty() && f == frames - 1) ||
                           (o.screenshotEvery > 0 && after + 1e-6 >= nextShot));
+      noteFirstFrame();
       engine.RunFrame(o.frameTime);
+      noteFirstFrame();
       if (!o.statsFile.empty()) stats.Add(engine.lastFrameCost());
       if (hashes.is_open()) hashes << platform::DumpHash(engine) << "\n";
       // Offscreen, the drawn frame stays readable until the next one draws.
@@ -204,6 +249,7 @@ int Run(const RunnerOptions& o) {
     const double limit = pace.limitSeconds;
     double lastElapsed = -1;
     platform::RunRealTime(engine, pace, [&](double elapsed) {
+      noteFirstFrame();
       // The cost of the frame before this one, and the time between their starts.
       if (!o.statsFile.empty() && lastElapsed >= 0) stats.Add(engine.lastFrameCost(), elapsed - lastElapsed);
       lastElapsed = elapsed;
@@ -214,19 +260,43 @@ int Run(const RunnerOptions& o) {
       }
     });
   }
+  noteFirstFrame();
+  int status = 0;
+  if (hashes.is_open() && !hashes.flush()) {
+    Log::Error("Frame hash file {} cannot be written: {}", o.frameHashFile, std::strerror(errno));
+    status = 3;
+  }
   if (!o.statsFile.empty() && !stats.Write(o.statsFile)) {
     Log::Error("Stats file {} cannot be written", o.statsFile);
+    status = 3;
+  }
+  if (renderer.screenshotFailed()) status = 3;  // each failure is logged where it happened
+  if (!o.dumpFile.empty()) {
+    std::string error;
+    if (!platform::Files::WriteFile(o.dumpFile, platform::DumpEngine(engine).dump(1) + "\n", &error)) {
+      Log::Error("Dump file {} cannot be written: {}", o.dumpFile, error);
+      status = 3;
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+// Every output the user asked for that could not be written makes the run fail (status 3).
+int Run(const RunnerOptions& o) {
+  if (o.quiet) Log::SetConsole(false);
+  if (!o.logFile.empty() && !Log::SetFile(o.logFile)) {
+    std::cerr << "twofold: log file " << o.logFile << " cannot be opened\n";
     return 3;
   }
-  if (!o.dumpFile.empty()) {
-    std::ofstream out(o.dumpFile, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      Log::Error("Dump file {} cannot be written", o.dumpFile);
-      return 3;
-    }
-    out << platform::DumpEngine(engine).dump(1) << "\n";
+  int status = RunEngine(o);  // the engine is gone, and has logged its last line, when this returns
+  std::string error;
+  if (!o.logFile.empty() && !Log::CloseFile(&error)) {
+    std::cerr << "twofold: log file " << o.logFile << " cannot be written: " << error << "\n";
+    if (status == 0) status = 3;
   }
-  return 0;
+  return status;
 }
 
 }  // namespace app

@@ -10,6 +10,8 @@
 
 #include "app/FrameStats.h"
 
+#include "app/Runner.h"
+
 using json = nlohmann::json;
 
 namespace {
@@ -49,7 +51,64 @@ TEST(HeadlessRunner, RejectsBadOptionsAndUnknownScenes) {
   EXPECT_EQ(RunGame("--frames"), 2);
   EXPECT_EQ(RunGame("--frame-time -1"), 2);
   EXPECT_EQ(RunGame("--bogus"), 2);
+  EXPECT_EQ(RunGame("--pets -1"), 2);
+  EXPECT_EQ(RunGame("--pets 1.5"), 2);
   EXPECT_EQ(RunGame("--scene \"No Such Scene\" --frames 1"), 2);
+}
+
+TEST(HeadlessRunner, NumbersOutOfRangeAreRefusedWithTheRange) {
+  const std::pair<std::vector<std::string>, const char*> refused[] = {
+      {{"--seconds", "1e30"}, "--seconds must be from 0 to 86400 seconds"},
+      {{"--seconds", "-1"}, "--seconds must be from 0 to 86400"},
+      {{"--frame-time", "1e-30"}, "--frame-time must be from 0.0001 to 1 seconds"},
+      {{"--frame-time", "2"}, "--frame-time must be from 0.0001 to 1"},
+      {{"--frames", "1e12"}, "--frames must be from 0 to 100000000"},
+      {{"--frames", "2.5"}, "whole number"},
+      {{"--screenshot-every", "1e30"}, "--screenshot-every must be more than 0 to 86400"},
+      {{"--seed", "1e30"}, "--seed takes a whole number from 0 to 18446744073709551615"},
+      {{"--seed", "-1"}, "--seed takes a whole number"},
+      {{"--seed", "99999999999999999999999"}, "--seed takes a whole number"},
+  };
+  for (const auto& [args, message] : refused) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    app::RunnerOptions o;
+    std::string error;
+    EXPECT_FALSE(app::ParseOptions(args, o, error));
+    EXPECT_NE(error.find(message), std::string::npos) << error;
+  }
+  app::RunnerOptions o;
+  std::string error;
+  ASSERT_TRUE(app::ParseOptions({"--seed", "18446744073709551615", "--seconds", "0", "--frame-time", "0.0001",
+                                 "--frames", "100000000"}, o, error))
+      << error;
+  EXPECT_EQ(o.seed, 18446744073709551615ull);
+}
+
+// A full disk (/dev/full) or a missing folder: the run fails with a message, and makes no folder.
+TEST(HeadlessRunner, OutputsThatCannotBeWrittenFailTheRun) {
+  const std::filesystem::path missing = TempFile("no-such-folder");
+  std::filesystem::remove_all(missing);
+  const std::string errFile = TempFile("stderr.txt").string();
+  const std::pair<std::string, const char*> cases[] = {
+      {"--dump /dev/full", "Dump file /dev/full cannot be written"},
+      {"--log /dev/full", "log file /dev/full cannot be written"},
+      {"--screenshot /dev/full", "Screenshot /dev/full cannot be written"},
+      {"--frame-hashes /dev/full", "Frame hash file /dev/full cannot be written"},
+      {"--screenshot " + (missing / "a.png").string(), "cannot be written"},
+      {"--dump " + (missing / "d.json").string(), "cannot be written"},
+      {"--log " + (missing / "sub" / "a.log").string(), "cannot be opened"},
+  };
+  for (const auto& [option, message] : cases) {
+    SCOPED_TRACE(option);
+    std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --scene \"Timer Sample\" --frames 3 " +
+                      option + " 2> " + errFile;
+    int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    std::ifstream in(errFile);
+    std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(err.find(message), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(missing));
+  }
 }
 
 TEST(HeadlessRunner, SameSeedSameDump) {

@@ -324,7 +324,7 @@ def scene(evil):
             "objects": objs}
 
 
-def main():
+if __name__ == "__main__":
     for evil in (False, True):
         stem = "level2_evil" if evil else "level2_good"
         objs, _ = things(evil)
@@ -333,8 +333,3 @@ def main():
         with open(os.path.join(CONTENT, "scenes", "level_2_%s.json" % ("evil" if evil else "good")), "w") as f:
             json.dump(scene(evil), f, indent=1)
         print("wrote", stem)
-
-
-# Later lands import the helpers above.
-if __name__ == "__main__":
-    main()

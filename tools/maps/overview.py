@@ -68,6 +68,8 @@ def main():
                 o = json.loads(json.dumps(o))
                 if o.get("name") == "Level":
                     o["active"] = False       # the controls and meters would cover the map
+                if o.get("name") != "Main Camera" and any(c.get("type") == "Camera" for c in o.get("components", [])):
+                    o["active"] = False       # a scripted scene's own camera would cover every strip
                 if o.get("name") == "Main Camera":
                     o["position"] = [x + strip_w / 2, oy - half_h, -10]
                     # no follow, and no vignette to draw seams between the strips

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/serialization/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/files/Files.h"
 #include "platform/prefs/Preferences.h"
@@ -36,11 +37,8 @@ bool Language::Parse(std::string_view text, LocalisationTable& out, std::string&
   if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
       static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
     text.remove_prefix(3);
-  platform::json doc = platform::json::parse(text.begin(), text.end(), nullptr, false);
-  if (doc.is_discarded()) {
-    error = "not valid JSON";
-    return false;
-  }
+  platform::json doc;
+  if (!platform::ParseJsonText(text, doc, error)) return false;
   if (!doc.is_object()) {
     error = "the root is not an object";
     return false;

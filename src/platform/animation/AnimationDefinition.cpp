@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <cfloat>
 #include <initializer_list>
-#include <sstream>
 
 #include <fmt/format.h>
 
 #include "platform/animation/AnimationStateHook.h"
+#include "platform/serialization/JsonText.h"
 
 namespace platform {
 
@@ -76,7 +76,7 @@ bool ReadFloat(const json& j, const char* key, float& out, LoadContext& ctx) {
     return false;
   }
   double d = j[key].get<double>();
-  if (!std::isfinite(d)) {
+  if (!(std::fabs(d) <= FLT_MAX)) {
     ctx.Error("expected a finite number");
     return false;
   }
@@ -305,7 +305,7 @@ class Parser {
     for (size_t i = 0; i < keys.size(); ++i) {
       JsonPathGuard gi(ctx_, i);
       const json& k = keys[i];
-      if (!k.is_array() || k.size() != 2 || !k[0].is_number()) {
+      if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !(std::fabs(k[0].get<double>()) <= FLT_MAX)) {
         ctx_.Error("expected [time, value]");
         ok = false;
         continue;
@@ -333,7 +333,7 @@ class Parser {
         }
         curve.keys.push_back({t, v.get<bool>() ? 1.0f : 0.0f});
       } else {
-        if (!v.is_number() || !std::isfinite(v.get<double>())) {
+        if (!v.is_number() || !(std::fabs(v.get<double>()) <= FLT_MAX)) {
           ctx_.Error("expected a number");
           ok = false;
           continue;
@@ -372,7 +372,7 @@ class Parser {
         const json& a = e["arg"];
         if (a.is_boolean()) ev.arg = a.get<bool>(), kind = ArgKind::Bool;
         else if (a.is_number_integer()) ev.arg = a.get<int>(), kind = ArgKind::Int;
-        else if (a.is_number()) ev.arg = a.get<float>(), kind = ArgKind::Float;
+        else if (a.is_number() && std::fabs(a.get<double>()) <= FLT_MAX) ev.arg = a.get<float>(), kind = ArgKind::Float;
         else if (a.is_string()) ev.arg = a.get<std::string>(), kind = ArgKind::String;
         else {
           ctx_.Error("an event's argument is a number, a text or true/false");
@@ -551,7 +551,7 @@ class Parser {
       JsonPathGuard ge(ctx_, "exitTime");
       const json& e = j["exitTime"];
       if (e.is_boolean()) t.exitTime = e.get<bool>() ? 1.0f : -1.0f;
-      else if (e.is_number() && e.get<double>() >= 0) t.exitTime = e.get<float>();
+      else if (e.is_number() && e.get<double>() >= 0 && e.get<double>() <= FLT_MAX) t.exitTime = e.get<float>();
       else {
         ctx_.Error("exitTime is true, false or a fraction of the clip");
         ok = false;
@@ -642,7 +642,11 @@ std::shared_ptr<const AnimationDefinition> AnimationDefinition::Parse(const json
   auto def = std::make_shared<AnimationDefinition>();
   def->file = file;
   LoadContext ctx(nullptr, file);
-  Parser(*def, ctx).Run(doc);
+  try {
+    Parser(*def, ctx).Run(doc);
+  } catch (const std::exception& e) {
+    ctx.ErrorFromException(e);
+  }
   if (ctx.failed()) {
     for (auto& e : ctx.TakeErrors()) errors.push_back(std::move(e));
     return nullptr;
@@ -666,16 +670,10 @@ std::shared_ptr<const AnimationDefinition> AnimationDefinition::LoadFile(const s
     errors.push_back(path + ": " + why);
     return nullptr;
   }
-  std::ifstream in(contentDir + "/" + path, std::ios::binary);
-  if (!in) {
-    errors.push_back(path + ": file not found");
-    return nullptr;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  json doc = json::parse(ss.str(), nullptr, false);
-  if (doc.is_discarded()) {
-    errors.push_back(path + ": not valid JSON");
+  json doc;
+  std::string error;
+  if (!ReadJsonFile(contentDir + "/" + path, doc, error)) {
+    errors.push_back(path + ": " + (error == "not found" ? "file not found" : error));
     return nullptr;
   }
   return Parse(doc, path, errors);

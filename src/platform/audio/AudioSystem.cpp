@@ -11,6 +11,20 @@
 #include "platform/audio/SoundSource.h"
 #include "platform/files/Files.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TWOFOLD_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TWOFOLD_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef TWOFOLD_LEAK_CHECKED
+// libsndfile 1.2.0 leaks the Vorbis decoder's setup (allocated in vorbis_info_init, never cleared)
+// when sf_open refuses a malformed .ogg: the library's own fault, with no handle for us to close. Our
+// closes are checked by SoundSource.ATruncatedOggIsClosedOnEveryPath.
+extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
+#endif
+
 namespace platform {
 
 void FieldCodec<SoundClipRef>::Read(const json& j, SoundClipRef& v, LoadContext& ctx) {

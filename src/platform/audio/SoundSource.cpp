@@ -125,16 +125,21 @@ bool SoundSource::FillBuffer(unsigned buffer) {
   const int ch = clip_->channels;
   std::vector<short> pcm(static_cast<size_t>(kStreamFrames) * ch);
   sf_count_t got = 0;
+  bool rewound = false;
   while (got < kStreamFrames) {
     sf_count_t n = sf_readf_short(stream_, pcm.data() + got * ch, kStreamFrames - got);
     if (n > 0) {
       got += n;
+      rewound = false;
       continue;
     }
-    if (!loop_ || clip_->frames == 0 || sf_seek(stream_, 0, SEEK_SET) < 0) {
+    // A damaged file whose header promises frames may decode none: nothing from the start either
+    // means there is nothing to repeat.
+    if (!loop_ || clip_->frames == 0 || rewound || sf_seek(stream_, 0, SEEK_SET) < 0) {
       streamAtEnd_ = true;
       break;
     }
+    rewound = true;
   }
   if (got == 0) return false;
   alBufferData(buffer, ch == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm.data(),

@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "platform/core/Log.h"
+#include "platform/serialization/JsonText.h"
 #include "platform/serialization/SceneLoader.h"
 
 namespace platform {
@@ -65,22 +63,31 @@ void SceneRegistry::AddInline(const std::string& name, json document) {
 }
 
 bool SceneRegistry::LoadList(const std::string& listPath, bool extra) {
-  std::ifstream in(listPath, std::ios::binary);
-  if (!in) {
-    Log::Error("Scene list {} cannot be read", listPath);
+  json doc;
+  std::string error;
+  if (!ReadJsonFile(listPath, doc, error)) {
+    Log::Error("Scene list {}: {}", listPath, error);
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  json doc = json::parse(ss.str(), nullptr, false);
   if (!doc.is_array()) {
-    Log::Error("Scene list {} is not a list of {{\"name\", \"file\"}}", listPath);
+    Log::Error("Scene list {}: /: not a list of {{\"name\", \"file\"}}", listPath);
     return false;
   }
-  for (const json& e : doc) {
-    if (!e.is_object() || !e.contains("name") || !e.contains("file") || !e["name"].is_string() ||
-        !e["file"].is_string() || !IsSafeRelativePath(e["file"].get<std::string>())) {
-      Log::Error("Scene list {}: bad entry {}", listPath, e.dump());
+  for (size_t i = 0; i < doc.size(); ++i) {
+    const json& e = doc[i];
+    std::string why;
+    if (!e.is_object()) why = "expected {\"name\", \"file\"}";
+    else if (!e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty())
+      why = "\"name\" must be the scene's name";
+    else if (!e.contains("file") || !e["file"].is_string()) why = "\"file\" must be the path of its scene file";
+    else if (!IsSafeRelativePath(e["file"].get<std::string>())) why = "\"file\" must be a path inside the content folder";
+    else
+      for (auto it = e.begin(); it != e.end() && why.empty(); ++it)
+        if (it.key() != "name" && it.key() != "file" && !it.key().starts_with("_")) why = "unknown member \"" + it.key() + "\"";
+    if (!why.empty()) {
+      std::string raw = e.dump(-1, ' ', false, json::error_handler_t::replace);
+      if (raw.size() > 120) raw = raw.substr(0, 117) + "...";
+      Log::Error("Scene list {}: /{}: {}; entry {} left out", listPath, i, why, raw);
       continue;
     }
     Add(e["name"].get<std::string>(), e["file"].get<std::string>(), extra);
@@ -101,16 +108,10 @@ const json* TemplateLibrary::Get(const std::string& path, std::string& error) {
     error = "template path \"" + path + "\" must be relative to the content folder";
     return nullptr;
   }
-  std::ifstream in(engine_.ContentPath(path), std::ios::binary);
-  if (!in) {
-    error = "template \"" + path + "\" not found";
-    return nullptr;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto doc = std::make_unique<json>(json::parse(ss.str(), nullptr, false));
-  if (doc->is_discarded()) {
-    error = "template \"" + path + "\" is not valid JSON";
+  auto doc = std::make_unique<json>();
+  std::string why;
+  if (!ReadJsonFile(engine_.ContentPath(path), *doc, why)) {
+    error = "template \"" + path + "\" " + (why == "not found" ? why : "is unusable: " + why);
     return nullptr;
   }
   const json* p = doc.get();

@@ -4,6 +4,8 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <filesystem>
+
 namespace platform {
 namespace {
 
@@ -14,6 +16,7 @@ struct LogState {
   std::vector<LogLine> lines;
   std::shared_ptr<spdlog::logger> console;
   std::shared_ptr<spdlog::logger> file;
+  std::string filePath, fileError;
   bool consoleOn = true;
   const long* frame = nullptr;
 
@@ -65,17 +68,48 @@ size_t Log::Count(std::string_view fragment) {
   return n;
 }
 
-void Log::SetFile(const std::string& path) {
+bool Log::SetFile(const std::string& path) {
   LogState& s = State();
+  s.file.reset();
+  spdlog::drop("twofold-file");
+  s.filePath = path;
+  s.fileError.clear();
+  // The sink would create missing folders; a log goes only where the user pointed.
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+    s.fileError = "the folder " + folder.string() + " does not exist";
+    Write(LogLevel::Error, fmt::format("Log file {} cannot be opened: {}", path, s.fileError));
+    return false;
+  }
   try {
-    spdlog::drop("twofold-file");
     s.file = spdlog::basic_logger_mt("twofold-file", path, true);
     s.file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
     s.file->flush_on(spdlog::level::warn);
+    // A full disk shows as a failed write or flush; the first is kept for CloseFile().
+    s.file->set_error_handler([](const std::string& message) {
+      if (State().fileError.empty()) State().fileError = message;
+    });
   } catch (const spdlog::spdlog_ex& e) {
     s.file.reset();
-    Write(LogLevel::Warning, fmt::format("Log file {} could not be opened: {}", path, e.what()));
+    s.fileError = e.what();
+    Write(LogLevel::Error, fmt::format("Log file {} cannot be opened: {}", path, e.what()));
+    return false;
   }
+  return true;
+}
+
+bool Log::CloseFile(std::string* error) {
+  LogState& s = State();
+  if (s.file) {
+    s.file->flush();
+    s.file.reset();
+    spdlog::drop("twofold-file");
+  }
+  if (error) *error = s.fileError;
+  const bool ok = s.fileError.empty();
+  s.fileError.clear();
+  return ok;
 }
 
 void Log::SetConsole(bool on) { State().consoleOn = on; }

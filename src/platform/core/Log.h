@@ -41,7 +41,10 @@ class Log {
   static bool Contains(std::string_view fragment);
   static size_t Count(std::string_view fragment);
 
-  static void SetFile(const std::string& path);
+  // Also writes to `path`; false (and an error line) when it cannot be opened, or its folder is missing.
+  static bool SetFile(const std::string& path);
+  // Flushes and closes the log file; false with the first write failure (a full disk, say).
+  static bool CloseFile(std::string* error = nullptr);
   static void SetConsole(bool on);
   static void SetFrameSource(const long* frameCounter);
   static const char* LevelName(LogLevel level);

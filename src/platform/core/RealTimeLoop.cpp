@@ -48,6 +48,8 @@ void RunRealTime(Engine& engine, const RealTimeOptions& options, const std::func
   FramePacer pausedPacer(std::min(cap, options.pausedRate));
   double elapsed = 0;
   double last = now();
+  double lastInput = last;
+  bool wasPaused = false;
   while (!engine.quitRequested() && (options.limitSeconds < 0 || elapsed < options.limitSeconds)) {
     if (!input.focused()) {
       input.WaitForEvent(0.1);
@@ -55,10 +57,17 @@ void RunRealTime(Engine& engine, const RealTimeOptions& options, const std::func
       last = now();
       continue;
     }
-    if (engine.time().timeScale == 0) {
+    const bool paused = engine.time().timeScale == 0;
+    if (paused) {
       // Paused: wake for input, else now and then for the interface's own clock.
-      if (double wait = pausedPacer.WaitBefore(now()); wait > 0 && !input.WaitForEvent(wait)) continue;
+      if (!wasPaused) lastInput = now();
+      pausedPacer.SetRate(std::min(cap, now() - lastInput < 1 ? options.pausedRate : options.idleRate));
+      if (double wait = pausedPacer.WaitBefore(now()); wait > 0) {
+        if (!input.WaitForEvent(wait)) continue;
+        lastInput = now();
+      }
     }
+    wasPaused = paused;
     if (double wait = pacer.WaitBefore(now()); wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     const double t = now();
     pacer.FrameStarted(t);

@@ -30,8 +30,10 @@ struct RealTimeOptions {
   double limitSeconds = -1;  // seconds of play before returning; negative: until the game quits
   // Frames a second at most; 0: the display's refresh rate (60 when it is unknown).
   double frameCap = 0;
-  // While the game is paused (time scale 0) it draws at most this often, and at once on input.
+  // While the game is paused (time scale 0) it draws at most this often for a second after each
+  // input (menus stay lively), then at `idleRate`; input draws a frame at once.
   double pausedRate = 10;
+  double idleRate = 2;
 };
 
 // Runs frames in real time until the game quits or the limit is reached. An unfocused, minimised

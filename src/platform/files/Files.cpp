@@ -2,13 +2,13 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/Log.h"
 
@@ -80,19 +80,87 @@ std::string Files::DeviceLanguage() const {
   return tag;
 }
 
-std::optional<std::string> Files::ReadFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = std::string(std::strerror(errno));
+Files::ReadStatus Files::Read(const std::string& path, std::string& out, std::string& error, size_t maxBytes,
+                              int* errnum) {
+  out.clear();
+  auto failed = [&](int e, ReadStatus status) {
+    if (errnum) *errnum = e;
+    error = std::strerror(e);
+    return status;
+  };
+  // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return failed(errno, errno == ENOENT ? ReadStatus::kMissing : ReadStatus::kFailed);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int e = errno;
+    ::close(fd);
+    return failed(e, ReadStatus::kFailed);
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return failed(EISDIR, ReadStatus::kFailed);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (errnum) *errnum = 0;
+    error = "not a regular file";
+    return ReadStatus::kRefused;
+  }
+  auto tooLarge = [&] {
+    ::close(fd);
+    out.clear();
+    if (errnum) *errnum = 0;
+    error = fmt::format("larger than {} MB", maxBytes >> 20 ? maxBytes >> 20 : 1);
+    return ReadStatus::kRefused;
+  };
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) return tooLarge();
+  out.reserve(static_cast<size_t>(st.st_size));
+  char buffer[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      out.clear();
+      return failed(e, ReadStatus::kFailed);
+    }
+    if (n == 0) break;
+    // The size may have been wrong or the file may grow while it is read.
+    if (out.size() + static_cast<size_t>(n) > maxBytes) return tooLarge();
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return ReadStatus::kRead;
+}
+
+std::optional<std::string> Files::ReadFile(const std::string& path, std::string* error, size_t maxBytes) {
+  std::string bytes, why;
+  if (Read(path, bytes, why, maxBytes) != ReadStatus::kRead) {
+    if (error) *error = why;
     return std::nullopt;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) {
-    if (error) *error = "read error";
-    return std::nullopt;
+  return bytes;
+}
+
+bool Files::WriteFile(const std::string& path, const std::string& bytes, std::string* error) {
+  auto fail = [&](int fd) {
+    if (error) *error = std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return false;
+  };
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail(-1);
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(fd);
+    done += static_cast<size_t>(n);
   }
-  return ss.str();
+  // Network and some local file systems report a full disk only here.
+  if (::close(fd) != 0) return fail(-1);
+  return true;
 }
 
 bool Files::WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {

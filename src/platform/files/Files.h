@@ -41,8 +41,19 @@ class Files : public EngineService {
   std::string DeviceLanguage() const;
   void SetDeviceLanguage(const std::string& tag) { languageOverride_ = tag; }
 
-  // Reads a whole file; nullopt with `error` set when it cannot be read.
-  static std::optional<std::string> ReadFile(const std::string& path, std::string* error = nullptr);
+  // Files from outside the program are read whole only when they are regular files of a sane size: a
+  // device, a FIFO or a huge file would block or exhaust memory.
+  static constexpr size_t kMaxReadBytes = 64u << 20;
+  enum class ReadStatus { kRead, kMissing, kFailed, kRefused };
+  // kMissing: no such file; kFailed: it exists but reading failed (errno in `errnum`), at open or part
+  // way through; kRefused: not a regular file, or larger than `maxBytes`. `error` says why.
+  static ReadStatus Read(const std::string& path, std::string& out, std::string& error,
+                         size_t maxBytes = kMaxReadBytes, int* errnum = nullptr);
+  // Reads a whole file; nullopt with `error` set when it cannot be read or is refused.
+  static std::optional<std::string> ReadFile(const std::string& path, std::string* error = nullptr,
+                                             size_t maxBytes = kMaxReadBytes);
+  // Writes `path` in place (outputs the user names: a dump, a screenshot), every failure reported.
+  static bool WriteFile(const std::string& path, const std::string& bytes, std::string* error = nullptr);
   // Replaces `path` atomically: a temporary file in the same folder, flushed to disk, renamed over it.
   static bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
   // A relative path that stays inside its folder (no "..", no root, no drive).

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/serialization/JsonText.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/render/Renderer.h"
@@ -344,16 +343,9 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
 }
 
 bool Input::LoadScript(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "input script " + path + " cannot be read";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  json doc = json::parse(ss.str(), nullptr, false);
-  if (doc.is_discarded()) {
-    error = "input script " + path + " is not valid JSON";
+  json doc;
+  if (!ReadJsonFile(path, doc, error)) {
+    error = "input script " + path + ": " + error;
     return false;
   }
   if (!SetScript(doc, error)) {
@@ -369,33 +361,52 @@ bool Input::SetScript(const json& events, std::string& error) {
     return false;
   }
   std::vector<ScriptEvent> parsed;
+  // Screen pixels and stick values far outside any screen are typing mistakes, and would not fit a float.
+  auto number = [](const json& v, double limit) {
+    return v.is_number() && std::fabs(v.get<double>()) <= limit;
+  };
   for (size_t i = 0; i < events.size(); ++i) {
     const json& e = events[i];
     auto fail = [&](const std::string& why) {
       error = "event " + std::to_string(i) + ": " + why;
       return false;
     };
-    if (!e.is_object() || !e.contains("t") || !e["t"].is_number() || !(e["t"].get<double>() >= 0))
-      return fail("needs a time \"t\" of 0 or more");
+    if (!e.is_object() || !e.contains("t") || !e["t"].is_number() || !(e["t"].get<double>() >= 0) ||
+        !(e["t"].get<double>() <= 1e9))
+      return fail("needs a time \"t\" of 0 or more (seconds)");
     int kinds = 0;
-    for (const char* k : {"key", "joystick", "click", "press", "release", "pointer"}) kinds += e.contains(k) ? 1 : 0;
+    const char* kind = nullptr;
+    for (const char* k : {"key", "joystick", "click", "press", "release", "pointer"})
+      if (e.contains(k)) ++kinds, kind = k;
     if (kinds != 1) return fail("needs exactly one of key, joystick, click, press, release, pointer");
+    const std::string_view kindName = kind;
+    for (auto it = e.begin(); it != e.end(); ++it) {
+      const std::string& k = it.key();
+      const bool belongs = k == "t" || k == kindName || k.starts_with("_") ||
+                           (kindName == "key" && k == "down") ||
+                           (kindName == "pointer" && (k == "phase" || k == "pos"));
+      if (!belongs) return fail("unknown member \"" + k + "\" for a " + std::string(kindName) + " event");
+    }
     Key key = Key::Count;
     if (e.contains("key") && (!e["key"].is_string() || !KeyFromName(e["key"].get<std::string>(), key)))
       return fail("unknown key " + e["key"].dump());
     if (e.contains("key") && !(e.contains("down") && e["down"].is_boolean())) return fail("a key event needs \"down\"");
     if (e.contains("joystick") &&
-        !(e["joystick"].is_array() && e["joystick"].size() == 2 && e["joystick"][0].is_number() && e["joystick"][1].is_number()))
-      return fail("\"joystick\" needs [x, y]");
+        !(e["joystick"].is_array() && e["joystick"].size() == 2 && number(e["joystick"][0], 1) && number(e["joystick"][1], 1)))
+      return fail("\"joystick\" needs [x, y], each from -1 to 1");
     for (const char* k : {"click", "press", "release"})
       if (e.contains(k) && !e[k].is_string()) return fail(std::string("\"") + k + "\" needs an object path");
     if (e.contains("pointer")) {
-      if (!e["pointer"].is_number_integer()) return fail("\"pointer\" needs a number");
-      std::string phase = e.value("phase", "");
-      if (phase != "down" && phase != "move" && phase != "up") return fail("\"phase\" must be down, move or up");
-      if (!(e.contains("pos") && e["pos"].is_array() && e["pos"].size() == 2 && e["pos"][0].is_number() &&
-            e["pos"][1].is_number()))
-        return fail("\"pos\" needs [x, y]");
+      const json& id = e["pointer"];
+      if (!id.is_number_integer() || id.get<long long>() < 0 || id.get<long long>() >= kScriptPointer)
+        return fail("\"pointer\" needs a pointer number from 0 to " + std::to_string(kScriptPointer - 1));
+      const json* phase = e.contains("phase") ? &e["phase"] : nullptr;
+      if (!phase || !phase->is_string() ||
+          (*phase != "down" && *phase != "move" && *phase != "up"))
+        return fail("\"phase\" must be down, move or up");
+      if (!(e.contains("pos") && e["pos"].is_array() && e["pos"].size() == 2 && number(e["pos"][0], 1e6) &&
+            number(e["pos"][1], 1e6)))
+        return fail("\"pos\" needs [x, y] in screen pixels");
     }
     parsed.push_back({e["t"].get<double>(), e, i});
   }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <utility>
 
@@ -13,6 +12,7 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CircleCollider.h"
+#include "platform/serialization/JsonText.h"
 
 namespace platform {
 
@@ -32,6 +32,13 @@ int32_t SlotOf(Id id) { return static_cast<int32_t>(id & 0xffffffffu); }
 uint32_t GenOf(Id id) { return static_cast<uint32_t>(id >> 32); }
 
 bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// A JSON number that fits a float; converting a larger one is undefined.
+bool FloatIn(const json& v, float& out) {
+  if (!v.is_number() || !(std::fabs(v.get<double>()) <= 1e30)) return false;
+  out = static_cast<float>(v.get<double>());
+  return true;
+}
 b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
 
@@ -541,12 +548,14 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(*this)) {
-  std::string path = engine_.ContentPath(kSettingsFile);
-  std::ifstream in(path);
-  if (in) {
-    json doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) Log::Warning("{}: not a JSON object; default physics settings used", kSettingsFile);
-    else ApplySettings(doc, kSettingsFile);
+  json doc;
+  std::string error;
+  if (!ReadJsonFile(engine_.ContentPath(kSettingsFile), doc, error)) {
+    if (error != "not found") Log::Error("{}: {}; default physics settings used", kSettingsFile, error);
+  } else if (!doc.is_object()) {
+    Log::Error("{}: /: not a JSON object; default physics settings used", kSettingsFile);
+  } else {
+    ApplySettings(doc, kSettingsFile);
   }
   SceneLoaded();
 }
@@ -556,40 +565,40 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::ApplySettings(const json& doc, const std::string& label) {
   if (doc.contains("gravity")) {
     const json& g = doc["gravity"];
-    if (g.is_array() && g.size() == 2 && g[0].is_number() && g[1].is_number() &&
-        Finite({g[0].get<float>(), g[1].get<float>()})) {
-      impl_->projectGravity = {g[0].get<float>(), g[1].get<float>()};
+    Vec2 read;
+    if (g.is_array() && g.size() == 2 && FloatIn(g[0], read.x) && FloatIn(g[1], read.y)) {
+      impl_->projectGravity = read;
       SetGravity(impl_->projectGravity);
     } else {
-      Log::Warning("{}: \"gravity\" must be [x, y]; ignored", label);
+      Log::Warning("{}: /gravity: must be [x, y]; ignored", label);
     }
   }
   if (doc.contains("layers")) {
     const json& names = doc["layers"];
     if (!names.is_array() || names.size() > 32) {
-      Log::Warning("{}: \"layers\" must be a list of at most 32 names; ignored", label);
+      Log::Warning("{}: /layers: must be a list of at most 32 names; ignored", label);
     } else {
       for (size_t i = 0; i < names.size(); ++i) {
         if (names[i].is_string()) impl_->layerNames[i] = names[i].get<std::string>();
-        else Log::Warning("{}: layers[{}] is not a name; ignored", label, i);
+        else Log::Warning("{}: /layers/{}: not a name; ignored", label, i);
       }
     }
   }
   auto layerOf = [&](const json& v) -> int {
-    if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) return v.get<int>();
+    if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < 32) return v.get<int>();
     if (v.is_string()) return LayerByName(v.get<std::string>());
     return -1;
   };
   if (doc.contains("ignore")) {
     const json& pairs = doc["ignore"];
     if (!pairs.is_array()) {
-      Log::Warning("{}: \"ignore\" must be a list of layer pairs; ignored", label);
+      Log::Warning("{}: /ignore: must be a list of layer pairs; ignored", label);
     } else {
       for (size_t i = 0; i < pairs.size(); ++i) {
         const json& p = pairs[i];
         int a = p.is_array() && p.size() == 2 ? layerOf(p[0]) : -1;
         int b = p.is_array() && p.size() == 2 ? layerOf(p[1]) : -1;
-        if (a < 0 || b < 0) Log::Warning("{}: ignore[{}] does not name two layers; skipped", label, i);
+        if (a < 0 || b < 0) Log::Warning("{}: /ignore/{}: does not name two layers; skipped", label, i);
         else SetLayersCollide(a, b, false);
       }
     }
@@ -602,8 +611,8 @@ void PhysicsWorld::SceneLoaded() {
   if (settings.is_object() && settings.contains("gravity")) {
     const json& v = settings["gravity"];
     bool ok = true;
-    if (v.is_number()) g = {0, v.get<float>()};
-    else if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) g = {v[0].get<float>(), v[1].get<float>()};
+    if (v.is_number()) ok = FloatIn(v, g.y), g.x = 0;
+    else if (v.is_array() && v.size() == 2) ok = FloatIn(v[0], g.x) && FloatIn(v[1], g.y);
     else ok = false;
     if (!ok || !Finite(g)) {
       Log::Warning("Scene \"{}\": gravity must be a number or [x, y]; the default is used", engine_.activeSceneName());

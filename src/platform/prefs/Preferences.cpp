@@ -14,6 +14,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/files/Files.h"
+#include "platform/serialization/JsonText.h"
 
 namespace platform {
 namespace {
@@ -21,36 +22,6 @@ namespace {
 constexpr int kFormatVersion = 1;
 
 std::atomic<int> injectedReadError{0};
-
-enum class ReadResult { kRead, kMissing, kFailed };
-
-// Read directly so that a failing read is told apart from an empty or damaged file.
-ReadResult ReadWhole(const std::string& path, std::string& out, int& error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = errno;
-    return error == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
-  }
-  if (int injected = injectedReadError.load()) {
-    ::close(fd);
-    error = injected;
-    return ReadResult::kFailed;
-  }
-  char buffer[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      ::close(fd);
-      return ReadResult::kFailed;
-    }
-    if (n == 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return ReadResult::kRead;
-}
 
 // "<millis>-<n>" of a moved-aside copy, or the older "<seconds>"; nullopt for names not ours.
 std::optional<std::pair<long long, int>> AsideOrder(std::string_view suffix) {
@@ -104,19 +75,26 @@ void Preferences::WatchBackground() {
 void Preferences::SetReadFailureForTesting(int error) { injectedReadError = error; }
 
 void Preferences::Load() {
-  std::string text;
-  int readError = 0;
-  switch (ReadWhole(path_, text, readError)) {
-    case ReadResult::kMissing:
+  std::string text, why;
+  int readError = ::access(path_.c_str(), F_OK) == 0 ? injectedReadError.load() : 0;
+  Files::ReadStatus status = readError ? Files::ReadStatus::kFailed
+                                       : Files::Read(path_, text, why, kMaxFileBytes, &readError);
+  if (status == Files::ReadStatus::kFailed && readError == ENOENT) status = Files::ReadStatus::kMissing;
+  switch (status) {
+    case Files::ReadStatus::kMissing:
       return;  // a fresh install
-    case ReadResult::kFailed:
+    case Files::ReadStatus::kFailed:
       // The file may be perfectly good (a passing I/O fault, a permission): leave it untouched.
       readFailed_ = true;
       Log::Error("Preferences file {} cannot be read ({}); it is left as it is, the game starts with "
                  "defaults and changes made in this run will not be saved",
                  path_, std::strerror(readError));
       return;
-    case ReadResult::kRead:
+    case Files::ReadStatus::kRefused:
+      // Nothing the game wrote: a device, a FIFO or a file far larger than any store.
+      MoveAside(why);
+      return;
+    case Files::ReadStatus::kRead:
       break;
   }
   std::string error;
@@ -235,8 +213,13 @@ void Preferences::DeleteAll() {
 void Preferences::SaveInBackground() {
   if (!dirty_ || RefuseWrite()) return;
   {
+    std::string bytes = Serialize(values_);
+    if (bytes.size() > kMaxFileBytes) {
+      Log::Error("Preferences not saved: {} bytes is more than a store may hold", bytes.size());
+      return;
+    }
     std::lock_guard lock(writerMutex_);
-    pendingBytes_ = Serialize(values_);
+    pendingBytes_ = std::move(bytes);
     if (!writer_.joinable()) writer_ = std::thread([this] { WriterLoop(); });
   }
   dirty_ = false;
@@ -285,8 +268,13 @@ bool Preferences::Save() {
   ReportBackgroundFailure();
   if (!dirty_) return true;
   if (RefuseWrite()) return false;
-  std::string error;
-  if (!Files::WriteFileAtomic(path_, Serialize(values_), &error)) {
+  std::string error, bytes = Serialize(values_);
+  if (bytes.size() > kMaxFileBytes) {
+    // Written, it would be refused at the next start and every value lost with it.
+    Log::Error("Preferences not saved: {} bytes is more than a store may hold", bytes.size());
+    return false;
+  }
+  if (!Files::WriteFileAtomic(path_, bytes, &error)) {
     Log::Error("Preferences cannot be written to {}: {}", path_, error);
     return false;
   }
@@ -309,11 +297,8 @@ std::string Preferences::Serialize(const Values& values) {
 
 bool Preferences::Parse(std::string_view text, Values& out, std::string& error,
                         std::vector<std::string>* dropped) {
-  json doc = json::parse(text.begin(), text.end(), nullptr, false);
-  if (doc.is_discarded()) {
-    error = "not valid JSON";
-    return false;
-  }
+  json doc;
+  if (!ParseJsonText(text, doc, error)) return false;
   if (!doc.is_object() || !doc.contains("version") || !doc["version"].is_number_integer() ||
       !doc.contains("values") || !doc["values"].is_object()) {
     error = "not a preferences document";

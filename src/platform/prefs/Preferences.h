@@ -70,6 +70,8 @@ class Preferences : public EngineService {
   static void SetReadFailureForTesting(int error);
   // How many moved-aside copies of damaged files are kept; older ones are removed.
   static constexpr int kDamagedCopiesKept = 5;
+  // A store is a few dozen entries; anything past this is not one.
+  static constexpr size_t kMaxFileBytes = 4u << 20;
 
  private:
   void Load();

@@ -4,11 +4,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+#include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/files/Files.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -16,8 +18,11 @@
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/PostProcessingLayer.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteSheet.h"
 #include "platform/render/WorldDrawable.h"
+#include "platform/serialization/JsonText.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 
 namespace platform {
 namespace {
@@ -135,6 +140,23 @@ bool Renderer::IsSoftwareGl(SDL_Renderer* renderer) {
   return false;
 }
 
+namespace {
+// False only where a device node proves there is none (Linux: no DRM render node, no NVIDIA device);
+// elsewhere the OpenGL probe decides.
+bool HasGraphicsDevice() {
+#ifdef __linux__
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0 || e.path().filename().string().rfind("card", 0) == 0)
+      return true;
+  return false;
+#else
+  return true;
+#endif
+}
+}  // namespace
+
 void Renderer::OpenWindow() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Error("No video: {}; drawing offscreen", SDL_GetError());
@@ -159,6 +181,11 @@ void Renderer::OpenWindow() {
     if (!window_) Log::Error("The window cannot open: {}; drawing offscreen", SDL_GetError());
     return window_ != nullptr;
   };
+  // Without a graphics device OpenGL can only be emulated: no need to pay for a context to find out.
+  if (choice == "auto" && !HasGraphicsDevice()) {
+    Log::Message("No graphics device: drawing with SDL's software renderer");
+    choice = "software";
+  }
   // A pure software renderer: without this, SDL still presents its pixels through OpenGL.
   if (choice == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!open()) return;
@@ -242,6 +269,7 @@ void Renderer::SetOffscreenSize(int w, int h) {
   // Textures belong to the renderer: they go with it.
   ReleaseTextures();
   if (renderer_) SDL_DestroyRenderer(renderer_);
+  ++generation_;
   if (offscreen_) SDL_FreeSurface(offscreen_);
   width_ = w;
   height_ = h;
@@ -257,15 +285,51 @@ void Renderer::SetFullscreen(bool on) {
   RefreshOutputSize();
 }
 
-Renderer::Texture* Renderer::LoadTexture(const std::string& file) {
-  auto it = textures_.find(file);
-  if (it != textures_.end()) return it->second.texture ? &it->second : nullptr;
+namespace {
+// Safe on any thread: SDL_image and the surface calls keep no shared state once IMG_Init has run.
+SDL_Surface* DecodePicture(const std::string& path) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) return nullptr;
+  // The offscreen frame's own layout: blits between equal layouts take the fast path.
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  return argb;
+}
+}  // namespace
+
+void Renderer::Preload(const std::vector<std::string>& files) {
+  if (!renderer_) return;
+  std::vector<std::string> wanted;
+  for (const std::string& f : files)
+    if (!textures_.count(f) && IsContentRelativePath(f) && std::find(wanted.begin(), wanted.end(), f) == wanted.end())
+      wanted.push_back(f);
+  if (wanted.size() < 2) return;
+  std::vector<SDL_Surface*> decoded(wanted.size(), nullptr);
+  const size_t workers = std::min<size_t>({wanted.size(), std::max(2u, std::thread::hardware_concurrency()) - 1, 4});
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> threads;
+  for (size_t w = 0; w < workers; ++w)
+    threads.emplace_back([&] {
+      for (size_t i = next++; i < wanted.size(); i = next++) decoded[i] = DecodePicture(engine_.ContentPath(wanted[i]));
+    });
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < wanted.size(); ++i)
+    if (decoded[i]) AddTexture(wanted[i], decoded[i]);
+}
+
+void Renderer::SceneLoaded() {
+  if (!drawing_ && !window_) return;  // a headless run that draws nothing now reads what it draws later
+  std::vector<std::string> files;
+  for (Sprite* s : engine_.scene().FindComponents<Sprite>())
+    if (s->sprite) files.push_back(s->sprite.File());
+  for (Image* i : engine_.scene().FindComponents<Image>())
+    if (i->sprite) files.push_back(i->sprite.File());
+  Preload(files);
+}
+
+Renderer::Texture* Renderer::AddTexture(const std::string& file, SDL_Surface* surface) {
   Texture t;
-  if (SDL_Surface* loaded = IMG_Load(engine_.ContentPath(file).c_str())) {
-    // The offscreen frame's own layout: blits between equal layouts take the fast path.
-    t.surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-  }
+  t.surface = surface;
   if (t.surface) {
     t.texture = SDL_CreateTextureFromSurface(renderer_, t.surface);
     t.w = t.surface->w;
@@ -274,6 +338,12 @@ Renderer::Texture* Renderer::LoadTexture(const std::string& file) {
   }
   Texture& stored = textures_[file] = t;
   return stored.texture ? &stored : nullptr;
+}
+
+Renderer::Texture* Renderer::LoadTexture(const std::string& file) {
+  auto it = textures_.find(file);
+  if (it != textures_.end()) return it->second.texture ? &it->second : nullptr;
+  return AddTexture(file, DecodePicture(engine_.ContentPath(file)));
 }
 
 const SpriteFrame* Renderer::Frame(const SpriteRef& ref) {
@@ -302,27 +372,26 @@ const SpriteFrame* Renderer::Frame(const SpriteRef& ref) {
     auto sit = sheets_.find(sheetFile);
     if (sit == sheets_.end()) {
       Sheet sheet;
-      std::ifstream in(engine_.ContentPath(sheetFile), std::ios::binary);
-      std::stringstream ss;
-      ss << in.rdbuf();
-      json doc = json::parse(ss.str(), nullptr, false);
-      if (doc.is_object()) {
-        sheet.pixelsPerUnit = doc.value("pixelsPerUnit", 64.0f);
-        if (doc.contains("frames") && doc["frames"].is_object())
-          for (auto& [key, fr] : doc["frames"].items()) {
-            SpriteFrame sf;
-            if (!fr.contains("rect") || !fr["rect"].is_array() || fr["rect"].size() != 4) continue;
-            sf.x = fr["rect"][0].get<int>();
-            sf.y = fr["rect"][1].get<int>();
-            sf.w = fr["rect"][2].get<int>();
-            sf.h = fr["rect"][3].get<int>();
-            if (fr.contains("pivot") && fr["pivot"].is_array() && fr["pivot"].size() == 2)
-              sf.pivot = {fr["pivot"][0].get<float>(), fr["pivot"][1].get<float>()};
-            sf.pixelsPerUnit = sheet.pixelsPerUnit;
-            sheet.frames[key] = sf;
-          }
+      json doc;
+      std::string error;
+      LoadContext ctx(&engine_, sheetFile);
+      SpriteSheet read;
+      if (!ReadJsonFile(engine_.ContentPath(sheetFile), doc, error)) {
+        Log::Error("Sprite sheet {}: {}", sheetFile, error);
+      } else if (!ReadSpriteSheet(doc, read, ctx)) {
+        for (const std::string& e : ctx.errors()) Log::Error("Sprite sheet {}", e);
       } else {
-        Log::Error("Sprite sheet {} cannot be read", sheetFile);
+        sheet.pixelsPerUnit = read.pixelsPerUnit;
+        for (const auto& [key, fr] : read.frames) {
+          SpriteFrame sf;
+          sf.x = fr.x;
+          sf.y = fr.y;
+          sf.w = fr.w;
+          sf.h = fr.h;
+          sf.pivot = fr.pivot;
+          sf.pixelsPerUnit = read.pixelsPerUnit;
+          sheet.frames[key] = sf;
+        }
       }
       sit = sheets_.emplace(sheetFile, std::move(sheet)).first;
     }
@@ -677,9 +746,9 @@ void Renderer::DrawWorld(Camera* cam) {
       if (!c->enabled() || c->IsDestroyed()) continue;
       auto* d = dynamic_cast<WorldDrawable*>(c.get());
       if (!d) continue;
+      whole = d->DrawsBranch(view_) || whole;
       DrawOrder order;
       if (d->WorldDrawOrder(order)) items.push_back({order, seq++, d});
-      whole = whole || d->DrawsBranch();
     }
     if (whole) return;
     for (const auto& ch : o.children()) self(self, *ch);
@@ -777,12 +846,41 @@ std::vector<uint32_t> Renderer::ReadPixels() const {
   return px;
 }
 
+namespace {
+// PNG bytes gathered in memory, so that writing them can be checked like any other file.
+size_t AppendToString(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+  return count;
+}
+}  // namespace
+
 bool Renderer::SaveScreenshot(const std::string& path) const {
   std::vector<uint32_t> px = ReadPixels();
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), width_, height_, 32, width_ * 4,
                                                       SDL_PIXELFORMAT_ARGB8888);
-  bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) Log::Error("Screenshot {} cannot be written: {}", path, IMG_GetError());
+  std::string png, error;
+  bool ok = false;
+  if (SDL_RWops* rw = s ? SDL_AllocRW() : nullptr) {
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &png;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = &AppendToString;
+    rw->close = [](SDL_RWops* self) {
+      SDL_FreeRW(self);
+      return 0;
+    };
+    ok = IMG_SavePNG_RW(s, rw, 1) == 0;
+    if (!ok) error = IMG_GetError();
+  } else {
+    error = SDL_GetError();
+  }
+  if (ok) ok = Files::WriteFile(path, png, &error);
+  if (!ok) {
+    Log::Error("Screenshot {} cannot be written: {}", path, error);
+    screenshotFailed_ = true;
+  }
   if (s) SDL_FreeSurface(s);
   return ok;
 }
@@ -795,6 +893,7 @@ void Renderer::Dump(json& out) const {
                      {"rotated", stats_.rotated},
                      {"particles", stats_.particles},
                      {"widgets", stats_.widgets},
+                     {"cachedTiles", stats_.cachedTiles},
                      {"postProcessed", stats_.postProcessed}};
 }
 

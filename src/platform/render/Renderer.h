@@ -65,7 +65,12 @@ class Renderer final : public EngineService {
   ~Renderer() override;
   const char* Name() const override { return "Renderer"; }
   void Render() override;
+  void SceneLoaded() override;
   void Dump(json& out) const override;
+  // Reads these pictures (content paths of image files) on several threads at once, so that a
+  // scene's first frame need not read them one after another. Ones that fail are left for the
+  // frame that needs them to report.
+  void Preload(const std::vector<std::string>& files);
 
   bool windowed() const { return window_ != nullptr; }
   // The display's refresh rate in Hz (0: unknown) and whether presenting waits for it.
@@ -114,11 +119,14 @@ class Renderer final : public EngineService {
   // The last frame's pixels as 0xAARRGGBB, row by row.
   std::vector<uint32_t> ReadPixels() const;
   bool SaveScreenshot(const std::string& path) const;
+  // A screenshot of this run could not be written (asked for directly or by RequestScreenshot).
+  bool screenshotFailed() const { return screenshotFailed_; }
   // Written at the end of the next frame's drawing (before it is shown, in a window).
   void RequestScreenshot(const std::string& path) { pendingShots_.push_back(path); }
 
   struct Stats {
     int sprites = 0, rotated = 0, particles = 0, widgets = 0;
+    int cachedTiles = 0;  // squares of static layers drawn from their cached pictures
     bool postProcessed = false;
   };
   const Stats& stats() const { return stats_; }
@@ -128,8 +136,12 @@ class Renderer final : public EngineService {
     if (rotated) ++stats_.rotated;
   }
   void CountParticle() { ++stats_.particles; }
+  void CountCachedTile() { ++stats_.cachedTiles; }
+  // Changes whenever the SDL renderer is made again (its textures go with the old one).
+  long generation() const { return generation_; }
 
  private:
+  mutable bool screenshotFailed_ = false;  // set by the const SaveScreenshot
   struct Texture {
     SDL_Texture* texture = nullptr;
     SDL_Surface* surface = nullptr;  // ARGB pixels kept for mirrored and resampled copies
@@ -164,6 +176,7 @@ class Renderer final : public EngineService {
     std::map<std::string, SpriteFrame> frames;
   };
   Texture* LoadTexture(const std::string& file);
+  Texture* AddTexture(const std::string& file, SDL_Surface* decoded);  // takes the surface (may be null)
   void DrawWorld(Camera* cam);
   void DrawInterface();
   void PostProcess(Camera& cam, SDL_Texture* world);
@@ -192,6 +205,7 @@ class Renderer final : public EngineService {
   static constexpr size_t kMaxPictures = 64;
   bool software_ = true;
   bool vsync_ = false;
+  long generation_ = 0;
   std::string driverName_;
   void OpenWindow();
   long drawCount_ = 0;

@@ -24,8 +24,8 @@ class WorldDrawable {
   // cached layer's tile).
   virtual void DrawInWorld(Renderer& r, const View& view) = 0;
   // True while this drawable draws its object's whole branch itself (a cached static layer): the
-  // renderer then asks nothing below it.
-  virtual bool DrawsBranch() const { return false; }
+  // renderer then asks nothing below it. Asked each frame before WorldDrawOrder.
+  virtual bool DrawsBranch(const View& /*view*/) { return false; }
 };
 
 }  // namespace platform

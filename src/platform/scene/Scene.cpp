@@ -420,10 +420,12 @@ void Scene::ApplyDestroys() {
       auto& list = c->object_->components_;
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
-    for (SceneObject* o : tops) {
-      auto& list = o->parent_ ? o->parent_->children_ : roots_;
-      std::erase_if(list, [o](const std::unique_ptr<SceneObject>& p) { return p.get() == o; });
-    }
+    // One pass over each list that loses objects: a scene change removes every root at once.
+    std::unordered_set<SceneObject*> topSet(tops.begin(), tops.end());
+    std::unordered_set<std::vector<std::unique_ptr<SceneObject>>*> lists;
+    for (SceneObject* o : tops) lists.insert(o->parent_ ? &o->parent_->children_ : &roots_);
+    for (auto* list : lists)
+      std::erase_if(*list, [&](const std::unique_ptr<SceneObject>& p) { return topSet.count(p.get()) > 0; });
   }
 }
 

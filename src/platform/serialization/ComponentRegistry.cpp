@@ -31,6 +31,16 @@ std::string LoadContext::Pointer() const {
 
 void LoadContext::Error(const std::string& message) { errors_.push_back(file_ + ": " + Pointer() + ": " + message); }
 
+void LoadContext::ErrorFromException(const std::exception& e) {
+  std::string what = e.what();
+  // The library's own tag ("[json.exception.type_error.302] ") says nothing to a level designer.
+  if (what.starts_with("[json.exception.")) {
+    if (size_t end = what.find("] "); end != std::string::npos) what = what.substr(end + 2);
+  }
+  errors_.push_back(file_ + ": " + (unwinding_ ? unwoundAt_ : Pointer()) + ": " + what);
+  unwinding_ = false;
+}
+
 void LoadContext::Defer(std::function<void(LoadContext&)> fixup) { fixups_.push_back({path_, std::move(fixup)}); }
 
 void LoadContext::RunFixups() {

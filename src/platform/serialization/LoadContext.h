@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +40,13 @@ class LoadContext {
   const std::vector<std::string>& errors() const { return errors_; }
   std::vector<std::string> TakeErrors() { return std::move(errors_); }
 
+  // An exception that escaped the reading code (a value of an unexpected type, say): reported at the
+  // JSON path where it was thrown, so that a reader never lets one leave it.
+  void ErrorFromException(const std::exception& e);
+  void NoteUnwinding() {
+    if (!unwinding_) unwoundAt_ = Pointer(), unwinding_ = true;
+  }
+
   void Push(const std::string& seg) { path_.push_back(seg); }
   void Push(size_t index) { path_.push_back(std::to_string(index)); }
   void Pop() { path_.pop_back(); }
@@ -57,6 +65,8 @@ class LoadContext {
   std::string file_;
   std::vector<std::string> path_;
   std::vector<std::string> errors_;
+  std::string unwoundAt_;
+  bool unwinding_ = false;
   std::vector<std::pair<std::vector<std::string>, std::function<void(LoadContext&)>>> fixups_;
 };
 
@@ -64,13 +74,17 @@ class LoadContext {
 class JsonPathGuard {
  public:
   template <class K>
-  JsonPathGuard(LoadContext& ctx, K key) : ctx_(ctx) { ctx_.Push(key); }
-  ~JsonPathGuard() { ctx_.Pop(); }
+  JsonPathGuard(LoadContext& ctx, K key) : ctx_(ctx), exceptions_(std::uncaught_exceptions()) { ctx_.Push(key); }
+  ~JsonPathGuard() {
+    if (std::uncaught_exceptions() > exceptions_) ctx_.NoteUnwinding();
+    ctx_.Pop();
+  }
   JsonPathGuard(const JsonPathGuard&) = delete;
   JsonPathGuard& operator=(const JsonPathGuard&) = delete;
 
  private:
   LoadContext& ctx_;
+  int exceptions_;
 };
 
 // How references are written when a tree is serialised: for a clone (relative to the cloned root,

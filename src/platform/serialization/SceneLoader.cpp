@@ -1,16 +1,16 @@
 #include "platform/serialization/SceneLoader.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/serialization/JsonText.h"
 
 namespace platform {
 namespace {
 
 // Nested templates deeper than this are taken for a cycle.
 constexpr int kMaxTemplateDepth = 16;
+// Building, cloning and destroying a tree recurse once per level; shipped trees are under ten deep.
+constexpr int kMaxObjectDepth = 100;
 
 bool IsComment(const std::string& key) { return !key.empty() && key[0] == '_'; }
 
@@ -23,6 +23,18 @@ class Builder {
       ctx_.Error("expected an object");
       return nullptr;
     }
+    if (depth_ >= kMaxObjectDepth) {
+      ctx_.Error("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+      return nullptr;
+    }
+    ++depth_;
+    std::unique_ptr<SceneObject> obj = BuildObjectBody(j);
+    --depth_;
+    return obj;
+  }
+
+ private:
+  std::unique_ptr<SceneObject> BuildObjectBody(const json& j) {
     std::unique_ptr<SceneObject> obj;
     if (j.contains("template")) {
       obj = BuildInstance(j);
@@ -47,7 +59,6 @@ class Builder {
     return obj;
   }
 
- private:
   std::unique_ptr<SceneObject> BuildInstance(const json& j) {
     std::unique_ptr<SceneObject> root;
     {
@@ -235,7 +246,19 @@ class Builder {
 
   Engine* engine_;
   LoadContext& ctx_;
+  int depth_ = 0;
 };
+
+// Readers check what they read, but a value of an unexpected type deep in a library call throws:
+// whatever escapes becomes one more load error at its JSON path.
+template <class F>
+void Guarded(LoadContext& ctx, F body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    ctx.ErrorFromException(e);
+  }
+}
 
 }  // namespace
 
@@ -271,6 +294,7 @@ LoadResult SceneLoader::FromJson(Engine* engine, const json& doc, const std::str
       ctx.Error("expected an object");
     }
   }
+  Guarded(ctx, [&] {
   Builder b(engine, ctx);
   if (doc.contains("objects")) {
     JsonPathGuard g(ctx, "objects");
@@ -293,34 +317,29 @@ LoadResult SceneLoader::FromJson(Engine* engine, const json& doc, const std::str
   ctx.scope->roots.clear();
   for (auto& r : result.roots) ctx.scope->roots.push_back(r.get());
   ctx.RunFixups();
+  });
   result.errors = ctx.TakeErrors();
   if (!result.errors.empty()) result.roots.clear();
   return result;
 }
 
 LoadResult SceneLoader::FromText(Engine* engine, const std::string& text, const std::string& fileLabel) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
+  json doc;
+  std::string error;
+  if (!ParseJsonText(text, doc, error)) {
     LoadResult r;
-    r.errors.push_back(fileLabel + ": not valid JSON");
+    r.errors.push_back(fileLabel + ": " + error);
     return r;
   }
   return FromJson(engine, doc, fileLabel);
 }
 
 LoadResult SceneLoader::LoadSceneFile(Engine& engine, const std::string& contentRelativePath) {
-  std::ifstream in(engine.ContentPath(contentRelativePath), std::ios::binary);
-  if (!in) {
+  json doc;
+  std::string error;
+  if (!ReadJsonFile(engine.ContentPath(contentRelativePath), doc, error)) {
     LoadResult r;
-    r.errors.push_back(contentRelativePath + ": cannot be read");
-    return r;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  json doc = json::parse(ss.str(), nullptr, false);
-  if (doc.is_discarded()) {
-    LoadResult r;
-    r.errors.push_back(contentRelativePath + ": not valid JSON");
+    r.errors.push_back(contentRelativePath + ": " + error);
     return r;
   }
   return FromJson(&engine, doc, contentRelativePath);
@@ -330,10 +349,13 @@ std::unique_ptr<SceneObject> SceneLoader::InstantiateTemplate(Engine& engine, co
                                                               std::vector<std::string>& errors) {
   LoadContext ctx(&engine, path);
   ctx.scope = std::make_shared<RefScope>();
-  Builder b(&engine, ctx);
-  std::unique_ptr<SceneObject> root = b.BuildObject(json{{"template", path}});
-  if (root) ctx.scope->roots.push_back(root.get());
-  ctx.RunFixups();
+  std::unique_ptr<SceneObject> root;
+  Guarded(ctx, [&] {
+    Builder b(&engine, ctx);
+    root = b.BuildObject(json{{"template", path}});
+    if (root) ctx.scope->roots.push_back(root.get());
+    ctx.RunFixups();
+  });
   if (ctx.failed()) {
     errors = ctx.TakeErrors();
     return nullptr;
@@ -348,10 +370,13 @@ std::unique_ptr<SceneObject> SceneLoader::InstantiateObject(Engine* engine, cons
   ctx.externals = &externals;
   ctx.scope = std::make_shared<RefScope>();
   ctx.scope->templateScope = true;
-  Builder b(engine, ctx);
-  std::unique_ptr<SceneObject> root = b.BuildObject(object);
-  if (root) ctx.scope->roots.push_back(root.get());
-  ctx.RunFixups();
+  std::unique_ptr<SceneObject> root;
+  Guarded(ctx, [&] {
+    Builder b(engine, ctx);
+    root = b.BuildObject(object);
+    if (root) ctx.scope->roots.push_back(root.get());
+    ctx.RunFixups();
+  });
   if (ctx.failed()) {
     errors = ctx.TakeErrors();
     return nullptr;

@@ -1,12 +1,11 @@
 #include "platform/tiled/TiledMap.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
+#include "platform/serialization/JsonText.h"
 #include "platform/serialization/SceneLoader.h"
 
 namespace platform::tiled {
@@ -20,16 +19,10 @@ std::optional<json> ReadJson(Engine& engine, const std::string& path, LoadContex
     ctx.Error("map path \"" + path + "\" must stay inside the content folder");
     return std::nullopt;
   }
-  std::ifstream in(engine.ContentPath(path), std::ios::binary);
-  if (!in) {
-    ctx.Error("\"" + path + "\" not found");
-    return std::nullopt;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  json j = json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded()) {
-    ctx.Error("\"" + path + "\" is not valid JSON");
+  json j;
+  std::string error;
+  if (!ReadJsonFile(engine.ContentPath(path), j, error)) {
+    ctx.Error("\"" + path + "\" " + (error == "not found" ? error : "is unusable: " + error));
     return std::nullopt;
   }
   return j;
@@ -48,17 +41,26 @@ int IntOr(const json& j, const char* key, int fallback) {
 const json* FindProperty(const json& owner, const std::string& name) {
   if (!owner.contains("properties") || !owner["properties"].is_array()) return nullptr;
   for (const json& p : owner["properties"])
-    if (p.is_object() && p.value("name", "") == name && p.contains("value")) return &p["value"];
+    if (p.is_object() && p.contains("name") && p["name"] == name && p.contains("value")) return &p["value"];
   return nullptr;
 }
 
-bool BoolProperty(const json& owner, const std::string& name) {
+// A bool property when it is there; a value of another type is reported and reads as false.
+bool BoolProperty(const json& owner, const std::string& name, LoadContext& ctx) {
   const json* v = FindProperty(owner, name);
-  return v && v->is_boolean() && v->get<bool>();
+  if (v && !v->is_boolean()) {
+    ctx.Error("property \"" + name + "\" must be true or false, not " + v->dump());
+    return false;
+  }
+  return v && v->get<bool>();
 }
 
 bool LoadTileset(Engine& engine, const std::string& mapFile, const json& ref, Tileset& ts, LoadContext& ctx) {
   ts.firstGid = IntOr(ref, "firstgid", 1);
+  if (ts.firstGid < 1 || ts.firstGid > static_cast<int>(kGidMask)) {
+    ctx.Error("\"firstgid\" must be 1 or more");
+    return false;
+  }
   json doc;
   std::string base = mapFile;
   if (ref.contains("source")) {
@@ -73,29 +75,76 @@ bool LoadTileset(Engine& engine, const std::string& mapFile, const json& ref, Ti
   } else {
     doc = ref;  // embedded tileset
   }
+  // What follows is read inside the tileset file, so errors name that file's paths.
+  const bool external = base != mapFile;
+  if (external) ctx.Push("(" + base + ")");
+  const bool ok = ReadTileset(doc, base, ts, ctx);
+  if (external) ctx.Pop();
+  return ok;
+}
+
+}  // namespace
+
+bool ReadTilesetChecked(const json& doc, const std::string& file, Tileset& ts, LoadContext& ctx);
+
+bool ReadTileset(const json& doc, const std::string& file, Tileset& ts, LoadContext& ctx) {
+  try {
+    return ReadTilesetChecked(doc, file, ts, ctx);
+  } catch (const std::exception& e) {
+    ctx.ErrorFromException(e);
+    return false;
+  }
+}
+
+bool ReadTilesetChecked(const json& doc, const std::string& file, Tileset& ts, LoadContext& ctx) {
   if (!doc.is_object() || !doc.contains("image") || !doc["image"].is_string()) {
     ctx.Error("tileset needs one \"image\" (image collections are not supported)");
     return false;
   }
-  ts.image = Resolve(base, doc["image"].get<std::string>());
-  ts.tileWidth = IntOr(doc, "tilewidth", 64);
-  ts.tileHeight = IntOr(doc, "tileheight", 64);
-  ts.columns = std::max(1, IntOr(doc, "columns", 1));
-  ts.tileCount = std::max(0, IntOr(doc, "tilecount", 0));
-  ts.margin = IntOr(doc, "margin", 0);
-  ts.spacing = IntOr(doc, "spacing", 0);
+  ts.image = Resolve(file, doc["image"].get<std::string>());
+  const int errorsBefore = static_cast<int>(ctx.errors().size());
+  auto whole = [&](const char* key, int fallback, int least) {
+    if (!doc.contains(key)) return fallback;
+    JsonPathGuard g(ctx, key);
+    const json& v = doc[key];
+    if (!v.is_number_integer() || v.get<long long>() < least || v.get<long long>() > 1'000'000) {
+      ctx.Error("expected a whole number of at least " + std::to_string(least) + ", not " + v.dump());
+      return fallback;
+    }
+    return v.get<int>();
+  };
+  ts.tileWidth = whole("tilewidth", 64, 1);
+  ts.tileHeight = whole("tileheight", 64, 1);
+  ts.columns = whole("columns", 1, 1);
+  ts.tileCount = whole("tilecount", 0, 0);
+  ts.margin = whole("margin", 0, 0);
+  ts.spacing = whole("spacing", 0, 0);
   if (ts.tileCount > 65536) {
+    JsonPathGuard g(ctx, "tilecount");
     ctx.Error("tileset has too many tiles");
     return false;
   }
   ts.solid.assign(static_cast<size_t>(ts.tileCount), false);
-  if (doc.contains("tiles") && doc["tiles"].is_array())
-    for (const json& t : doc["tiles"]) {
-      int id = IntOr(t, "id", -1);
-      if (id >= 0 && id < ts.tileCount && BoolProperty(t, "solid")) ts.solid[static_cast<size_t>(id)] = true;
-    }
-  return true;
+  if (doc.contains("tiles")) {
+    JsonPathGuard g(ctx, "tiles");
+    if (!doc["tiles"].is_array()) ctx.Error("expected a list of tiles");
+    else
+      for (size_t i = 0; i < doc["tiles"].size(); ++i) {
+        JsonPathGuard gi(ctx, i);
+        const json& t = doc["tiles"][i];
+        const int id = IntOr(t, "id", -1);
+        if (!t.is_object() || id < 0 || id >= ts.tileCount) {
+          ctx.Error("tile id " + (t.is_object() && t.contains("id") ? t["id"].dump() : std::string("(none)")) +
+                    " is not one of the tileset's " + std::to_string(ts.tileCount) + " tiles");
+          continue;
+        }
+        if (BoolProperty(t, "solid", ctx)) ts.solid[static_cast<size_t>(id)] = true;
+      }
+  }
+  return static_cast<int>(ctx.errors().size()) == errorsBefore;
 }
+
+namespace {
 
 // Tiled colours are #AARRGGBB or #RRGGBB; ours are #RRGGBBAA.
 json ConvertColor(const std::string& s) {
@@ -116,8 +165,9 @@ json PropertyValue(const json& prop, const std::string& mapFile, const std::map<
     const std::string s = v.get<std::string>();
     // Arrays and objects (vectors, lists of listeners) are typed as JSON text in Tiled.
     if (!s.empty() && (s[0] == '[' || s[0] == '{')) {
-      json parsed = json::parse(s, nullptr, false);
-      if (!parsed.is_discarded()) return parsed;
+      json parsed;
+      std::string error;
+      if (ParseJsonText(s, parsed, error)) return parsed;
     }
   }
   return v;
@@ -187,8 +237,13 @@ json MapToSceneObject(Engine* engine, const json& sectionValue, LoadContext& ctx
   }
   auto mapDoc = ReadJson(*engine, file, ctx);
   if (!mapDoc) return nullptr;
-  const json& map = *mapDoc;
   JsonPathGuard gm(ctx, "(" + file + ")");
+  return TranslateMap(*engine, *mapDoc, file, {originX, originY}, ctx);
+}
+
+json TranslateMap(Engine& engineRef, const json& map, const std::string& file, Vec2 origin, LoadContext& ctx) {
+  Engine* engine = &engineRef;
+  const float originX = origin.x, originY = origin.y;
   if (!map.is_object() || map.value("orientation", "orthogonal") != "orthogonal" || map.value("infinite", false)) {
     ctx.Error("only finite orthogonal maps are supported");
     return nullptr;
@@ -227,10 +282,11 @@ json MapToSceneObject(Engine* engine, const json& sectionValue, LoadContext& ctx
   // Object properties refer to other objects by id; in the scene they are paths.
   std::map<int, std::string> objectPaths;
   for (const json& layer : layers)
-    if (layer.is_object() && layer.value("type", "") == "objectgroup" && layer.contains("objects") &&
-        layer["objects"].is_array())
+    if (layer.is_object() && layer.contains("type") && layer["type"] == "objectgroup" && layer.contains("objects") &&
+        layer["objects"].is_array() && (!layer.contains("name") || layer["name"].is_string()))
       for (const json& o : layer["objects"])
-        if (o.is_object() && !o.value("name", "").empty() && o.contains("id") && o["id"].is_number_integer())
+        if (o.is_object() && o.contains("name") && o["name"].is_string() && !o["name"].get<std::string>().empty() &&
+            o.contains("id") && o["id"].is_number_integer())
           objectPaths[o["id"].get<int>()] = mapName + "/" + layer.value("name", "") + "/" + o["name"].get<std::string>();
   for (size_t li = 0; li < layers.size(); ++li) {
     JsonPathGuard gl(ctx, "layers");
@@ -253,7 +309,7 @@ json MapToSceneObject(Engine* engine, const json& sectionValue, LoadContext& ctx
       }
       std::vector<uint32_t> gids(data.size());
       std::vector<bool> solid(data.size(), false);
-      const bool layerSolid = BoolProperty(layer, "solid");
+      const bool layerSolid = BoolProperty(layer, "solid", ctx);
       const Tileset* ts0 = nullptr;
       bool bad = false;
       for (size_t i = 0; i < data.size() && !bad; ++i) {
@@ -307,7 +363,13 @@ json MapToSceneObject(Engine* engine, const json& sectionValue, LoadContext& ctx
       obj["components"] = comps;
       json colliders = json::array();
       const json* physLayer = FindProperty(layer, "physicsLayer");
-      int phys = physLayer && physLayer->is_number_integer() ? physLayer->get<int>() : 0;
+      int phys = 0;
+      if (physLayer) {
+        if (physLayer->is_number_integer() && physLayer->get<long long>() >= 0 && physLayer->get<long long>() <= 31)
+          phys = physLayer->get<int>();
+        else
+          ctx.Error("property \"physicsLayer\" must be a layer from 0 to 31, not " + physLayer->dump());
+      }
       int n = 0;
       for (const Rect& r : MergeSolidCells(solid, w, h)) {
         colliders.push_back({{"name", "Collider " + std::to_string(n++)},
@@ -318,7 +380,11 @@ json MapToSceneObject(Engine* engine, const json& sectionValue, LoadContext& ctx
                                 {"fields", {{bind.colliderSizeField, {r.w, r.h}}}}}}}});
       }
       json kids = json::array();
-      if (!drawn.empty()) kids.push_back({{"name", "Tiles"}, {"children", drawn}});
+      // The tiles never move: drawn once into cached pictures.
+      if (!drawn.empty())
+        kids.push_back({{"name", "Tiles"},
+                        {"components", {{{"type", bind.staticLayerType}, {"fields", json::object()}}}},
+                        {"children", drawn}});
       for (auto& c : colliders) kids.push_back(c);
       obj["children"] = kids;
       obj["layer"] = phys;

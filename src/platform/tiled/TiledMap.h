@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Math.h"
+
 namespace platform {
 
 class LoadContext;
@@ -31,6 +33,9 @@ struct Tileset {
   std::vector<bool> solid;  // by local tile id
 };
 
+// Reads a tileset (a .tsj file, or one embedded in a map whose path is `file`); errors go to ctx.
+bool ReadTileset(const nlohmann::json& doc, const std::string& file, Tileset& ts, LoadContext& ctx);
+
 struct Rect {
   int x, y, w, h;  // in tiles, y down from the map's top row
   bool operator==(const Rect&) const = default;
@@ -48,6 +53,7 @@ constexpr uint32_t kFlipVertical = 0x40000000u;
 // tile is one sprite "<tileset image>#<local id>"; the image's sheet description names those frames.
 struct Bindings {
   std::string tileSpriteType = "Sprite";
+  std::string staticLayerType = "StaticLayer";
   std::string colliderType = "BoxCollider";
   std::string colliderSizeField = "size";
   std::string colliderOffsetField = "offset";
@@ -57,6 +63,10 @@ Bindings& CurrentBindings();
 // Translates a map into objects of the scene format (one "Map" object with a child per layer);
 // errors go to ctx with the map's JSON path.
 nlohmann::json MapToSceneObject(Engine* engine, const nlohmann::json& sectionValue, LoadContext& ctx);
+// The same for a map document already read from `file` (tilesets it names are read from the content
+// folder); null when it cannot be used.
+nlohmann::json TranslateMap(Engine& engine, const nlohmann::json& map, const std::string& file, Vec2 origin,
+                            LoadContext& ctx);
 
 }  // namespace tiled
 }  // namespace platform

@@ -174,3 +174,30 @@ TEST(AudioSystem, TheDumpListsTheSoundsPlayed) {
   EXPECT_FLOAT_EQ(out["soundsPlayed"][0]["volume"].get<float>(), 0.5f);
   EXPECT_GT(out["soundsPlayed"][0]["time"].get<double>(), 0.3);
 }
+
+// Cut at any point, an .ogg is refused or plays what it has, and the decoder's memory is given back
+// (the leak checker at exit sees the rest).
+TEST(SoundSource, ATruncatedOggIsClosedOnEveryPath) {
+  ToneContent content;
+  content.Tone("whole_short.ogg", 440, 1.0, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+  content.Tone("whole_long.ogg", 440, 7.0, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+  LoopbackEngine e(content.dir);
+  for (const char* whole : {"whole_short.ogg", "whole_long.ogg"}) {
+    const fs::path source = content.dir / "audio" / whole;
+    const auto size = fs::file_size(source);
+    for (double fraction : {0.0, 0.001, 0.01, 0.05, 0.2, 0.5, 0.9, 0.999}) {
+      const std::string name = std::string("cut_") + std::to_string(static_cast<int>(fraction * 1000)) + whole;
+      SCOPED_TRACE(name);
+      fs::copy_file(source, content.dir / "audio" / name);
+      fs::resize_file(content.dir / "audio" / name, static_cast<uintmax_t>(static_cast<double>(size) * fraction));
+      SoundSource& s = e.Source("audio/" + name);
+      s.SetLoop(true);
+      s.Play();
+      for (int i = 0; i < 5; ++i) {
+        e.audio->RenderMix(4410);
+        e.engine.RunFrame(0.1f);
+      }
+      s.Stop();
+    }
+  }
+}

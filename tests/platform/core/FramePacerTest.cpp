@@ -71,6 +71,7 @@ TEST(FramePacer, APausedGameDrawsSeldom) {
   });
   EXPECT_GE(last, 0.3);
   EXPECT_LE(frames, 0.3 * o.pausedRate + 2);
+  EXPECT_GE(frames, 2) << "the interface still gets a frame now and then";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -81,4 +82,40 @@ TEST(Files, DeviceLanguageComesFromTheOverrideThenTheEnvironment) {
   ::unsetenv("TWOFOLD_LANGUAGE");
   files.SetDeviceLanguage("");
   EXPECT_FALSE(files.DeviceLanguage().empty());  // the system's, or "en"
+}
+
+// What cannot be read whole and safely is reported, never taken for an empty or a complete file.
+TEST(Files, ReadFileReportsFailuresPartWayAndRefusesWhatIsNotARegularFileOfASaneSize) {
+  TempDir dir;
+  const fs::path fifo = dir.path / "fifo", zero = dir.path / "zero", huge = dir.path / "huge", folder = dir.path / "folder";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", zero);
+  WriteText(huge, "");
+  fs::resize_file(huge, Files::kMaxReadBytes + 1);  // sparse: no disk, no time
+  fs::create_directory(folder);
+  struct Case {
+    fs::path path;
+    Files::ReadStatus status;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"/proc/self/mem", Files::ReadStatus::kFailed, "Input/output error"},  // opens, then fails to read
+      {folder, Files::ReadStatus::kFailed, "Is a directory"},
+      {fifo, Files::ReadStatus::kRefused, "not a regular file"},  // would wait for a writer
+      {zero, Files::ReadStatus::kRefused, "not a regular file"},  // would never end
+      {huge, Files::ReadStatus::kRefused, "larger than 64 MB"},
+      {dir.path / "none", Files::ReadStatus::kMissing, "No such file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    std::string error;
+    EXPECT_FALSE(Files::ReadFile(c.path.string(), &error));
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    std::string bytes, why;
+    EXPECT_EQ(Files::Read(c.path.string(), bytes, why), c.status);
+    EXPECT_TRUE(bytes.empty());
+  }
+  WriteText(dir.path / "small", "abc");
+  EXPECT_FALSE(Files::ReadFile((dir.path / "small").string(), nullptr, 2));
+  EXPECT_EQ(*Files::ReadFile((dir.path / "small").string(), nullptr, 3), "abc");
 }

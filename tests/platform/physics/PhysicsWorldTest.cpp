@@ -415,7 +415,7 @@ TEST_F(PhysicsFixture, BadInputIsRefusedWithAWarning) {
 TEST_F(PhysicsFixture, CollisionMatrixFromContentAndGravityFromTheScene) {
   world().ApplySettings(json::parse(R"({"layers": ["Default", "Ghost"], "ignore": [["Ghost", "Default"], ["Nope", 0]]})"),
                         "test");
-  EXPECT_TRUE(Log::Contains("ignore[1] does not name two layers"));
+  EXPECT_TRUE(Log::Contains("test: /ignore/1: does not name two layers"));
   EXPECT_FALSE(world().LayersCollide(0, 1));
   EXPECT_TRUE(world().LayersCollide(1, 1));
   Ground();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -176,6 +178,48 @@ TEST(Preferences, AFolderInPlaceOfTheFileIsAReadErrorNotDamage) {
     p.SetInt("Heart", 9);
   }
   EXPECT_EQ(Names(dir.path), std::vector<std::string>{Preferences::kFileName});
+}
+
+// Nothing the game wrote: read as damage, moved aside at once, and a good store written in its place.
+TEST(Preferences, ADeviceAFifoOrAHugeFileIsRefusedAsDamaged) {
+  const std::pair<const char*, std::function<void(const std::string&)>> cases[] = {
+      {"fifo", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"link to /dev/zero", [](const std::string& f) { fs::create_symlink("/dev/zero", f); }},
+      {"huge", [](const std::string& f) {
+         WriteText(f, "");
+         fs::resize_file(f, Preferences::kMaxFileBytes + 1);
+       }},
+  };
+  for (const auto& [what, make] : cases) {
+    SCOPED_TRACE(what);
+    TempDir dir;
+    make(dir.File());
+    Log::ClearLines();
+    {
+      Preferences p(dir.File());
+      EXPECT_TRUE(p.values().empty());
+      EXPECT_FALSE(p.readOnly());
+      EXPECT_TRUE(Log::Contains("is unusable", platform::LogLevel::Error));
+      p.SetInt("Heart", 4);
+    }
+    EXPECT_EQ(Preferences(dir.File()).GetInt("Heart"), 4);
+    EXPECT_EQ(Names(dir.path).size(), 2u);  // the store and the copy moved aside
+  }
+}
+
+TEST(Preferences, AStoreTooLargeToReadBackIsNotWritten) {
+  TempDir dir;
+  {
+    Preferences p(dir.File());
+    p.SetInt("Heart", 4);
+    ASSERT_TRUE(p.Save());
+    p.SetString("notes", std::string(Preferences::kMaxFileBytes, 'x'));
+    Log::ClearLines();
+    EXPECT_FALSE(p.Save());
+    EXPECT_TRUE(Log::Contains("more than a store may hold", platform::LogLevel::Error));
+    p.DeleteKey("notes");
+  }
+  EXPECT_EQ(Preferences(dir.File()).GetInt("Heart"), 4);
 }
 
 TEST(Preferences, EntriesThatDoNotReadAreLeftOutAndEveryOtherEntryIsKept) {

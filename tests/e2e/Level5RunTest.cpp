@@ -1,0 +1,162 @@
+// Plays the fifth land, the old keep, through the headless runner: for each variant a bot that kills
+// only enemies and one that cuts down friendly creatures walk from the first frame to the way out on
+// the runner's default seed, and each must end with its verdict stored and the matching variant of the
+// next land asked for. Both variants also take a minute of random input cleanly.
+//
+// Hearts: the bots lose none, so one heart (a player arriving with the least) is enough; they start
+// with three as a cautious margin.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <random>
+#include <string>
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct LandRun {
+  json dump;
+  json prefs;
+};
+
+LandRun RunScene(const std::string& scene, const fs::path& input, double seconds, const std::string& tag) {
+  const fs::path dir = fs::temp_directory_path() / ("twofold-level5-" + tag + "-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "data");
+  {
+    std::ofstream p(dir / "data" / "preferences.json");
+    p << R"({"values": {"Heart": {"int": 3}, "Language": {"int": 13}, "lang": {"string": "en"},)"
+         R"( "config": {"int": 1}}, "version": 1})";
+  }
+  const fs::path dump = dir / "dump.json";
+  const std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --scene \"" + scene +
+                          "\" --seconds " + std::to_string(seconds) + " --language en --data-dir \"" +
+                          (dir / "data").string() + "\" --input \"" + input.string() + "\" --dump \"" +
+                          dump.string() + "\"";
+  LandRun r;
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream in(dump);
+  r.dump = json::parse(in, nullptr, false);
+  std::ifstream pin(dir / "data" / "preferences.json");
+  r.prefs = json::parse(pin, nullptr, false);
+  fs::remove_all(dir);
+  return r;
+}
+
+const json* GameManagerOf(const json& dump) {
+  for (const json& o : dump["objects"])
+    if (o.value("name", "") == "Level")
+      for (const json& c : o["components"])
+        if (c.value("type", "") == "GameManager") return &c["fields"];
+  return nullptr;
+}
+
+struct BotPath {
+  const char* scene;
+  const char* script;
+  double seconds;
+  bool goodVerdict;
+  bool findsPet;
+};
+
+void PrintTo(const BotPath& p, std::ostream* os) { *os << p.scene << " by " << p.script; }
+
+class Level5Path : public ::testing::TestWithParam<BotPath> {};
+
+TEST_P(Level5Path, EndsWithItsVerdictAndAsksForTheMatchingNextLand) {
+  const BotPath& p = GetParam();
+  const LandRun r = RunScene(p.scene, fs::path(TWOFOLD_TEST_FIXTURES) / "input" / p.script, p.seconds, p.script);
+  ASSERT_TRUE(r.dump.is_object());
+  ASSERT_FALSE(r.dump["sceneLoads"].empty());
+  EXPECT_EQ(r.dump["sceneLoads"][0], p.scene);
+  // The next land is built apart: either it loads (and the dump then shows its state, not this
+  // land's), or its one request names the expected variant.
+  const std::string next = std::string("Level 6 ") + (p.goodVerdict ? "Good" : "Evil");
+  const json& loads = r.dump["sceneLoads"];
+  const bool loaded = std::find(loads.begin(), loads.end(), next) != loads.end();
+  if (!loaded) {
+    const json* gm = GameManagerOf(r.dump);
+    ASSERT_TRUE(gm);
+    const float good = (*gm)["GoodPercentage"].get<float>(), bad = (*gm)["BadPercentage"].get<float>();
+    if (p.goodVerdict) {
+      EXPECT_GT(good, 0) << "the bot cut down enemies on its way";
+      EXPECT_FLOAT_EQ(bad, 0) << "and nothing friendly";
+    } else {
+      EXPECT_LT(good, bad) << "the friendly creatures the bot cut down outweigh the enemies";
+    }
+  }
+  EXPECT_EQ(r.prefs.value("/values/Level05/int"_json_pointer, -1), p.goodVerdict ? 1 : 0) << r.prefs.dump();
+  EXPECT_GE(r.prefs.value("/values/Heart/int"_json_pointer, 0), 3) << "no heart lost on the way";
+
+  int requests = 0, pets = 0;
+  for (const json& l : r.dump["log"]) {
+    const std::string text = l["text"];
+    if (text == "Scene \"" + next + "\" is not in the build list; not loaded") ++requests;
+    else EXPECT_EQ(l["level"], "message") << text;
+    if (text == "1") ++pets;  // the pet counter's report
+  }
+  EXPECT_EQ(requests + (loaded ? 1 : 0), 1) << "the way out asks for " << next << " once";
+  if (p.findsPet) {
+    EXPECT_EQ(pets, 1) << "the pet in the cottage was found";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keep, Level5Path,
+    ::testing::Values(BotPath{"Level 5 Good", "level5_good_good.json", 70, true, true},
+                      BotPath{"Level 5 Good", "level5_good_evil.json", 75.5, false, true},
+                      BotPath{"Level 5 Evil", "level5_evil_good.json", 78, true, true},
+                      BotPath{"Level 5 Evil", "level5_evil_evil.json", 78, false, true}),
+    [](const ::testing::TestParamInfo<BotPath>& info) {
+      std::string n = std::string(info.param.script).substr(7);  // "good_evil.json" and the like
+      n = n.substr(0, n.find('.'));
+      n.erase(std::remove(n.begin(), n.end(), '_'), n.end());
+      return n;
+    });
+
+// A minute of random presses of every game key.
+fs::path RandomInput(unsigned seed) {
+  std::mt19937 rng(seed);
+  const char* keys[] = {"D", "A", "Space", "Return", "F", "X", "E"};
+  json events = json::array();
+  for (double t = 0.2; t < 60; t += 0.05 + (rng() % 30) / 100.0) {
+    const char* key = keys[rng() % 7];
+    const double hold = 0.05 + (rng() % 120) / 100.0;
+    events.push_back({{"t", t}, {"key", key}, {"down", true}});
+    events.push_back({{"t", t + hold}, {"key", key}, {"down", false}});
+  }
+  std::sort(events.begin(), events.end(), [](const json& a, const json& b) { return a["t"] < b["t"]; });
+  const fs::path p = fs::temp_directory_path() / ("twofold-level5-random-" + std::to_string(seed) + "-" +
+                                                  std::to_string(::getpid()) + ".json");
+  std::ofstream(p) << events.dump();
+  return p;
+}
+
+class Level5Random : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Level5Random, AMinuteOfRandomInputLogsNoWarningOrError) {
+  const std::string scene = GetParam();
+  const fs::path input = RandomInput(scene[8] == 'G' ? 51u : 52u);
+  const LandRun r = RunScene(scene, input, 60, scene[8] == 'G' ? "rg" : "re");
+  fs::remove(input);
+  ASSERT_TRUE(r.dump.is_object()) << scene;
+  ASSERT_FALSE(r.dump["sceneLoads"].empty());
+  EXPECT_EQ(r.dump["sceneLoads"][0], scene);
+  for (const json& l : r.dump["log"]) EXPECT_EQ(l["level"], "message") << scene << ": " << l["text"];
+}
+
+INSTANTIATE_TEST_SUITE_P(Keep, Level5Random, ::testing::Values("Level 5 Good", "Level 5 Evil"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param).substr(8);
+                         });
+
+}  // namespace
