@@ -26,6 +26,7 @@
 #include "game/dialogue/NPCController.h"
 #include "game/world/Guillotine.h"
 #include "game/world/PendulumMovement.h"
+#include "game/world/PlatformButton.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
@@ -119,6 +120,15 @@ struct Bot {
       if (!best || std::abs(dx) < std::abs(best->position().x - x)) best = &o;
     }
     return best;
+  }
+
+  bool ButtonAhead(float x, float y) {
+    for (auto* b : t.scene().FindComponents<game::PlatformButton>()) {
+      const SceneObject& o = b->object();
+      const float dx = o.position().x - x;
+      if (!o.IsDestroyed() && dx > -0.2f && dx < 2.5f && o.position().y > y + 0.5f && o.position().y < y + 3.5f) return true;
+    }
+    return false;
   }
 
   // An enemy on the ground a little way ahead: let it come to the sword rather than jump towards it.
@@ -282,6 +292,14 @@ struct Bot {
       }
     }
 
+    // A floor button just ahead: land on it, not over it.
+    for (auto* b : t.scene().FindComponents<game::PlatformButton>()) {
+      const SceneObject& o = b->object();
+      if (o.IsDestroyed()) continue;
+      const float dx = o.position().x - x;
+      if (dx > -1.5f && dx < 2.5f && std::abs(o.position().y - y) < 3.5f) dir = dx > 0.15f ? 1 : dx < -0.15f ? -1 : 0;
+    }
+
     // A shot coming: jump one at body height, wait below one that a jump would meet.
     bool holdJumps = false;
     for (auto* pr : t.scene().FindComponents<game::Projectile>()) {
@@ -328,7 +346,7 @@ struct Bot {
       }
     } else if (victim) {
       dir = victim->position().x > x ? 1 : -1;
-    } else if (dir > 0 || holdJumps) {
+    } else if (dir > 0 || holdJumps || ButtonAhead(x, y)) {
       // A drop onto ground below is walked off; only a pit with no bottom (the bog) is jumped.
       const bool pitAhead = !Solid(x + 0.9f, y + 0.2f, 0, -1, 14);
       const bool wallAhead = Solid(x, y + 0.3f, 1, 0, 0.75f) || Solid(x, y + 1.1f, 1, 0, 0.75f);

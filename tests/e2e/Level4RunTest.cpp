@@ -35,7 +35,7 @@ struct Played {
   json prefs;
 };
 
-Played Play(const Path& p) {
+Played Play(const Path& p, double seconds) {
   const fs::path dir = fs::temp_directory_path() / ("twofold-level4-" + std::string(p.name) + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
@@ -43,7 +43,7 @@ Played Play(const Path& p) {
       << R"({"values": {"Heart": {"int": 3}, "Apple": {"int": 12}, "Level01": {"int": 1}, "Level02": {"int": 1},)"
          R"( "Level03": {"int": 1}}, "version": 1})";
   const std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --scene \"" + p.scene +
-                          "\" --seconds " + std::to_string(p.seconds) + " --language en --data-dir \"" +
+                          "\" --seconds " + std::to_string(seconds) + " --language en --data-dir \"" +
                           (dir / "data").string() + "\" --input \"" + TWOFOLD_TEST_FIXTURES + "/input/" + p.script +
                           "\" --dump \"" + (dir / "dump.json").string() + "\"";
   Played run;
@@ -75,9 +75,10 @@ const json* Fields(const json& dump, const std::string& object, const std::strin
 
 class Level4Run : public ::testing::TestWithParam<Path> {};
 
+// The whole run, into the next land: the verdict stored, the right variant asked for, a clean log.
 TEST_P(Level4Run, EndsWithTheVerdictStoredAndTheNextVariantAskedFor) {
   const Path& p = GetParam();
-  const Played run = Play(p);
+  const Played run = Play(p, p.seconds);
   ASSERT_TRUE(run.dump.is_object());
   ASSERT_TRUE(run.prefs.is_object());
   EXPECT_EQ(run.prefs.value("/values/Level04/int"_json_pointer, -1), p.evilVerdict ? 0 : 1) << run.prefs.dump();
@@ -93,27 +94,41 @@ TEST_P(Level4Run, EndsWithTheVerdictStoredAndTheNextVariantAskedFor) {
   int asked = 0;
   for (const json& l : run.dump["log"]) {
     const std::string text = l["text"];
-    if (text == "Scene \"" + next + "\" is not in the build list; not loaded") ++asked;
-    else EXPECT_EQ(l["level"], "message") << text;
+    if (text == "Scene \"" + next + "\" is not in the build list; not loaded") {
+      ++asked;
+    } else {
+      EXPECT_EQ(l["level"], "message") << text;
+    }
   }
   EXPECT_TRUE(loaded || asked == 1) << "no request for " << next;
-  if (loaded) return;  // the dump then shows the next land; the stored verdict above is this land's
+}
 
+// The same run stopped just before the next land comes: what the land itself shows at its end.
+TEST_P(Level4Run, OnTheWayTheMeterTheBossAndThePetComeOutAsThePathMeans) {
+  const Path& p = GetParam();
+  const Played run = Play(p, p.seconds - 3);
+  ASSERT_TRUE(run.dump.is_object());
+  ASSERT_EQ(run.dump["scene"], p.scene) << "still in the land";
+  EXPECT_EQ(run.prefs.value("/values/Level04/int"_json_pointer, -1), p.evilVerdict ? 0 : 1) << "stored as the closing lines began";
   const json* gm = Fields(run.dump, "Level", "GameManager");
   ASSERT_TRUE(gm);
   const float good = (*gm)["GoodPercentage"], bad = (*gm)["BadPercentage"];
   EXPECT_GT(good, 0) << "enemies fall on every path";
-  if (p.evilVerdict) EXPECT_GT(bad, good);
-  else EXPECT_FLOAT_EQ(bad, 0) << "the good paths spare every friendly creature";
-  const std::string stem = std::string(p.scene) == "Level 4 Good" ? "level4_good" : "level4_evil";
+  if (p.evilVerdict) {
+    EXPECT_GT(bad, good);
+  } else {
+    EXPECT_FLOAT_EQ(bad, 0) << "the good paths spare every friendly creature";
+  }
+  EXPECT_GE((*gm)["Heart"].get<int>(), 3) << "no heart lost on the way (apples may add some)";
   EXPECT_EQ(Object(run.dump, "Pet Found") == nullptr, p.fetchesPet) << "the pet's find is used up when reached";
-  if (stem == "level4_good") {
+  if (std::string(p.scene) == "Level 4 Good") {
     EXPECT_EQ(Object(run.dump, "Slime Boss Arena/Slime Boss"), nullptr) << "the boss burst on the way";
     const json* door = Object(run.dump, "Slime Boss Arena/Exit Door");
     ASSERT_TRUE(door);
     EXPECT_FALSE((*door)["activeSelf"].get<bool>());
+  } else {
+    EXPECT_EQ(Object(run.dump, "Hollow Button"), nullptr) << "the hollow's gate was opened from its ledge";
   }
-  EXPECT_GE((*gm)["Heart"].get<int>(), 3) << "no heart lost on the way (apples may add some)";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -60,7 +60,10 @@ def ground(evil):
     g.fill(86, 90, 1, 1)
     if evil:
         g.fill(ARENA + 12, ARENA + 15, 5, 7)  # the ledge at the back of the hollow, with the button
-    g.fill(114, 117, 5, 7)              # a rise before the gate, the floor button on top
+    g.fill(114, 117, 6, 7)              # a rise before the gate, the floor button on top
+    # Stone above the barriers up to the top of the map: no jump clears them.
+    g.fill(ARENA + 17, ARENA + 17, 0, 3 if not evil else 4)
+    g.fill(int(GATE), int(GATE), 0, 4)
     g.fill(154, 158, 6, 7)              # the last hump
     return g
 
@@ -109,7 +112,7 @@ def things(evil):
         apple(c, 4 if c < 83 else 2)
     t.add("Pet", "creatures/Pet", 88.5, 1, still)
     for c in (111.5, 112.5, 115.5, 116.5):
-        apple(c, FLOOR - 1 if c < 114 else 4)
+        apple(c, FLOOR - 1 if c < 114 else 5)
     t.add("Enemy 3", "creatures/Enemy", 113.0 if evil else 119.5, FLOOR, left)
     t.add("Frog 2", "creatures/Frog", 144.0, FLOOR, sitting)
     t.add("Zombie 3", "creatures/Zombie", 125.0, FLOOR)
@@ -250,7 +253,7 @@ def scene(evil):
     # The gate after the hollow and its floor button on the rise before it.
     objs.append({"name": "Gate", "template": "templates/world/Platform.json", "position": [wx(GATE), wy(FLOOR)]})
     objs.append({"name": "Gate Button", "template": "templates/world/PlatformButton.json",
-                 "position": [wx(115.5), wy(5)], "fields": {"PlatformButton": {"platform": "Gate"}}})
+                 "position": [wx(115.5), wy(6)], "fields": {"PlatformButton": {"platform": "Gate"}}})
 
     if evil:
         # The hollow without its slime: the dead walk there, and its far gate opens from the ledge.
@@ -277,15 +280,16 @@ def scene(evil):
                                     call("Level", "ShowScreenInfoText", "lvl4_pet_found", component="UIManager"),
                                     call("Level", "DestroyThis", {"object": "Pet Found"})]}}]})
     # The way out: the closing dialogue stores the verdict; the next land follows by the meter.
-    objs.append({"name": "Level End", "position": [wx(END_COL), wy(FLOOR)], "layer": 2,
-                 "components": [{"type": "BoxCollider", "fields": {"size": [2, 4], "offset": [0, 2], "isTrigger": True}},
-                                {"type": "TriggerAnAction", "fields": {"actionEnter": [
-                                    call("Level", "SaveHeart"),
-                                    call("Level", "LevelEndDialogue04Good"),
-                                    call("Level", "NextSceneWithFade", 5),
-                                    call("Level", "DestroyThis", {"object": "Level End"})]}}],
-                 "children": [{"name": "Sign", "position": [0, 1],
-                               "components": [sprite("sprites/levels/way_out.png", "Props", 0)]}]})
+    # The signpost stays where the hero left; only its trigger goes, so the way out is crossed once.
+    objs.append({"name": "Way Out", "position": [wx(END_COL), wy(FLOOR)], "children": [
+        {"name": "Sign", "position": [0, 1], "components": [sprite("sprites/levels/way_out.png", "Props", 0)]},
+        {"name": "Level End", "layer": 2,
+         "components": [{"type": "BoxCollider", "fields": {"size": [2, 4], "offset": [0, 2], "isTrigger": True}},
+                        {"type": "TriggerAnAction", "fields": {"actionEnter": [
+                            call("Level", "SaveHeart"),
+                            call("Level", "LevelEndDialogue04Good"),
+                            call("Level", "NextSceneWithFade", 5),
+                            call("Level", "DestroyThis", {"object": "Way Out/Level End"})]}}]}]})
     about = ("The fourth land by night, after the hero's evil deeds: more enemies, a frightened fisherwoman, and "
              "the slime's empty hollow where the dead rise; its far gate opens from a button on the ledge at its back."
              if evil else "The fourth land, the swamp by day: pendulums, a guillotine under an overhang, zombies, "
