@@ -32,7 +32,7 @@ using testsupport::TestEngine;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using testsupport::kDt;
 namespace fs = std::filesystem;
 
 // Drives the keys of a run and writes them down as an input script.

@@ -14,53 +14,26 @@
 #include <random>
 #include <string>
 
+#include "support/LandRun.h"
+
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct LandRun {
-  json dump;
-  json prefs;
-};
+using testsupport::GameManagerOf;
+using testsupport::LandRun;
 
-// Starts `scene` with a data folder that holds `prefs` (hearts and language as a returning player
-// would have them) and returns the dump and the stored preferences.
-LandRun RunScene(const std::string& scene, const fs::path& input, int seconds, const std::string& tag) {
-  const fs::path dir = fs::temp_directory_path() / ("twofold-level2-" + tag + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "data");
-  {
-    // Enough hearts that a blind bot, which loses a few to gunners and frogs, still reaches the end.
-    std::ofstream p(dir / "data" / "preferences.json");
-    p << R"({"values": {"Heart": {"int": 60}, "Language": {"int": 13}, "lang": {"string": "en"},)"
-         R"( "config": {"int": 1}}, "version": 1})";
-  }
-  const fs::path dump = dir / "dump.json";
-  const std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --scene \"" + scene +
-                          "\" --seconds " + std::to_string(seconds) + " --language en --data-dir \"" +
-                          (dir / "data").string() + "\" --input \"" + input.string() + "\" --dump \"" +
-                          dump.string() + "\"";
-  LandRun r;
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  std::ifstream in(dump);
-  r.dump = json::parse(in, nullptr, false);
-  std::ifstream pin(dir / "data" / "preferences.json");
-  r.prefs = json::parse(pin, nullptr, false);
-  fs::remove_all(dir);
-  return r;
-}
-
-const json* GameManagerOf(const json& dump) {
-  for (const json& o : dump["objects"])
-    if (o.value("name", "") == "Level")
-      for (const json& c : o["components"])
-        if (c.value("type", "") == "GameManager") return &c["fields"];
-  return nullptr;
+// Starts `scene` with hearts and language as a returning player would have them: enough hearts that
+// a blind bot, which loses a few to gunners and frogs, still reaches the end.
+LandRun RunLevel2(const std::string& scene, const fs::path& input, int seconds, const std::string& tag) {
+  const json values = {{"Heart", {{"int", 60}}}, {"Language", {{"int", 13}}}, {"lang", {{"string", "en"}}},
+                       {"config", {{"int", 1}}}};
+  return testsupport::RunLand(scene, input, seconds, values, "level2-" + tag);
 }
 
 TEST(Level2Run, TheGoodPathThroughTheDayForestAsksForTheGoodNextLand) {
-  const LandRun r = RunScene("Level 2 Good", fs::path(TWOFOLD_TEST_FIXTURES) / "input/level2_good_path.json", 58, "good");
+  const LandRun r = RunLevel2("Level 2 Good", fs::path(TWOFOLD_TEST_FIXTURES) / "input/level2_good_path.json", 58, "good");
   ASSERT_TRUE(r.dump.is_object());
   const json* gm = GameManagerOf(r.dump);
   ASSERT_TRUE(gm);
@@ -78,27 +51,10 @@ TEST(Level2Run, TheGoodPathThroughTheDayForestAsksForTheGoodNextLand) {
 }
 
 // A minute of random presses of every game key and random stick values.
-fs::path RandomInput(unsigned seed) {
-  std::mt19937 rng(seed);
-  const char* keys[] = {"D", "A", "Space", "Return", "F", "X"};
-  json events = json::array();
-  for (double t = 0.2; t < 60; t += 0.05 + (rng() % 30) / 100.0) {
-    const char* key = keys[rng() % 6];
-    const double hold = 0.05 + (rng() % 120) / 100.0;
-    events.push_back({{"t", t}, {"key", key}, {"down", true}});
-    events.push_back({{"t", t + hold}, {"key", key}, {"down", false}});
-  }
-  std::sort(events.begin(), events.end(), [](const json& a, const json& b) { return a["t"] < b["t"]; });
-  const fs::path p = fs::temp_directory_path() / ("twofold-level2-random-" + std::to_string(seed) + "-" +
-                                                  std::to_string(::getpid()) + ".json");
-  std::ofstream(p) << events.dump();
-  return p;
-}
-
 TEST(Level2Run, BothVariantsTakeAMinuteOfRandomInputCleanly) {
   for (const char* scene : {"Level 2 Good", "Level 2 Evil"}) {
-    const fs::path input = RandomInput(scene[8] == 'G' ? 11u : 12u);
-    const LandRun r = RunScene(scene, input, 60, scene[8] == 'G' ? "rg" : "re");
+    const fs::path input = testsupport::RandomKeyScript(scene[8] == 'G' ? 11u : 12u, {"D", "A", "Space", "Return", "F", "X"}, "level2-random");
+    const LandRun r = RunLevel2(scene, input, 60, scene[8] == 'G' ? "rg" : "re");
     fs::remove(input);
     ASSERT_TRUE(r.dump.is_object()) << scene;
     ASSERT_FALSE(r.dump["sceneLoads"].empty());

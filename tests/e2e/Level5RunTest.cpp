@@ -18,46 +18,20 @@
 #include <random>
 #include <string>
 
+#include "support/LandRun.h"
+
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct LandRun {
-  json dump;
-  json prefs;
-};
+using testsupport::GameManagerOf;
+using testsupport::LandRun;
 
-LandRun RunScene(const std::string& scene, const fs::path& input, double seconds, const std::string& tag) {
-  const fs::path dir = fs::temp_directory_path() / ("twofold-level5-" + tag + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "data");
-  {
-    std::ofstream p(dir / "data" / "preferences.json");
-    p << R"({"values": {"Heart": {"int": 3}, "Language": {"int": 13}, "lang": {"string": "en"},)"
-         R"( "config": {"int": 1}}, "version": 1})";
-  }
-  const fs::path dump = dir / "dump.json";
-  const std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --scene \"" + scene +
-                          "\" --seconds " + std::to_string(seconds) + " --language en --data-dir \"" +
-                          (dir / "data").string() + "\" --input \"" + input.string() + "\" --dump \"" +
-                          dump.string() + "\"";
-  LandRun r;
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  std::ifstream in(dump);
-  r.dump = json::parse(in, nullptr, false);
-  std::ifstream pin(dir / "data" / "preferences.json");
-  r.prefs = json::parse(pin, nullptr, false);
-  fs::remove_all(dir);
-  return r;
-}
-
-const json* GameManagerOf(const json& dump) {
-  for (const json& o : dump["objects"])
-    if (o.value("name", "") == "Level")
-      for (const json& c : o["components"])
-        if (c.value("type", "") == "GameManager") return &c["fields"];
-  return nullptr;
+LandRun RunLevel5(const std::string& scene, const fs::path& input, double seconds, const std::string& tag) {
+  const json values = {{"Heart", {{"int", 3}}}, {"Language", {{"int", 13}}}, {"lang", {{"string", "en"}}},
+                       {"config", {{"int", 1}}}};
+  return testsupport::RunLand(scene, input, seconds, values, "level5-" + tag);
 }
 
 struct BotPath {
@@ -74,7 +48,7 @@ class Level5Path : public ::testing::TestWithParam<BotPath> {};
 
 TEST_P(Level5Path, EndsWithItsVerdictAndAsksForTheMatchingNextLand) {
   const BotPath& p = GetParam();
-  const LandRun r = RunScene(p.scene, fs::path(TWOFOLD_TEST_FIXTURES) / "input" / p.script, p.seconds, p.script);
+  const LandRun r = RunLevel5(p.scene, fs::path(TWOFOLD_TEST_FIXTURES) / "input" / p.script, p.seconds, p.script);
   ASSERT_TRUE(r.dump.is_object());
   ASSERT_FALSE(r.dump["sceneLoads"].empty());
   EXPECT_EQ(r.dump["sceneLoads"][0], p.scene);
@@ -124,29 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A minute of random presses of every game key.
-fs::path RandomInput(unsigned seed) {
-  std::mt19937 rng(seed);
-  const char* keys[] = {"D", "A", "Space", "Return", "F", "X", "E"};
-  json events = json::array();
-  for (double t = 0.2; t < 60; t += 0.05 + (rng() % 30) / 100.0) {
-    const char* key = keys[rng() % 7];
-    const double hold = 0.05 + (rng() % 120) / 100.0;
-    events.push_back({{"t", t}, {"key", key}, {"down", true}});
-    events.push_back({{"t", t + hold}, {"key", key}, {"down", false}});
-  }
-  std::sort(events.begin(), events.end(), [](const json& a, const json& b) { return a["t"] < b["t"]; });
-  const fs::path p = fs::temp_directory_path() / ("twofold-level5-random-" + std::to_string(seed) + "-" +
-                                                  std::to_string(::getpid()) + ".json");
-  std::ofstream(p) << events.dump();
-  return p;
-}
-
 class Level5Random : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Level5Random, AMinuteOfRandomInputLogsNoWarningOrError) {
   const std::string scene = GetParam();
-  const fs::path input = RandomInput(scene[8] == 'G' ? 51u : 52u);
-  const LandRun r = RunScene(scene, input, 60, scene[8] == 'G' ? "rg" : "re");
+  const fs::path input = testsupport::RandomKeyScript(scene[8] == 'G' ? 51u : 52u, {"D", "A", "Space", "Return", "F", "X", "E"}, "level5-random");
+  const LandRun r = RunLevel5(scene, input, 60, scene[8] == 'G' ? "rg" : "re");
   fs::remove(input);
   ASSERT_TRUE(r.dump.is_object()) << scene;
   ASSERT_FALSE(r.dump["sceneLoads"].empty());

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "support/LandRun.h"
+
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
@@ -26,58 +28,37 @@ namespace {
 
 const char* const kEndings[] = {"Good Ending", "Animal Lover Ending", "Bad Ending"};
 
-struct Arrival {
+struct SixthLandArrival {
   std::vector<int> goodLevels;  // lands 1 to 5 finished good
   int pets;
 };
 
-struct LandRun {
-  json dump;
-  json prefs;
-};
+using testsupport::LandRun;
 
-LandRun RunScene(const std::string& scene, const fs::path& input, int seconds, const Arrival& arrival,
-                 const std::string& tag) {
-  const fs::path dir = fs::temp_directory_path() / ("twofold-level6-" + tag + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "data");
-  {
-    json values = {{"Heart", {{"int", 60}}}, {"Language", {{"int", 13}}}, {"lang", {{"string", "en"}}},
-                   {"config", {{"int", 1}}}};
-    // Only the good verdicts are written: an evil or unfinished land reads as 0.
-    for (int level : arrival.goodLevels) values["Level0" + std::to_string(level)] = {{"int", 1}};
-    std::ofstream(dir / "data" / "preferences.json") << json{{"values", values}, {"version", 1}}.dump();
-  }
-  const fs::path dump = dir / "dump.json";
-  const std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --scene \"" + scene +
-                          "\" --seconds " + std::to_string(seconds) + " --pets " + std::to_string(arrival.pets) +
-                          " --language en --data-dir \"" + (dir / "data").string() + "\" --input \"" +
-                          input.string() + "\" --dump \"" + dump.string() + "\"";
-  LandRun r;
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  std::ifstream in(dump);
-  r.dump = json::parse(in, nullptr, false);
-  std::ifstream pin(dir / "data" / "preferences.json");
-  r.prefs = json::parse(pin, nullptr, false);
-  fs::remove_all(dir);
-  return r;
+LandRun RunLevel6(const std::string& scene, const fs::path& input, int seconds, const SixthLandArrival& arrival,
+                  const std::string& tag) {
+  json values = {{"Heart", {{"int", 60}}}, {"Language", {{"int", 13}}}, {"lang", {{"string", "en"}}},
+                 {"config", {{"int", 1}}}};
+  // Only the good verdicts are written: an evil or unfinished land reads as 0.
+  for (int level : arrival.goodLevels) values["Level0" + std::to_string(level)] = {{"int", 1}};
+  return testsupport::RunLand(scene, input, seconds, values, "level6-" + tag, " --pets " + std::to_string(arrival.pets));
 }
 
-struct Path {
+struct SixthLandPath {
   const char* name;
   const char* scene;
   const char* script;
-  Arrival arrival;
+  SixthLandArrival arrival;
   int seconds;
   const char* ending;
   const char* sideLog;  // what the scripted scene logs for the side it takes
 };
 
-class Level6Run : public ::testing::TestWithParam<Path> {};
+class Level6Run : public ::testing::TestWithParam<SixthLandPath> {};
 
 TEST_P(Level6Run, ReachesTheEndingTheSideAndThePetsChoose) {
-  const Path& p = GetParam();
-  const LandRun r = RunScene(p.scene, fs::path(TWOFOLD_TEST_FIXTURES) / "input" / p.script, p.seconds, p.arrival, p.name);
+  const SixthLandPath& p = GetParam();
+  const LandRun r = RunLevel6(p.scene, fs::path(TWOFOLD_TEST_FIXTURES) / "input" / p.script, p.seconds, p.arrival, p.name);
   ASSERT_TRUE(r.dump.is_object());
   ASSERT_FALSE(r.dump["sceneLoads"].empty());
   EXPECT_EQ(r.dump["sceneLoads"].front(), p.scene);
@@ -107,20 +88,20 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, Level6Run,
     ::testing::Values(
         // All five lands good and two pets on the way: the good side, the pet on the pass makes three.
-        Path{"good_good", "Level 6 Good", "level6_good_good.json", {{1, 2, 3, 4, 5}, 2}, 66, "Animal Lover Ending",
+        SixthLandPath{"good_good", "Level 6 Good", "level6_good_good.json", {{1, 2, 3, 4, 5}, 2}, 66, "Animal Lover Ending",
              "Güzel son"},
         // The fifth land good but only two in all: the evil side in the day's variant; pets do not help.
-        Path{"good_evil", "Level 6 Good", "level6_good_evil.json", {{1, 5}, 3}, 79, "Bad Ending", "Kötü son"},
+        SixthLandPath{"good_evil", "Level 6 Good", "level6_good_evil.json", {{1, 5}, 3}, 79, "Bad Ending", "Kötü son"},
         // Three lands good, the fifth evil: the good side at night; the pet on the pass makes two.
-        Path{"evil_good", "Level 6 Evil", "level6_evil_good.json", {{1, 2, 3}, 1}, 66, "Good Ending", "Güzel son"},
+        SixthLandPath{"evil_good", "Level 6 Evil", "level6_evil_good.json", {{1, 2, 3}, 1}, 66, "Good Ending", "Güzel son"},
         // A fresh data folder, no verdict stored: the evil side.
-        Path{"evil_evil", "Level 6 Evil", "level6_evil_evil.json", {{}, 0}, 79, "Bad Ending", "Kötü son"}),
+        SixthLandPath{"evil_evil", "Level 6 Evil", "level6_evil_evil.json", {{}, 0}, 79, "Bad Ending", "Kötü son"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // While the double is shown the hero waits offstage at the fixed point (137, 20), which lies on the floor
 // of the pass's sealed hollow: standing there, not falling, and not hurt.
 TEST(Level6Offstage, TheHeroStandsInTheSealedHollowWhileTheDoubleIsShown) {
-  const LandRun r = RunScene("Level 6 Evil", fs::path(TWOFOLD_TEST_FIXTURES) / "input/level6_evil_evil.json", 19,
+  const LandRun r = RunLevel6("Level 6 Evil", fs::path(TWOFOLD_TEST_FIXTURES) / "input/level6_evil_evil.json", 19,
                              {{}, 0}, "offstage");
   ASSERT_TRUE(r.dump.is_object());
   bool hero = false, doubleShown = false;
@@ -145,7 +126,7 @@ TEST(Level6Offstage, TheHeroStandsInTheSealedHollowWhileTheDoubleIsShown) {
 TEST(Level6Random, BothVariantsTakeAMinuteOfRandomInputCleanly) {
   struct Case {
     const char* scene;
-    Arrival arrival;
+    SixthLandArrival arrival;
     unsigned seed;
   };
   for (const Case& c : {Case{"Level 6 Good", {{1, 2, 3, 4, 5}, 0}, 61u}, Case{"Level 6 Evil", {{}, 0}, 62u}}) {
@@ -163,7 +144,7 @@ TEST(Level6Random, BothVariantsTakeAMinuteOfRandomInputCleanly) {
     const fs::path input = fs::temp_directory_path() / ("twofold-level6-random-" + std::to_string(c.seed) + "-" +
                                                         std::to_string(::getpid()) + ".json");
     std::ofstream(input) << events.dump();
-    const LandRun r = RunScene(c.scene, input, 60, c.arrival, "random" + std::to_string(c.seed));
+    const LandRun r = RunLevel6(c.scene, input, 60, c.arrival, "random" + std::to_string(c.seed));
     fs::remove(input);
     ASSERT_TRUE(r.dump.is_object()) << c.scene;
     EXPECT_EQ(r.dump["sceneLoads"].front(), c.scene);

@@ -15,6 +15,9 @@
 
 namespace testsupport {
 
+// One frame at 60 Hz, the step most tests play at.
+inline constexpr float kDt = 1.0f / 60;
+
 // A data folder of the test's own: tests never read or write the user's saved game.
 inline std::string FreshDataDir() {
   static std::atomic<int> counter{0};

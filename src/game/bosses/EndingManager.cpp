@@ -35,10 +35,6 @@ REGISTER_COMPONENT(EndingManager, "EndingManager") {
       .Operation("Trigger", &EndingManager::Trigger);
 }
 
-namespace {
-SpriteRef GoodHead() { return GameAssets::i ? GameAssets::i->goodCharacterHead : SpriteRef(); }
-SpriteRef BadHead() { return GameAssets::i ? GameAssets::i->badCharacterHead : SpriteRef(); }
-}  // namespace
 
 std::function<void()> EndingManager::Step(void (EndingManager::*step)()) {
   return [self = handle<EndingManager>(), step] {
@@ -96,7 +92,7 @@ void EndingManager::SmileyManDialogues() {
         if (!self) return;
         EndingManager& m = *self;
         const SpriteRef bad = m.badSmiley;
-        const SpriteRef hero = m.isGoodEnding ? GoodHead() : BadHead();
+        const SpriteRef hero = m.isGoodEnding ? GameAssets::GoodHead() : GameAssets::BadHead();
         const char* v = m.isGoodEnding ? "good" : "bad";
         auto key = [v](int n) { return "npc_smiley_0" + std::to_string(n) + "_" + v; };
         DialogueManager::Create({Dialogue::D(bad, key(1)), Dialogue::D(bad, key(2)), Dialogue::D(hero, key(3)),
@@ -127,7 +123,7 @@ void EndingManager::Smileyman_OnDead() {
 }
 
 void EndingManager::GoodClosingDialogue() {
-  const SpriteRef hero = GoodHead();
+  const SpriteRef hero = GameAssets::GoodHead();
   auto fadeToGoodForm = [self = handle<EndingManager>()] {
     if (self && UIManager::main) UIManager::main->FadeInOut(self->Step(&EndingManager::NowGoodSmiley));
   };
@@ -138,7 +134,7 @@ void EndingManager::GoodClosingDialogue() {
 }
 
 void EndingManager::EvilClosingDialogue() {
-  const SpriteRef hero = BadHead();
+  const SpriteRef hero = GameAssets::BadHead();
   DialogueManager::Create({Dialogue::D(hero, "npc_smiley_01_bad_death"), Dialogue::D(hero, "npc_smiley_02_bad_death"),
                            Dialogue::D(hero, "npc_smiley_03_bad_death"), Dialogue::D(hero, "npc_smiley_04_bad_death"),
                            Dialogue::D(hero, "npc_smiley_05_bad_death", Step(&EndingManager::FadeToEndingOutro))});

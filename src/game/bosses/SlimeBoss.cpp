@@ -112,7 +112,7 @@ void SlimeBoss::OnBossDead() {
       [entry = entryDoor, exit = exitDoor] {
         if (entry) entry->SetActive(false);
         if (exit) exit->SetActive(false);
-        platform::SpriteRef head = GameAssets::i ? GameAssets::i->goodCharacterHead : platform::SpriteRef();
+        const platform::SpriteRef head = GameAssets::GoodHead();
         DialogueManager::Create({Dialogue::D(head, "lvl_04_good_01"), Dialogue::D(head, "lvl_04_good_02")});
       },
       kDoorsDelay);

@@ -7,6 +7,9 @@ namespace game {
 
 GameAssets* GameAssets::i = nullptr;
 
+platform::SpriteRef GameAssets::GoodHead() { return i ? i->goodCharacterHead : platform::SpriteRef{}; }
+platform::SpriteRef GameAssets::BadHead() { return i ? i->badCharacterHead : platform::SpriteRef{}; }
+
 REGISTER_COMPONENT(GameAssets, "GameAssets") {
   type.Field("appleParticle", &GameAssets::appleParticle)
       .Field("greenBloodParticle", &GameAssets::greenBloodParticle)

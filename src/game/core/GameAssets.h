@@ -24,6 +24,10 @@ class GameAssets : public platform::Component {
   platform::SpriteRef badCharacterHead;
   platform::SpriteRef moonSpr;
 
+  // The heroes' heads that dialogue lines show; empty when the scene has no assets.
+  static platform::SpriteRef GoodHead();
+  static platform::SpriteRef BadHead();
+
   // Clones an effect template at a position with no rotation; null when the template is unset.
   platform::SceneObject* Spawn(const platform::TemplateRef& effect, platform::Vec3 position);
 

@@ -50,17 +50,6 @@ REGISTER_COMPONENT(LevelSixController, "LevelSixController") {
       .Operation("ActivateNewBar", &LevelSixController::ActivateNewBar);
 }
 
-namespace {
-
-SpriteRef GoodHead() { return GameAssets::i ? GameAssets::i->goodCharacterHead : SpriteRef{}; }
-SpriteRef BadHead() { return GameAssets::i ? GameAssets::i->badCharacterHead : SpriteRef{}; }
-
-void SetActive(const platform::Handle<platform::SceneObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
-
-}  // namespace
-
 void LevelSixController::Trigger() {
   if (triggered_) {
     Log::Warning("LevelSixController.Trigger called again; the scene already runs");
@@ -91,83 +80,51 @@ void LevelSixController::ActivateNewBar() {
 // The good side.
 
 void LevelSixController::StartGoodSide() {
-  auto self = handle<LevelSixController>();
-  FuncTimer::Create(
-      [self] {
-        if (!self) return;
-        DialogueManager::Create({Dialogue::D(GoodHead(), "lvl_06_good_01"),
-                                 Dialogue::D(GoodHead(), "lvl_06_good_02", [self] {
-                                   if (self) self->After(kSecondStepDelay, &LevelSixController::SecondTrigger);
-                                 })});
-      },
-      kFirstDialogueDelay);
+  OpeningLines("lvl_06_good_01", "lvl_06_good_02", &LevelSixController::SecondTrigger);
 }
 
 void LevelSixController::SecondTrigger() {
   HoldPlayer(true);
-  auto self = handle<LevelSixController>();
-  FuncTimer::Create(
-      [self] {
-        if (!self) return;
-        std::vector<Dialogue> lines;
-        for (const char* key : {"lvl_06_good_03", "lvl_06_good_04", "lvl_06_good_05", "lvl_06_good_06",
-                                "lvl_06_good_07", "lvl_06_good_08"})
-          lines.push_back(Dialogue::D(GoodHead(), key));
-        lines.push_back(Dialogue::D(GoodHead(), "lvl_06_good_09", [self] {
-          if (self) self->ActivateGoodPlatforms();
-        }));
-        DialogueManager::Create(std::move(lines));
-      },
-      kGoodSecondDialogueDelay);
+  Later(kGoodSecondDialogueDelay, [](LevelSixController& me) {
+    auto self = me.handle<LevelSixController>();
+    std::vector<Dialogue> lines;
+    for (const char* key : {"lvl_06_good_03", "lvl_06_good_04", "lvl_06_good_05", "lvl_06_good_06",
+                            "lvl_06_good_07", "lvl_06_good_08"})
+      lines.push_back(Dialogue::D(GameAssets::GoodHead(), key));
+    lines.push_back(Dialogue::D(GameAssets::GoodHead(), "lvl_06_good_09", [self] {
+      if (self) self->ActivateGoodPlatforms();
+    }));
+    DialogueManager::Create(std::move(lines));
+  });
 }
 
 void LevelSixController::ActivateGoodPlatforms() {
   HoldPlayer(false);
-  auto self = handle<LevelSixController>();
-  FadeInOut([self] {
-    if (!self) return;
-    if (self->cameraGO) self->scene().Destroy(*self->cameraGO);
-    SetActive(self->newWorld, true);
-  });
+  WhileCovered([](LevelSixController& me) { me.ShowWorld(me.newWorld); });
 }
 
 // The evil side.
 
 void LevelSixController::StartEvilSide() {
   isBad = true;
-  auto self = handle<LevelSixController>();
-  FuncTimer::Create(
-      [self] {
-        if (!self) return;
-        DialogueManager::Create({Dialogue::D(GoodHead(), "lvl_06_evil_01"),
-                                 Dialogue::D(GoodHead(), "lvl_06_evil_02", [self] {
-                                   if (self) self->After(kSecondStepDelay, &LevelSixController::TriggerEvil_Second);
-                                 })});
-      },
-      kFirstDialogueDelay);
+  OpeningLines("lvl_06_evil_01", "lvl_06_evil_02", &LevelSixController::TriggerEvil_Second);
 }
 
 void LevelSixController::TriggerEvil_Second() {
-  auto self = handle<LevelSixController>();
-  FuncTimer::Create(
-      [self] {
-        if (!self) return;
-        self->FadeInOut([self] {
-          if (!self) return;
-          SetActive(self->badPlayer, true);
-          self->After(kEvilSecondDialogueDelay, &LevelSixController::TriggerEvil_SecondDialogue);
-        });
-      },
-      kEvilDoubleFadeDelay);
+  FadeAfter(kEvilDoubleFadeDelay, [](LevelSixController& me) {
+    SetActive(me.badPlayer, true);
+    me.After(kEvilSecondDialogueDelay, &LevelSixController::TriggerEvil_SecondDialogue);
+  });
 }
 
 void LevelSixController::TriggerEvil_SecondDialogue() {
   HoldPlayer(true);
   auto self = handle<LevelSixController>();
-  DialogueManager::Create({Dialogue::D(GoodHead(), "lvl_06_evil_03"), Dialogue::D(BadHead(), "lvl_06_evil_04"),
-                           Dialogue::D(GoodHead(), "lvl_06_evil_05"), Dialogue::D(BadHead(), "lvl_06_evil_06"),
-                           Dialogue::D(BadHead(), "lvl_06_evil_07"), Dialogue::D(BadHead(), "lvl_06_evil_08"),
-                           Dialogue::D(GoodHead(), "lvl_06_evil_09", [self] {
+  const SpriteRef good = GameAssets::GoodHead(), bad = GameAssets::BadHead();
+  DialogueManager::Create({Dialogue::D(good, "lvl_06_evil_03"), Dialogue::D(bad, "lvl_06_evil_04"),
+                           Dialogue::D(good, "lvl_06_evil_05"), Dialogue::D(bad, "lvl_06_evil_06"),
+                           Dialogue::D(bad, "lvl_06_evil_07"), Dialogue::D(bad, "lvl_06_evil_08"),
+                           Dialogue::D(good, "lvl_06_evil_09", [self] {
                              if (self) self->TriggerEvil_Third();
                            })});
 }
@@ -180,52 +137,39 @@ void LevelSixController::TriggerEvil_Third() {
   } else {
     Log::Warning("LevelSixController has no player to change");
   }
-  auto self = handle<LevelSixController>();
-  FuncTimer::Create(
-      [self] {
-        if (!self) return;
-        self->FadeInOut([self] {
-          if (!self) return;
-          SetActive(self->leftEyeBall, false);
-          SetActive(self->rightEyeBall, false);
-          const std::pair<platform::Handle<platform::Sprite>*, SpriteRef*> parts[] = {
-              {&self->head, &self->headSpr},       {&self->body, &self->bodySpr},
-              {&self->leftArm, &self->leftArmSpr}, {&self->rightArm, &self->rightArmSpr},
-              {&self->leftLeg, &self->leftLegSpr}, {&self->rightLeg, &self->rightLegSpr}};
-          for (const auto& [part, picture] : parts)
-            if (*part) (*part)->sprite = *picture;
-          if (self->player) self->MovePlayer(platform::Vec3(self->rememberedPosition_, 0));
-          SetActive(self->badPlayer, false);
-          FuncTimer::Create(
-              [self] {
-                if (!self) return;
-                DialogueManager::Create({Dialogue::D(BadHead(), "lvl_06_evil_10"),
-                                         Dialogue::D(BadHead(), "lvl_06_evil_11"),
-                                         Dialogue::D(BadHead(), "lvl_06_evil_12", [self] {
-                                           if (self) self->TriggerEvil_Fourth();
-                                         })});
-              },
-              kEvilThirdDialogueDelay);
-        });
-      },
-      kEvilChangeFadeDelay);
+  FadeAfter(kEvilChangeFadeDelay, [](LevelSixController& me) { me.ChangeTheHero(); });
+}
+
+// Under the fade: the hero takes the double's looks and place, then the double speaks.
+void LevelSixController::ChangeTheHero() {
+  SetActive(leftEyeBall, false);
+  SetActive(rightEyeBall, false);
+  const std::pair<platform::Handle<platform::Sprite>*, SpriteRef*> parts[] = {
+      {&head, &headSpr},       {&body, &bodySpr},         {&leftArm, &leftArmSpr},
+      {&rightArm, &rightArmSpr}, {&leftLeg, &leftLegSpr}, {&rightLeg, &rightLegSpr}};
+  for (const auto& [part, picture] : parts)
+    if (*part) (*part)->sprite = *picture;
+  if (player) MovePlayer(platform::Vec3(rememberedPosition_, 0));
+  SetActive(badPlayer, false);
+  Later(kEvilThirdDialogueDelay, [](LevelSixController& me) {
+    auto self = me.handle<LevelSixController>();
+    const SpriteRef bad = GameAssets::BadHead();
+    DialogueManager::Create({Dialogue::D(bad, "lvl_06_evil_10"), Dialogue::D(bad, "lvl_06_evil_11"),
+                             Dialogue::D(bad, "lvl_06_evil_12", [self] {
+                               if (self) self->TriggerEvil_Fourth();
+                             })});
+  });
 }
 
 void LevelSixController::TriggerEvil_Fourth() {
-  auto self = handle<LevelSixController>();
-  FuncTimer::Create(
-      [self] {
-        if (!self) return;
-        self->HoldPlayer(false);
-        self->FadeInOut([self] {
-          if (!self) return;
-          if (self->cameraGO) self->scene().Destroy(*self->cameraGO);
-          SetActive(self->newBadWorld, true);
-          if (GameManager::main) GameManager::main->BecomeTheEvil();
-          else Log::Warning("No GameManager in the scene: the meter is not turned to evil");
-        });
-      },
-      kEvilLastFadeDelay);
+  Later(kEvilLastFadeDelay, [](LevelSixController& me) {
+    me.HoldPlayer(false);
+    me.WhileCovered([](LevelSixController& covered) {
+      covered.ShowWorld(covered.newBadWorld);
+      if (GameManager::main) GameManager::main->BecomeTheEvil();
+      else Log::Warning("No GameManager in the scene: the meter is not turned to evil");
+    });
+  });
 }
 
 // Helpers.
@@ -256,13 +200,45 @@ void LevelSixController::FadeInOut(std::function<void()> whileCovered) {
   whileCovered();
 }
 
-void LevelSixController::After(float delay, void (LevelSixController::*step)()) {
+void LevelSixController::Later(float delay, std::function<void(LevelSixController&)> step) {
   auto self = handle<LevelSixController>();
   FuncTimer::Create(
-      [self, step] {
-        if (self) ((*self).*step)();
+      [self, step = std::move(step)] {
+        if (self) step(*self);
       },
       delay);
+}
+
+void LevelSixController::After(float delay, void (LevelSixController::*step)()) {
+  Later(delay, [step](LevelSixController& me) { (me.*step)(); });
+}
+
+void LevelSixController::WhileCovered(std::function<void(LevelSixController&)> step) {
+  auto self = handle<LevelSixController>();
+  FadeInOut([self, step = std::move(step)] {
+    if (self) step(*self);
+  });
+}
+
+void LevelSixController::FadeAfter(float delay, std::function<void(LevelSixController&)> whileCovered) {
+  Later(delay, [whileCovered = std::move(whileCovered)](LevelSixController& me) { me.WhileCovered(whileCovered); });
+}
+
+// Each side opens on two of the hero's lines; the next step follows a while after the second.
+void LevelSixController::OpeningLines(const char* first, const char* second, void (LevelSixController::*next)()) {
+  Later(kFirstDialogueDelay, [first, second, next](LevelSixController& me) {
+    auto self = me.handle<LevelSixController>();
+    DialogueManager::Create({Dialogue::D(GameAssets::GoodHead(), first),
+                             Dialogue::D(GameAssets::GoodHead(), second, [self, next] {
+                               if (self) self->After(kSecondStepDelay, next);
+                             })});
+  });
+}
+
+// The scene's own camera gives way to the new world's.
+void LevelSixController::ShowWorld(const platform::Handle<platform::SceneObject>& world) {
+  if (cameraGO) scene().Destroy(*cameraGO);
+  SetActive(world, true);
 }
 
 }  // namespace game

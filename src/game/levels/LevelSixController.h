@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/core/Math.h"
 #include "platform/render/SpriteRef.h"
 #include "platform/scene/Component.h"
@@ -61,13 +63,20 @@ class LevelSixController : public platform::Component {
   void TriggerEvil_SecondDialogue();
   void TriggerEvil_Third();
   void TriggerEvil_Fourth();
+  void ChangeTheHero();
 
   PlayerController* FindPlayer() const;
   void HoldPlayer(bool held) const;
   void MovePlayer(platform::Vec3 to) const;
   void FadeInOut(std::function<void()> whileCovered);
-  // Runs `step` on this controller after `delay` seconds, if it still exists.
+  // Each runs `step` on this controller only if it still exists by then: after `delay` seconds,
+  // while a fade covers the screen, or both in turn.
+  void Later(float delay, std::function<void(LevelSixController&)> step);
   void After(float delay, void (LevelSixController::*step)());
+  void WhileCovered(std::function<void(LevelSixController&)> step);
+  void FadeAfter(float delay, std::function<void(LevelSixController&)> whileCovered);
+  void OpeningLines(const char* first, const char* second, void (LevelSixController::*next)());
+  void ShowWorld(const platform::Handle<platform::SceneObject>& world);
 
   bool triggered_ = false;
   platform::Vec2 rememberedPosition_;

@@ -52,15 +52,10 @@ REGISTER_COMPONENT(TutorialController, "TutorialController") {
 
 namespace {
 
-void SetActive(const Handle<SceneObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
-
 void MoveTo(const Handle<SceneObject>& stuff, const Handle<SceneObject>& point) {
   if (stuff && point) stuff->SetPosition(point->position());
 }
 
-platform::SpriteRef HeroHead() { return GameAssets::i ? GameAssets::i->goodCharacterHead : platform::SpriteRef{}; }
 
 }  // namespace
 
@@ -84,8 +79,8 @@ void TutorialController::OnFrameTick() {
 
 void TutorialController::Conversation1() {
   auto self = handle<TutorialController>();
-  DialogueManager::Create({Dialogue::D(assistan, "tutorial_01"), Dialogue::D(HeroHead(), "tutorial_02"),
-                           Dialogue::D(HeroHead(), "tutorial_03"), Dialogue::D(assistan, "tutorial_04"),
+  DialogueManager::Create({Dialogue::D(assistan, "tutorial_01"), Dialogue::D(GameAssets::GoodHead(), "tutorial_02"),
+                           Dialogue::D(GameAssets::GoodHead(), "tutorial_03"), Dialogue::D(assistan, "tutorial_04"),
                            Dialogue::D(assistan, "tutorial_05"), Dialogue::D(assistan, "tutorial_06", [self] {
                              if (!self) return;
                              SetActive(self->jumpButton, true);

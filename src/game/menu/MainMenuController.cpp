@@ -7,6 +7,7 @@
 #include "game/menu/EndingTextMainMenu.h"
 #include "game/menu/GameSettings.h"
 #include "game/menu/UI_Selector.h"
+#include "game/menu/VolumeSliders.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -105,42 +106,11 @@ void MainMenuController::OnFrameTick() {
     CloseSettings();
 }
 
-void MainMenuController::SetVolume() {
-  // Set before the listeners are bound, so starting up stores nothing.
-  if (musicSlider) musicSlider->SetValue(SaveSystem::GetMusicVolume());
-  if (soundSlider) soundSlider->SetValue(SaveSystem::GetSoundVolume());
-  auto self = handle<MainMenuController>();
-  if (musicSlider)
-    musicSlider->onValueChanged.AddListener([self](float v) {
-      if (self) self->MusicSliderChanged(v);
-    });
-  if (soundSlider)
-    soundSlider->onValueChanged.AddListener([self](float v) {
-      if (self) self->SoundSliderChanged(v);
-    });
-  if (AudioManager* audio = AudioManager::main) {
-    if (musicSlider) audio->ChangeVolumeMusics(musicSlider->value);
-    if (soundSlider) audio->ChangeVolumeSounds(soundSlider->value);
-  }
-}
+void MainMenuController::SetVolume() { volume::Bind(*this, musicSlider.get(), soundSlider.get()); }
 
-// The value is on its way to disk as the slider moves; the write runs off the frame (a flush can
-// take several milliseconds) and a drag's many changes fold into few writes.
-void MainMenuController::MusicSliderChanged(float amount) {
-  if (platform::Preferences* s = Store()) {
-    s->SetFloat("music_volume", amount);
-    s->SaveInBackground();
-  }
-  if (AudioManager::main) AudioManager::main->ChangeVolumeMusics(amount);
-}
-
-void MainMenuController::SoundSliderChanged(float amount) {
-  if (platform::Preferences* s = Store()) {
-    s->SetFloat("sound_volume", amount);
-    s->SaveInBackground();
-  }
-  if (AudioManager::main) AudioManager::main->ChangeVolumeSounds(amount);
-}
+// The value is on its way to disk as the slider moves.
+void MainMenuController::MusicSliderChanged(float amount) { volume::SetMusic(amount, VolumeWrite::InBackground); }
+void MainMenuController::SoundSliderChanged(float amount) { volume::SetSound(amount, VolumeWrite::InBackground); }
 
 void MainMenuController::PlayButtonSFX() { Play("button"); }
 

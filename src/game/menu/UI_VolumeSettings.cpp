@@ -1,9 +1,7 @@
 #include "game/menu/UI_VolumeSettings.h"
 
-#include "game/audio/AudioManager.h"
-#include "game/core/SaveSystem.h"
+#include "game/menu/VolumeSliders.h"
 #include "platform/core/Log.h"
-#include "platform/prefs/Preferences.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/Slider.h"
 
@@ -23,32 +21,10 @@ platform::Handle<platform::Slider> SliderNamed(platform::Scene& scene, const cha
 void UI_VolumeSettings::OnFirstFrame() {
   musicSlider = SliderNamed(scene(), "Music Slider");
   soundSlider = SliderNamed(scene(), "Sound Slider");
-  // Set before the listeners are bound, so starting up stores nothing.
-  if (musicSlider) musicSlider->SetValue(SaveSystem::GetMusicVolume());
-  if (soundSlider) soundSlider->SetValue(SaveSystem::GetSoundVolume());
-  auto self = handle<UI_VolumeSettings>();
-  if (musicSlider)
-    musicSlider->onValueChanged.AddListener([self](float v) {
-      if (self) self->MusicSliderChanged(v);
-    });
-  if (soundSlider)
-    soundSlider->onValueChanged.AddListener([self](float v) {
-      if (self) self->SoundSliderChanged(v);
-    });
-  if (AudioManager* audio = AudioManager::main) {
-    if (musicSlider) audio->ChangeVolumeMusics(musicSlider->value);
-    if (soundSlider) audio->ChangeVolumeSounds(soundSlider->value);
-  }
+  volume::Bind(*this, musicSlider.get(), soundSlider.get());
 }
 
-void UI_VolumeSettings::MusicSliderChanged(float amount) {
-  if (platform::Preferences* s = SaveSystem::Store()) s->SetFloat("music_volume", amount);
-  if (AudioManager::main) AudioManager::main->ChangeVolumeMusics(amount);
-}
-
-void UI_VolumeSettings::SoundSliderChanged(float amount) {
-  if (platform::Preferences* s = SaveSystem::Store()) s->SetFloat("sound_volume", amount);
-  if (AudioManager::main) AudioManager::main->ChangeVolumeSounds(amount);
-}
+void UI_VolumeSettings::MusicSliderChanged(float amount) { volume::SetMusic(amount, VolumeWrite::WithNextSave); }
+void UI_VolumeSettings::SoundSliderChanged(float amount) { volume::SetSound(amount, VolumeWrite::WithNextSave); }
 
 }  // namespace game

@@ -1,5 +1,9 @@
 #pragma once
 
+namespace platform {
+class SceneObject;
+}
+
 namespace game {
 
 // Everything that a lethal blow can hit; each implementer decides what the blow does.
@@ -8,5 +12,8 @@ class IKillable {
   virtual ~IKillable() = default;
   virtual void OnDeath() = 0;
 };
+
+// The first live component of `o` that a blow can kill, or null.
+IKillable* KillableOn(const platform::SceneObject& o);
 
 }  // namespace game

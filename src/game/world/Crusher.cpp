@@ -28,15 +28,6 @@ REGISTER_COMPONENT(Crusher, "Crusher") {
       .Operation("QuestCompleted", &Crusher::QuestCompleted);
 }
 
-namespace {
-IKillable* KillableOn(const SceneObject& o) {
-  for (const auto& c : o.components())
-    if (!c->IsDestroyed())
-      if (auto* k = dynamic_cast<IKillable*>(c.get())) return k;
-  return nullptr;
-}
-}  // namespace
-
 void Crusher::ShowCount(int n) {
   if (questCounter) questCounter->SetText(fmt::format("{}/{}", n, maxCarry));
 }

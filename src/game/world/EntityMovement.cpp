@@ -1,11 +1,12 @@
 #include "game/world/EntityMovement.h"
 
+#include "game/world/Hopping.h"
+
 #include <cmath>
 
 #include "platform/animation/AnimationController.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Body.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/Sprite.h"
 #include "platform/serialization/ComponentRegistry.h"
@@ -47,9 +48,7 @@ void EntityMovement::JumpWith(platform::AnimationController* animator, bool with
   jumpSecond -= time().fixedDeltaTime;
   if (jumpSecond > 0) return;
   if (IsGrounded()) {
-    if (withDust && jumpPFX) jumpPFX->Play();
-    if (animator) animator->FireTrigger("Jump");
-    if (body_) body_->AddImpulse(Vec2(static_cast<float>(direction), 1).Normalized() * jumpForce);
+    hopping::Hop(body_.get(), animator, withDust ? jumpPFX.get() : nullptr, static_cast<float>(direction), jumpForce);
   } else {
     direction = -direction;
     SetRaycastPoint();
@@ -77,11 +76,6 @@ void EntityMovement::SetRaycastPoint() {
   else if (direction == -1) raycastPoint_ = raycastPointLeft;
 }
 
-bool EntityMovement::IsGrounded() {
-  if (!raycastPoint_) return false;
-  auto& world = engine().Get<platform::PhysicsWorld>();
-  return static_cast<bool>(
-      world.RayCast(raycastPoint_->position().xy(), Vec2(0, -1), kGroundRayLength, kGroundRayMask));
-}
+bool EntityMovement::IsGrounded() { return hopping::GroundBelow(engine(), raycastPoint_.get()); }
 
 }  // namespace game

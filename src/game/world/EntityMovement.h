@@ -17,8 +17,6 @@ namespace game {
 // pictures are drawn facing right and are mirrored while it moves left.
 class EntityMovement : public platform::Component {
  public:
-  static constexpr float kGroundRayLength = 0.2f;
-  static constexpr int kGroundRayMask = -5;  // every layer but layer 2
   static constexpr float kFirstTurnDelay = 10;
   static constexpr int kTurnIntervalMin = 10, kTurnIntervalMax = 19;  // whole seconds, inclusive
 

@@ -10,15 +10,6 @@ namespace game {
 
 REGISTER_COMPONENT(GuillotineHead, "GuillotineHead") {}
 
-namespace {
-IKillable* KillableOn(const platform::SceneObject& o) {
-  for (const auto& c : o.components())
-    if (!c->IsDestroyed())
-      if (auto* k = dynamic_cast<IKillable*>(c.get())) return k;
-  return nullptr;
-}
-}  // namespace
-
 void GuillotineHead::OnFirstFrame() {
   if (Guillotine* g = object().GetComponentInParent<Guillotine>()) guillotine = g->handle<Guillotine>();
 }

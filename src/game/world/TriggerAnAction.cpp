@@ -1,5 +1,6 @@
 #include "game/world/TriggerAnAction.h"
 
+#include "game/core/PlayerTag.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/serialization/ComponentRegistry.h"
@@ -11,10 +12,6 @@ REGISTER_COMPONENT(TriggerAnAction, "TriggerAnAction") {
       .Field("actionStay", &TriggerAnAction::actionStay)
       .Field("actionExit", &TriggerAnAction::actionExit);
 }
-
-namespace {
-bool IsPlayer(const platform::Collider& c) { return c.object().tag() == "Player"; }
-}  // namespace
 
 void TriggerAnAction::OnTriggerEnter(platform::Collider& other) {
   if (IsPlayer(other)) actionEnter.Invoke();

@@ -1,5 +1,6 @@
 #include "game/world/TriggerZone.h"
 
+#include "game/core/PlayerTag.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/serialization/ComponentRegistry.h"
@@ -7,10 +8,6 @@
 namespace game {
 
 REGISTER_COMPONENT(TriggerZone, "TriggerZone") {}
-
-namespace {
-bool IsPlayer(const platform::Collider& c) { return c.object().tag() == "Player"; }
-}  // namespace
 
 void TriggerZone::OnTriggerEnter(platform::Collider& other) {
   if (IsPlayer(other) && actionEnter) actionEnter();

@@ -1,11 +1,12 @@
 #include "game/world/ZombieMovement.h"
 
+#include "game/world/Hopping.h"
+
 #include <cmath>
 
 #include "platform/animation/AnimationController.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Body.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/serialization/ComponentRegistry.h"
 
@@ -50,19 +51,10 @@ void ZombieMovement::OnPhysicsTick() {
 void ZombieMovement::MoveTowardsPlayer() {
   jumpSecond -= time().fixedDeltaTime;
   if (jumpSecond > 0) return;
-  if (IsGrounded()) {
-    if (jumpPFX) jumpPFX->Play();
-    if (myAnimator_) myAnimator_->FireTrigger("Jump");
-    if (body_) body_->AddImpulse(Vec2(-direction_, 1).Normalized() * jumpForce);
-  }
+  if (IsGrounded()) hopping::Hop(body_.get(), myAnimator_.get(), jumpPFX.get(), -direction_, jumpForce);
   jumpSecond = tempJumpSecond_;
 }
 
-bool ZombieMovement::IsGrounded() {
-  if (!raycastPoint) return false;
-  auto& world = engine().Get<platform::PhysicsWorld>();
-  return static_cast<bool>(
-      world.RayCast(raycastPoint->position().xy(), Vec2(0, -1), kGroundRayLength, kGroundRayMask));
-}
+bool ZombieMovement::IsGrounded() { return hopping::GroundBelow(engine(), raycastPoint.get()); }
 
 }  // namespace game

@@ -16,8 +16,6 @@ namespace game {
 // artwork faces left: a positive horizontal scale shows it facing a player on its left.
 class ZombieMovement : public platform::Component {
  public:
-  static constexpr float kGroundRayLength = 0.2f;
-  static constexpr int kGroundRayMask = -5;  // every layer but layer 2
 
   ZombieMovement();
 

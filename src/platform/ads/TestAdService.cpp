@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -93,7 +95,7 @@ void TestAdService::Show(const std::string& placement) {
   if (!overlay) return fail("its overlay template cannot be loaded");
 
   show_ = {true, placement, slot->placement.kind, 0, engine_.time().timeScale};
-  engine_.time().timeScale = 0;
+  Interrupt(true);
   video_ = overlay->handle();
   countdown_ = {};
   progress_ = {};
@@ -123,6 +125,13 @@ void TestAdService::Show(const std::string& placement) {
   UpdateVideo(0);
 }
 
+// As a phone does when an advertisement takes the screen: the game's time, keys and sound stop.
+void TestAdService::Interrupt(bool on) {
+  engine_.time().timeScale = on ? 0 : show_.savedTimeScale;
+  if (Input* input = engine_.Service<Input>()) input->HoldBack(on);
+  if (AudioSystem* audio = engine_.Service<AudioSystem>()) audio->SetMuted(on);
+}
+
 void TestAdService::UpdateVideo(float dt) {
   show_.elapsed += dt;
   const float length = std::max(config_.videoLength, 0.0f);
@@ -144,7 +153,7 @@ void TestAdService::EndShow(AdResult result) {
   show_.active = false;
   if (SceneObject* v = video_.get(); v && v->scene()) v->scene()->Destroy(*v);
   video_ = {};
-  engine_.time().timeScale = show_.savedTimeScale;
+  Interrupt(false);
   Log::Message("Test advertisement \"{}\" {}", show_.placement, AdResultName(result));
   PostShowFinished(show_.placement, result);
 }

@@ -16,8 +16,9 @@ class TextLabel;
 // The desktop stand-in for an advertising network: clearly labelled test advertisements drawn with
 // the engine's own interface (the look is content: two templates). Placements load for a short
 // while after initialising and again after each show. A banner is a strip at the chosen edge; a
-// full-screen "video" covers the screen with a countdown, stops game time while it runs (as a phone
-// does when an advertisement takes the screen), and ends skipped (its skip button) or finished (its
+// full-screen "video" covers the screen with a countdown, stops game time, holds back the game's keys
+// and mutes its sound while it runs (as a phone does when an advertisement takes the screen), and
+// ends skipped (its skip button) or finished (its
 // close button, once the countdown has run out). Its clocks are unscaled.
 class TestAdService final : public AdService {
  public:
@@ -76,6 +77,7 @@ class TestAdService final : public AdService {
   const Slot* FindSlot(const std::string& name) const;
   void EndShow(AdResult result);
   void UpdateVideo(float dt);
+  void Interrupt(bool on);
   void PlaceBanner();
   SceneObject* Overlay(const std::string& templatePath);
 

@@ -158,12 +158,18 @@ void AudioSystem::Animate(float) {
   for (SoundSource* s : streams) s->UpdateStream();
 }
 
+void AudioSystem::SetMuted(bool on) {
+  muted_ = on;
+  if (context_) alListenerf(AL_GAIN, on ? 0.0f : 1.0f);
+}
+
 void AudioSystem::Dump(json& out) const {
   json list = json::array();
   for (const Played& p : played_)
     list.push_back({{"name", p.name}, {"pitch", p.pitch}, {"volume", p.volume}, {"time", p.time}});
   out["soundsPlayed"] = std::move(list);
   out["soundDevice"] = available() ? (loopback_ ? "loopback" : "open") : "none";
+  if (muted_) out["soundMuted"] = true;
 }
 
 }  // namespace platform

@@ -47,6 +47,11 @@ class AudioSystem : public EngineService {
   const std::vector<Played>& played() const { return played_; }
   void RecordPlay(const std::string& name, float pitch, float volume);
 
+  // Silences the whole mix while the game is interrupted (a full-screen advertisement has the
+  // screen and the sound); what plays carries on unheard.
+  void SetMuted(bool on);
+  bool muted() const { return muted_; }
+
   void Animate(float dt) override;
   void Dump(json& out) const override;
 
@@ -60,6 +65,7 @@ class AudioSystem : public EngineService {
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;
   bool loopback_ = false;
+  bool muted_ = false;
   int sampleRate_ = 44100;
   std::unordered_map<std::string, std::shared_ptr<SoundClip>> clips_;
   std::vector<Played> played_;

@@ -99,6 +99,7 @@ bool Input::ActionReleased(Action a) const {
 }
 
 Vec2 Input::JoystickValue() const {
+  if (heldBack_) return {};
   Joystick* j = nullptr;
   if (SceneObject* o = engine_.scene().FindWithTag("Joystick")) j = o->GetComponent<Joystick>();
   if (!j) j = engine_.scene().FindComponent<Joystick>();
@@ -155,12 +156,16 @@ void Input::BeginFrame() {
   for (size_t i = 0; i < kKeys; ++i)
     if (pad[i] && !pad_[i]) touchControlsShown_ = false;
   pad_ = pad;
+  if (heldBack_) padStickX_ = 0;
   for (size_t i = 0; i < kKeys; ++i) {
-    const bool was = held_[i];
-    held_[i] = keyboard_[i] || pad[i];
+    const bool was = held_[i], down = keyboard_[i] || pad[i], wasSwallowed = swallowed_[i];
+    if (heldBack_) swallowed_[i] = swallowed_[i] || down || downEvent_[i];
+    else if (!down || upEvent_[i]) swallowed_[i] = false;
+    const bool live = !heldBack_ && !swallowed_[i];
+    held_[i] = down && live;
     // A tap that went down and up between two frames still counts as pressed and released.
-    pressed_[i] = (held_[i] && !was) || downEvent_[i];
-    released_[i] = (!held_[i] && was) || (upEvent_[i] && !held_[i]);
+    pressed_[i] = live && ((held_[i] && !was) || downEvent_[i]);
+    released_[i] = (!held_[i] && was) || (live && !wasSwallowed && upEvent_[i] && !held_[i]);
   }
   downEvent_ = {};
   upEvent_ = {};
@@ -477,6 +482,7 @@ void Input::Dump(json& out) const {
   for (size_t i = 0; i < kKeys; ++i)
     if (held_[i]) held.push_back(KeyName(static_cast<Key>(i)));
   out["input"] = {{"held", held}, {"scriptEventsLeft", script_.size() - nextScriptEvent_}};
+  if (heldBack_) out["input"]["heldBack"] = true;
 }
 
 }  // namespace platform

@@ -60,6 +60,12 @@ class Input final : public EngineService {
   static const char* KeyName(Key k);
   static bool KeyFromName(const std::string& name, Key& out);
 
+  // While held back (a full-screen advertisement covers the game) every key and action reads as up
+  // and the pad's stick and the on-screen joystick as centred; a key pressed or held meanwhile counts
+  // again only once it has been released. Pointers still reach the widgets on top. From the next frame.
+  void HoldBack(bool on) { heldBack_ = on; }
+  bool heldBack() const { return heldBack_; }
+
   // Timed script; false and a message when it is not a list of known events.
   bool LoadScript(const std::string& path, std::string& error);
   bool SetScript(const json& events, std::string& error);
@@ -120,6 +126,8 @@ class Input final : public EngineService {
   std::array<bool, kKeys> held_{}, pressed_{}, released_{};
   std::array<bool, kKeys> keyboard_{}, scripted_{}, pad_{};
   std::array<bool, kKeys> downEvent_{}, upEvent_{};
+  std::array<bool, kKeys> swallowed_{};  // down while held back, and not released since
+  bool heldBack_ = false;
   std::vector<Pending> pending_;
   std::map<int, Handle<Component>> captured_;  // pointer -> the widget it pressed
   std::map<int64_t, int> fingers_;             // touch finger -> its pointer number

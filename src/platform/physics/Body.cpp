@@ -29,10 +29,6 @@ REGISTER_COMPONENT(Body, "Body") {
       .Operation("SetKinematic", &Body::SetKinematic);
 }
 
-namespace {
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-}  // namespace
-
 void Body::OnCreate() {
   const std::string& name = object().name();
   if (!(mass > 0) || !std::isfinite(mass)) {

@@ -31,14 +31,13 @@ Id Pack(int32_t slot, uint32_t gen) { return (static_cast<Id>(gen) << 32) | stat
 int32_t SlotOf(Id id) { return static_cast<int32_t>(id & 0xffffffffu); }
 uint32_t GenOf(Id id) { return static_cast<uint32_t>(id >> 32); }
 
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-
 // A JSON number that fits a float; converting a larger one is undefined.
 bool FloatIn(const json& v, float& out) {
   if (!v.is_number() || !(std::fabs(v.get<double>()) <= 1e30)) return false;
   out = static_cast<float>(v.get<double>());
   return true;
 }
+
 b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
 

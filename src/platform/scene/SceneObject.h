@@ -176,4 +176,9 @@ class SceneObject {
   bool DrawShift(Affine2& shift, int depth) const;
 };
 
+// Sets a referenced object's own flag if the object still exists.
+inline void SetActive(const Handle<SceneObject>& o, bool on) {
+  if (o) o->SetActive(on);
+}
+
 }  // namespace platform

@@ -45,8 +45,10 @@ class ComponentRegistry {
 #define TF_CONCAT(a, b) TF_CONCAT_INNER(a, b)
 
 // In one .cpp per component: REGISTER_COMPONENT(PlayerController, "PlayerController") { type.Field(...); }
-#define REGISTER_COMPONENT(Class, Name)                                                              \
-  static void TF_CONCAT(DescribeComponent_, __LINE__)(::platform::ComponentTypeBuilder<Class> & type); \
-  [[maybe_unused]] static const bool TF_CONCAT(componentRegistered_, __LINE__) =                       \
-      ::platform::ComponentRegistry::Instance().Add<Class>(Name, &TF_CONCAT(DescribeComponent_, __LINE__)); \
-  static void TF_CONCAT(DescribeComponent_, __LINE__)([[maybe_unused]] ::platform::ComponentTypeBuilder<Class> & type)
+// The names are numbered by __COUNTER__, not the line, so sources compiled together never clash.
+#define REGISTER_COMPONENT(Class, Name) TF_REGISTER_COMPONENT(Class, Name, __COUNTER__)
+#define TF_REGISTER_COMPONENT(Class, Name, Id)                                                       \
+  static void TF_CONCAT(DescribeComponent_, Id)(::platform::ComponentTypeBuilder<Class> & type);     \
+  [[maybe_unused]] static const bool TF_CONCAT(componentRegistered_, Id) =                           \
+      ::platform::ComponentRegistry::Instance().Add<Class>(Name, &TF_CONCAT(DescribeComponent_, Id)); \
+  static void TF_CONCAT(DescribeComponent_, Id)([[maybe_unused]] ::platform::ComponentTypeBuilder<Class> & type)

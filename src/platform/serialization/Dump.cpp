@@ -67,14 +67,62 @@ json DumpEngine(const Engine& engineConst) {
   return out;
 }
 
-uint64_t DumpHash(const Engine& engine) {
-  // FNV-1a: stable across runs and builds, unlike std::hash.
+namespace {
+
+// FNV-1a: stable across runs and builds, unlike std::hash.
+struct Fnv {
   uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : DumpEngine(engine).dump()) {
-    h ^= c;
-    h *= 1099511628211ull;
+  void Bytes(const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) {
+      h ^= p[i];
+      h *= 1099511628211ull;
+    }
   }
-  return h;
+  template <class T>
+  void Value(const T& v) { Bytes(&v, sizeof v); }
+  void Text(const std::string& s) {
+    Value(s.size());
+    Bytes(s.data(), s.size());
+  }
+};
+
+// Every type, key, length and value of the tree, read where it stands: writing the text first cost
+// more than building the dump. Lengths go in too, so two different trees never feed the same bytes.
+void HashTree(const json& j, Fnv& f) {
+  f.Value(static_cast<uint8_t>(j.type()));
+  switch (j.type()) {
+    case json::value_t::object:
+      f.Value(j.size());
+      for (const auto& [key, value] : j.get_ref<const json::object_t&>()) {
+        f.Text(key);
+        HashTree(value, f);
+      }
+      break;
+    case json::value_t::array:
+      f.Value(j.size());
+      for (const json& e : j.get_ref<const json::array_t&>()) HashTree(e, f);
+      break;
+    case json::value_t::string: f.Text(j.get_ref<const std::string&>()); break;
+    case json::value_t::boolean: f.Value(static_cast<uint8_t>(j.get<bool>())); break;
+    case json::value_t::number_integer: f.Value(j.get<int64_t>()); break;
+    case json::value_t::number_unsigned: f.Value(j.get<uint64_t>()); break;
+    case json::value_t::number_float: f.Value(j.get<double>()); break;
+    case json::value_t::binary:
+      f.Value(j.get_binary().size());
+      f.Bytes(j.get_binary().data(), j.get_binary().size());
+      break;
+    case json::value_t::null:
+    case json::value_t::discarded: break;
+  }
+}
+
+}  // namespace
+
+uint64_t DumpHash(const Engine& engine) {
+  Fnv f;
+  HashTree(DumpEngine(engine), f);
+  return f.h;
 }
 
 }  // namespace platform

@@ -16,6 +16,8 @@
 #include "platform/prefs/Preferences.h"
 #include "game/core/UIManager.h"
 #include "platform/ads/TestAdService.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/Input.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
@@ -34,7 +36,7 @@ using json = nlohmann::json;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using testsupport::kDt;
 
 // A level (the shipped template with its death panel) with the run's rewarded-video keeper, on the
 // desktop stand-in: placements ready 1 s after initialising and after each show, 3 s videos.
@@ -180,6 +182,49 @@ TEST_F(Ads, TheAxeThenTheHelmetBeforeTheVideoEndsGrantsOnlyTheHelmetForGood) {
   EXPECT_FALSE(Hero().axe->activeSelf());
   EXPECT_FALSE(t.scene().FindPath("Helmet Trigger")->activeSelf()) << "owned: not offered again";
   EXPECT_TRUE(t.scene().FindPath("Axe Trigger")->activeSelf());
+}
+
+// The video has the screen, the keys and the sound: Escape opens no pause panel under it, keys
+// pressed or held through it do nothing once it ends, and the music is silent meanwhile.
+TEST_F(Ads, UnderAVideoTheGameTakesNoKeysAndMakesNoSound) {
+  using platform::Key;
+  auto& input = t.engine.Get<platform::Input>();
+  auto& audio = t.engine.Get<platform::AudioSystem>();
+  SceneObject* pause = t.scene().FindPath("Level/Canvas/Pause Panel");
+  ASSERT_NE(pause, nullptr);
+  Seconds(1.1f);
+  const platform::Vec3 start = Hero().object().position();
+  ads->Show(RewardedAd::kPlacement);
+  t.Frames(1, kDt);
+  ASSERT_TRUE(ads->showing());
+  EXPECT_TRUE(audio.muted());
+
+  input.QueueKey(Key::Escape, true);
+  input.QueueKey(Key::Space, true);
+  input.QueueKey(Key::D, true);  // held on past the end
+  t.Frames(2, kDt);
+  input.QueueKey(Key::Escape, false);
+  input.QueueKey(Key::Space, false);
+  t.Frames(2, kDt);
+  EXPECT_FALSE(pause->activeSelf());
+  EXPECT_FALSE(input.ActionHeld(platform::Action::MoveRight));
+
+  WatchToTheEnd();
+  EXPECT_FALSE(audio.muted());
+  Seconds(0.5f);
+  EXPECT_FALSE(pause->activeSelf()) << "the Escape of the video stays with it";
+  EXPECT_NEAR(Hero().object().position().x, start.x, 0.05f) << "D held from the video does not walk";
+  EXPECT_NEAR(Hero().object().position().y, start.y, 0.05f) << "its Space does not jump";
+
+  // Let go and pressed again, the keys are the game's once more.
+  input.QueueKey(Key::D, false);
+  t.Frames(1, kDt);
+  input.QueueKey(Key::D, true);
+  Seconds(0.5f);
+  EXPECT_GT(Hero().object().position().x, start.x + 0.5f);
+  input.QueueKey(Key::Escape, true);
+  t.Frames(1, kDt);
+  EXPECT_TRUE(pause->activeSelf());
 }
 
 // Standing at an offer shows its button, dimmed until a video is ready.

@@ -32,7 +32,7 @@ using json = nlohmann::json;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+using testsupport::kDt;
 
 int Count(platform::Scene& scene, const std::string& name) {
   int n = 0;

@@ -31,7 +31,7 @@ using json = nlohmann::json;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+using testsupport::kDt;
 
 // The shipped arena on a floor, in a level with its interface and sounds.
 struct ArenaFixture : testing::Test {

@@ -21,7 +21,7 @@ using game::SaveSystem;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using testsupport::kDt;
 
 class LevelEnd : public ::testing::Test {
  protected:

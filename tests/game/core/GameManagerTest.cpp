@@ -24,7 +24,7 @@ using testsupport::TestEngine;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using testsupport::kDt;
 
 // A level with just what the managers look for.
 json LevelScene(bool withGauges, bool withLayer) {

@@ -27,7 +27,7 @@ using json = nlohmann::json;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+using testsupport::kDt;
 
 // A level scene that holds nothing but the shipped level template (and the audio manager every level
 // carries), played with a fresh preferences store.

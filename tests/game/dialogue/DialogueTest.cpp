@@ -23,7 +23,7 @@ using namespace platform;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using testsupport::kDt;
 
 // The shipped level template (with its dialogue box) in English, and a villager with three lines.
 class DialogueBox : public ::testing::Test {

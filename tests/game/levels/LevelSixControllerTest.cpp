@@ -22,7 +22,7 @@ using game::SaveSystem;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using testsupport::kDt;
 const std::string kHero = "sandbox/Things/Player";
 
 class LevelSix : public ::testing::Test {

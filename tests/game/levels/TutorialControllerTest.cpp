@@ -16,7 +16,7 @@ using QuestState = TutorialController::QuestState;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using testsupport::kDt;
 
 json Obj(const std::string& name, std::vector<float> pos = {0, 0}, bool active = true, json children = json::array()) {
   return {{"name", name}, {"position", pos}, {"active", active}, {"children", children}};

@@ -16,7 +16,7 @@
 
 namespace menutest {
 
-constexpr float kDt = 1.0f / 60.0f;
+using testsupport::kDt;
 
 // The game as shipped: its build list, a data folder of the test's own and a chosen device language.
 struct Game {

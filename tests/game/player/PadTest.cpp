@@ -12,7 +12,7 @@ using namespace platform;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using testsupport::kDt;
 
 struct Pad : ::testing::Test {
   std::unique_ptr<testsupport::TestEngine> t;

@@ -14,7 +14,7 @@ using testsupport::TestEngine;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using testsupport::kDt;
 
 // The real hero template standing on a long floor whose top is at y = 0 (a second floor, one tile
 // lower, starts at x = 3: a ledge to walk off).

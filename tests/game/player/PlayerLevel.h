@@ -18,7 +18,7 @@ namespace playertest {
 
 using json = nlohmann::json;
 
-inline constexpr float kDt = 1.0f / 60.0f;
+using testsupport::kDt;
 
 // A plain carriable for tests: the base rules only, and a count of the contacts it handled.
 class TestProp : public game::Carriable {

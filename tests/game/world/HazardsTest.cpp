@@ -22,7 +22,7 @@ using game::Guillotine;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using testsupport::kDt;
 
 // Something a lethal blow can reach; counts the blows.
 struct Victim : Component, game::IKillable {

@@ -16,7 +16,7 @@ using namespace platform;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using testsupport::kDt;
 
 // A house on the shipped level template (for its fade): the outer door at x = 10, the inner door far
 // away inside, prompts with buttons on a canvas, an interior camera that starts off.

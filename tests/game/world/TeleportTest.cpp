@@ -18,7 +18,7 @@ using namespace platform;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using testsupport::kDt;
 using Dir = Teleporter::TeleporterStates;
 
 // Two screens of floor with the real hero, a checkpoint and a teleporter on the border at x = 9.

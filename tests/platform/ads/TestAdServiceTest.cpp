@@ -9,7 +9,7 @@ using namespace platform;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using testsupport::kDt;
 
 // Records what the service reports, for as long as its component lives.
 struct Recorder : Component, AdListener {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include <cstdint>
 #include <vector>
 
@@ -41,5 +43,11 @@ struct RenderEngine : testsupport::TestEngine {
   platform::Renderer& renderer;
   std::vector<uint32_t> pixels;
 };
+
+// Where a world point shows with the default camera: 1280x720 with orthographic size 5.0625, so
+// 720 / 10.125 pixels per unit, the origin at the centre.
+inline constexpr float kPpu = 720.0f / 10.125f;
+inline int ScreenX(float worldX) { return static_cast<int>(std::lround(640 + worldX * kPpu)); }
+inline int ScreenY(float worldY) { return static_cast<int>(std::lround(360 - worldY * kPpu)); }
 
 }  // namespace rendertest

@@ -15,8 +15,9 @@ using namespace platform;
 using rendertest::RenderEngine;
 
 constexpr uint32_t kSky = 0x000000;  // background used below: black
-// 1280x720 with orthographic size 5.0625: 720 / 10.125 pixels per unit.
-constexpr float kPpu = 720.0f / 10.125f;
+using rendertest::kPpu;
+using rendertest::ScreenX;
+using rendertest::ScreenY;
 
 Camera& AddCamera(RenderEngine& t, const std::string& name, int priority, Color bg = {0, 0, 0, 1}) {
   SceneObject& o = t.scene().CreateObject(name);
@@ -35,8 +36,6 @@ Sprite& AddSprite(RenderEngine& t, const std::string& sprite, Vec2 pos, SortingL
   return s;
 }
 
-int ScreenX(float worldX) { return static_cast<int>(std::lround(640 + worldX * kPpu)); }
-int ScreenY(float worldY) { return static_cast<int>(std::lround(360 - worldY * kPpu)); }
 
 TEST(Renderer, SpriteIsDrawnAtItsWorldPositionAndScale) {
   RenderEngine t;

@@ -13,9 +13,9 @@ namespace {
 using namespace platform;
 using rendertest::RenderEngine;
 
-constexpr float kPpu = 720.0f / 10.125f;
-int ScreenX(float worldX) { return static_cast<int>(std::lround(640 + worldX * kPpu)); }
-int ScreenY(float worldY) { return static_cast<int>(std::lround(360 - worldY * kPpu)); }
+using rendertest::kPpu;
+using rendertest::ScreenX;
+using rendertest::ScreenY;
 
 // A ground of blue squares two units wide, wider than the screen, under a red sprite that is not part
 // of it.
