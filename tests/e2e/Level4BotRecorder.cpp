@@ -11,7 +11,7 @@
 #include "Level4Bot.h"
 #include "game/core/GameManager.h"
 
-namespace {
+namespace level4_recorder {
 
 struct BotRun {
   const char* scene;
@@ -41,4 +41,4 @@ TEST(Level4Bots, RecordWhenAsked) {
   }
 }
 
-}  // namespace
+}  // namespace level4_recorder

@@ -19,7 +19,7 @@
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-namespace {
+namespace level4_run {
 
 struct Path {
   const char* name;
@@ -139,4 +139,4 @@ INSTANTIATE_TEST_SUITE_P(
                       Path{"evil_evil", "Level 4 Evil", "level4_evil_evil.json", 51, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace level4_run
