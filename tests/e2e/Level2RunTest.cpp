@@ -1,7 +1,7 @@
-// Plays the second land through the headless runner: a bot walks the day forest from its first frame
-// to the way out, killing only enemies, and must end with the good verdict stored and the good
-// variant of the next land asked for; both variants survive a minute of random input without a
-// warning or an error.
+// Plays the second land through the headless runner: in each variant a bot walks from the first frame
+// to the way out, once killing only enemies and once killing friendly creatures, and must end with
+// the verdict stored and the matching variant of the next land asked for; both variants survive a
+// minute of random input without a warning or an error.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -32,23 +33,60 @@ LandRun RunLevel2(const std::string& scene, const fs::path& input, int seconds, 
   return testsupport::RunLand(scene, input, seconds, values, "level2-" + tag);
 }
 
-TEST(Level2Run, TheGoodPathThroughTheDayForestAsksForTheGoodNextLand) {
-  const LandRun r = RunLevel2("Level 2 Good", fs::path(TWOFOLD_TEST_FIXTURES) / "input/level2_good_path.json", 58, "good");
+struct ForestRun {
+  const char* name;
+  const char* scene;
+  const char* script;
+  int seconds;
+  const char* next;
+  int verdict;  // Level02 as stored: 1 good, 0 evil
+};
+
+void PrintTo(const ForestRun& p, std::ostream* os) { *os << p.scene << " with " << p.script; }
+
+class Level2Path : public ::testing::TestWithParam<ForestRun> {};
+
+TEST_P(Level2Path, EndsInTheVariantTheMeterPicks) {
+  const ForestRun& p = GetParam();
+  const LandRun r = RunLevel2(p.scene, fs::path(TWOFOLD_TEST_FIXTURES) / "input" / p.script, p.seconds, p.name);
   ASSERT_TRUE(r.dump.is_object());
-  const json* gm = GameManagerOf(r.dump);
-  ASSERT_TRUE(gm);
-  EXPECT_GT((*gm)["GoodPercentage"].get<float>(), 0) << "the bot killed enemies on its way";
-  EXPECT_FLOAT_EQ((*gm)["BadPercentage"].get<float>(), 0) << "and no friendly creature";
-  EXPECT_EQ(r.prefs.value("/values/Level02/int"_json_pointer, 0), 1) << r.prefs.dump();
-  // The next land is not built yet: its load request shows as the one error, naming the good variant.
+  ASSERT_TRUE(r.prefs.contains("/values/Level02/int"_json_pointer)) << "no verdict stored: " << r.prefs.dump();
+  EXPECT_EQ(r.prefs["/values/Level02/int"_json_pointer], p.verdict);
+
+  // The next land may not be built yet: then its load request is the one error of the run.
+  const std::string next = p.next;
+  bool loaded = false;
+  for (const json& s : r.dump["sceneLoads"]) loaded = loaded || s == next;
+  if (loaded) {
+    EXPECT_EQ(r.prefs["/values/SavedLevel/string"_json_pointer], next);
+  } else {
+    // Still in the land: its meter shows what the bot did.
+    const json* gm = GameManagerOf(r.dump);
+    ASSERT_TRUE(gm);
+    const float good = (*gm)["GoodPercentage"], bad = (*gm)["BadPercentage"];
+    if (p.verdict == 1) {
+      EXPECT_GT(good, 0) << "the bot killed enemies on its way";
+      EXPECT_FLOAT_EQ(bad, 0) << "and no friendly creature";
+    } else {
+      EXPECT_GT(bad, good) << "friendly creatures killed tip the meter";
+    }
+  }
   int requests = 0;
   for (const json& l : r.dump["log"]) {
     const std::string text = l["text"];
-    if (text == "Scene \"Level 3 Good\" is not in the build list; not loaded") ++requests;
+    if (text == "Scene \"" + next + "\" is not in the build list; not loaded") ++requests;
     else EXPECT_EQ(l["level"], "message") << text;
   }
-  EXPECT_EQ(requests, 1);
+  EXPECT_TRUE(loaded || requests == 1) << "no single load of " << next;
+  const std::string other = next.ends_with("Good") ? "Level 3 Evil" : "Level 3 Good";
+  for (const json& s : r.dump["sceneLoads"]) EXPECT_NE(s, other);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Level2Path,
+    ::testing::Values(ForestRun{"good_good", "Level 2 Good", "level2_good_path.json", 58, "Level 3 Good", 1},
+                      ForestRun{"good_evil", "Level 2 Good", "level2_good_evil.json", 72, "Level 3 Evil", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A minute of random presses of every game key and random stick values.
 TEST(Level2Run, BothVariantsTakeAMinuteOfRandomInputCleanly) {

@@ -115,7 +115,9 @@ TEST(Level6Offstage, TheHeroStandsInTheSealedHollowWhileTheDoubleIsShown) {
     if (path == "Double") doubleShown = o["activeInScene"];
     if (o["name"] == "Level")
       for (const json& c : o["components"])
-        if (c["type"] == "GameManager") EXPECT_EQ(c["fields"]["Heart"], 60);
+        if (c["type"] == "GameManager") {
+          EXPECT_EQ(c["fields"]["Heart"], 60);
+        }
   }
   EXPECT_TRUE(hero);
   EXPECT_TRUE(doubleShown);

@@ -4,6 +4,9 @@
 content/scenes/level_2_good.json and level_2_evil.json (camera and parallax, the level template,
 villagers, gunners, the crusher, checkpoints, the pet's find and the way out, which bind events).
 
+The forest has its own tileset (content/art/forest, written here as maps/forest.tsj and forest_night.tsj
+with the ground tileset's colliders) and parallax (content/art/forestbg: canopy, trunks).
+
 The good variant is the forest by day: friendly creatures wander, the villager greets the hero and
 asks for her lost little one. The evil variant is the same forest at night after the hero's deeds:
 more enemies, a frightened villager, other lines.
@@ -206,8 +209,8 @@ def camera(evil):
                 strip("Sky", 0.0, 0.0, "sprites/bg/sky%s.png" % kind, "Background", 0),
                 {"name": "Moon" if evil else "Sun", "position": [5.5, 2.6], "scale": [0.6, 0.6],
                  "components": [sprite("sprites/bg/%s.png" % ("moon" if evil else "sun"), "Background", 1)]},
-                strip("Hills", 1.2, 0.25, "sprites/bg/hills%s.png" % kind, "Background", 2),
-                strip("Trees", 0.4, 0.55, "sprites/bg/trees%s.png" % kind, "Scenery", 0)]}
+                strip("Canopy", 1.2, 0.25, "sprites/forestbg/canopy%s.png" % kind, "Background", 2),
+                strip("Trunks", 0.4, 0.55, "sprites/forestbg/trunks%s.png" % kind, "Scenery", 0)]}
 
 
 def call(target, op, arg=None, component="GameManager"):
@@ -286,7 +289,9 @@ def scene(evil):
                      "position": [wx(c), wy(r)], "scale": [-1, 1],
                      "overrides": [{"path": "Muzzle", "rotation": 180}]})
     # The crusher in its pit: two sly creatures thrown in finish its quest and free a stash of apples.
+    # Its counter shows from the remark on, when the hero has heard what it wants.
     objs.append({"name": "Crusher", "template": "templates/world/Crusher.json", "position": [wx(85.5), wy(13)],
+                 "overrides": [{"path": "Quest", "active": False}],
                  "fields": {"Crusher": {"questTargetTag": "Pest", "onQuestFinished": [
                      call("Level", "ShowScreenInfoText", "lvl2_crusher_done", component="UIManager"),
                      call("Level", "ActivationTrue", {"object": "Crusher Stash"}),
@@ -298,6 +303,12 @@ def scene(evil):
                  "components": [{"type": "BoxCollider", "fields": {"size": [1, 3], "isTrigger": True}},
                                 {"type": "DialogueTrigger", "fields": {"dialogues": [
                                     line("hero", "lvl2_crusher_01"), line("hero", "lvl2_crusher_02")]}}]})
+    # Beside the remark, which removes itself once it has spoken.
+    objs.append({"name": "Crusher Sighted", "position": [wx(81.5), wy(FLOOR) + 1.5], "layer": 2,
+                 "components": [{"type": "BoxCollider", "fields": {"size": [1, 3], "isTrigger": True}},
+                                {"type": "TriggerAnAction", "fields": {"actionEnter": [
+                                    call("Level", "ActivationTrue", {"object": "Crusher/Quest"}),
+                                    call("Level", "DestroyThis", {"object": "Crusher Sighted"})]}}]})
     # The pet, high above the path: found when the hero reaches it.
     objs.append({"name": "Pet Found", "position": [wx(130.5), wy(1) + 1], "layer": 2,
                  "components": [{"type": "BoxCollider", "fields": {"size": [3, 2], "isTrigger": True}},
@@ -324,12 +335,23 @@ def scene(evil):
             "objects": objs}
 
 
+def tileset(name, image):
+    """The forest's tilesets: the ground tileset's cells and colliders over the forest's own sheets."""
+    with open(os.path.join(CONTENT, "maps", "ground.tsj")) as f:
+        ts = json.load(f)
+    ts["name"], ts["image"] = name, "../sprites/forest/%s.png" % image
+    return ts
+
+
 if __name__ == "__main__":
+    for name, image in (("forest", "forest"), ("forest_night", "forest_night")):
+        with open(os.path.join(CONTENT, "maps", name + ".tsj"), "w") as f:
+            json.dump(tileset(name, image), f, indent=1)
     for evil in (False, True):
         stem = "level2_evil" if evil else "level2_good"
         objs, _ = things(evil)
         with open(os.path.join(CONTENT, "maps", stem + ".tmj"), "w") as f:
-            json.dump(tmj(ground(), objs, "ground_dusk.tsj" if evil else "ground.tsj"), f, indent=1)
+            json.dump(tmj(ground(), objs, "forest_night.tsj" if evil else "forest.tsj"), f, indent=1)
         with open(os.path.join(CONTENT, "scenes", "level_2_%s.json" % ("evil" if evil else "good")), "w") as f:
             json.dump(scene(evil), f, indent=1)
         print("wrote", stem)

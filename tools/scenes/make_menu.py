@@ -291,7 +291,12 @@ def pause_panel():
         button("Restart Button", "pause_restart", (0, 50), (360, 104), font=44),
         button("Settings Button", "menu_settings", (0, -70), (360, 104), font=44),
         button("Main Menu Button", "pause_main_menu", (0, -190), (360, 104), font=44),
+        focus_frame(),
     ])
+    W = "Canvas/Pause Panel/Window"
+    window["components"].append({"type": "UI_MenuFocus", "fields": {
+        "items": [W + "/" + b for b in ["Close Button", "Restart Button", "Settings Button", "Main Menu Button"]],
+        "focusFrame": W + "/Focus Frame", "blockedBy": "Canvas/Pause Panel/Settings Panel"}})
     settings = obj("Settings Panel", [full()], [
         obj("Backdrop", [full(), image(color="#1E2440C0")]),
         panel_window((1640, 820), [
@@ -303,8 +308,13 @@ def pause_panel():
             selector("Control Size", "ControlsSize", CONTROLS, (-400, -100), "settings_controls", S + "/Control Size", True),
             button("Back Button", "settings_back", (0, -290), (420, 110), [hide("Canvas/Pause Panel/Settings Panel")]),
         ]),
+        focus_frame(),
     ], active=False)
     settings["components"].append({"type": "UI_VolumeSettings"})
+    settings["components"].append({"type": "UI_MenuFocus", "fields": {
+        "items": [S + "/" + row for row in ["Music/Music Slider", "Sound/Sound Slider", "Screen Shake", "Flashes",
+                                             "Control Size", "Back Button"]],
+        "focusFrame": "Canvas/Pause Panel/Settings Panel/Focus Frame"}})
     return obj("Pause Panel", [full()], [obj("Backdrop", [full(), image(color="#1E2440A0")]), window, settings],
                active=False)
 

@@ -63,7 +63,11 @@ void UI_MenuFocus::OnFrameTick() {
     if (left) slider->SetValue(slider->value - step);
     else if (right) slider->SetValue(slider->value + step);
   } else if (auto* button = item->GetComponent<platform::Button>()) {
-    if (confirm) button->Click();
+    if (confirm) {
+      input->Consume(Action::Jump);
+      input->Consume(Action::Attack);
+      button->Click();
+    }
   }
 }
 

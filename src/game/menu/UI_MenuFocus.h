@@ -10,7 +10,7 @@ namespace game {
 
 // Keyboard and pad play of a menu panel: up and down move a focus frame through `items` (buttons,
 // sliders, option selectors, in order), left and right step a selector or a slider, jump or attack
-// (Space, Return, the pad's A or X) presses a button. The frame shows from the first key on, so a
+// (Space, Return, the pad's A or X) presses a button, and is then taken from the frame. The frame shows from the first key on, so a
 // pointer player never sees it. A panel covered by another (`blockedBy` open) leaves the keys to it.
 class UI_MenuFocus : public platform::Component {
  public:

@@ -89,6 +89,14 @@ bool Input::ActionPressed(Action a) const {
     if (KeyPressed(k)) return true;
   return false;
 }
+void Input::Consume(Action a) {
+  for (Key k : KeysOf(a)) {
+    const size_t i = Index(k);
+    if (held_[i] || pressed_[i]) swallowed_[i] = true;
+    held_[i] = pressed_[i] = false;
+  }
+}
+
 bool Input::ActionReleased(Action a) const {
   bool released = false;
   for (Key k : KeysOf(a)) {

@@ -66,6 +66,10 @@ class Input final : public EngineService {
   void HoldBack(bool on) { heldBack_ = on; }
   bool heldBack() const { return heldBack_; }
 
+  // Takes an action's press for the rest of the frame: its keys read as up until released, so the
+  // key that pressed a menu button does nothing else (a jump as the pause panel closes).
+  void Consume(Action a);
+
   // Timed script; false and a message when it is not a list of known events.
   bool LoadScript(const std::string& path, std::string& error);
   bool SetScript(const json& events, std::string& error);

@@ -57,3 +57,58 @@ TEST(MenuFocus, KeysMoveThroughTheMenuAndItsSettings) {
   Press(g, Key::Space);
   EXPECT_EQ(g.prefs().GetInt("Graphics"), 1) << "space pressed apply";
 }
+
+// A level's pause panel played with the keys: Escape opens it, the keys move through its buttons and
+// its settings, and the key that resumes does not also jump.
+TEST(MenuFocus, ThePausePanelAndItsSettingsTakeTheKeys) {
+  Game g;
+  g.Load("Sandbox");
+  g.Seconds(1);
+  const std::string window = "Level/Canvas/Pause Panel/Window";
+  Press(g, Key::Escape);
+  ASSERT_TRUE(g.At("Level/Canvas/Pause Panel").activeSelf());
+  auto& focus = g.Get<game::UI_MenuFocus>(window);
+  EXPECT_EQ(focus.focused(), nullptr) << "a pointer player sees no focus";
+  Press(g, Key::Down);
+  ASSERT_NE(focus.focused(), nullptr);
+  EXPECT_EQ(focus.focused()->name(), "Close Button");
+  for (const char* expected : {"Restart Button", "Settings Button", "Main Menu Button", "Close Button"}) {
+    Press(g, Key::Down);
+    EXPECT_EQ(focus.focused()->name(), expected);
+  }
+  Press(g, Key::Up);
+  Press(g, Key::Up);
+  EXPECT_EQ(focus.focused()->name(), "Settings Button");
+
+  Press(g, Key::Return);
+  const std::string panel = "Level/Canvas/Pause Panel/Settings Panel";
+  ASSERT_TRUE(g.At(panel).activeSelf());
+  EXPECT_FALSE(g.At(window + "/Settings Button/Focus Frame").activeInScene()) << "the panel above has the keys";
+  auto& settings = g.Get<game::UI_MenuFocus>(panel);
+  Press(g, Key::Down);
+  ASSERT_NE(settings.focused(), nullptr);
+  EXPECT_EQ(settings.focused()->name(), "Music Slider");
+  auto& music = g.Get<platform::Slider>(panel + "/Window/Music/Music Slider");
+  const float before = music.value;
+  Press(g, Key::Right);
+  EXPECT_NEAR(music.value, before + game::UI_MenuFocus::kSliderStep, 1e-4f);
+  EXPECT_NEAR(g.prefs().GetFloat("music_volume"), music.value, 1e-4f);
+  Press(g, Key::Escape);
+  EXPECT_FALSE(g.At(panel).activeSelf());
+  EXPECT_TRUE(g.At("Level/Canvas/Pause Panel").activeSelf());
+
+  // Back on the pause panel: the first key shows the focus where it was, Up reaches Resume.
+  Press(g, Key::Down);
+  EXPECT_EQ(focus.focused()->name(), "Settings Button");
+  Press(g, Key::Up);
+  Press(g, Key::Up);
+  ASSERT_EQ(focus.focused()->name(), "Close Button");
+  platform::SceneObject* hero = g.scene().FindWithTag("Player");
+  ASSERT_NE(hero, nullptr);
+  const float y = hero->position().y;
+  Press(g, Key::Space);
+  EXPECT_FALSE(g.At("Level/Canvas/Pause Panel").activeSelf());
+  EXPECT_FLOAT_EQ(g.engine().time().timeScale, 1);
+  g.Seconds(0.5f);
+  EXPECT_NEAR(hero->position().y, y, 0.05f) << "the Space that resumed is no jump";
+}
