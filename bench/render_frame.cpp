@@ -129,7 +129,9 @@ void BM_Sprites500Engine(benchmark::State& state) {
 }
 BENCHMARK(BM_Sprites500Engine)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-void BM_Sprites500BareSdl(benchmark::State& state) {
+// `prescaled`: each picture is first resampled to its size on screen, so every unrotated sprite is a
+// 1:1 copy (what the engine does on this renderer); otherwise SDL scales it while copying.
+void Sprites500BareSdl(benchmark::State& state, bool prescaled) {
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
   SDL_Texture* textures[3];
@@ -146,6 +148,20 @@ void BM_Sprites500BareSdl(benchmark::State& state) {
   }
   // The engine's view: 720 pixels for 10.125 units, pictures at 64 texture pixels a unit.
   const float scale = 720 / 10.125f / 64;
+  if (prescaled)
+    for (int i = 0; i < 3; ++i) {
+      SDL_Surface* loaded = IMG_Load((std::string(TWOFOLD_CONTENT_DIR) + "/" + kPictures[i]).c_str());
+      SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+      const int w = static_cast<int>(std::lround(argb->w * scale)), h = static_cast<int>(std::lround(argb->h * scale));
+      SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+      SDL_SoftStretchLinear(argb, nullptr, sized, nullptr);
+      SDL_DestroyTexture(textures[i]);
+      textures[i] = SDL_CreateTextureFromSurface(r, sized);
+      SDL_SetTextureBlendMode(textures[i], SDL_BLENDMODE_BLEND);
+      SDL_FreeSurface(sized);
+      SDL_FreeSurface(argb);
+      SDL_FreeSurface(loaded);
+    }
   struct Placed {
     int picture;
     SDL_FRect dst;
@@ -158,7 +174,9 @@ void BM_Sprites500BareSdl(benchmark::State& state) {
     const double angle = i % 10 == 0 ? rnd.Range(5.0f, 85.0f) : 0;
     const int p = i % 3;
     const float w = sizes[p][0] * scale, h = sizes[p][1] * scale;
-    placed.push_back({p, {640 + x * 64 * scale - w / 2, 360 - y * 64 * scale - h / 2, w, h}, -angle});
+    SDL_FRect dst{640 + x * 64 * scale - w / 2, 360 - y * 64 * scale - h / 2, w, h};
+    if (prescaled) dst = {std::round(dst.x), std::round(dst.y), std::round(w), std::round(h)};
+    placed.push_back({p, dst, -angle});
   }
   for (auto _ : state) {
     SDL_SetRenderDrawColor(r, 153, 212, 240, 255);
@@ -172,7 +190,10 @@ void BM_Sprites500BareSdl(benchmark::State& state) {
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(target);
 }
+void BM_Sprites500BareSdl(benchmark::State& state) { Sprites500BareSdl(state, false); }
+void BM_Sprites500BareSdlPrescaled(benchmark::State& state) { Sprites500BareSdl(state, true); }
 BENCHMARK(BM_Sprites500BareSdl)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Sprites500BareSdlPrescaled)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 

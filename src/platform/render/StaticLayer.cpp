@@ -137,16 +137,33 @@ void StaticLayer::Make(Renderer& r, int tx, int ty, Tile& t, const View& view) {
     auto un = [&](int shift) { return std::min<uint32_t>(255, (((p >> shift) & 255) * 255 + a / 2) / a) << shift; };
     p = (a << 24) | un(16) | un(8) | un(0);
   }
+  // Short gaps and short opaque stretches are not worth a copy of their own.
+  constexpr int kMinGap = 8, kMinOpaque = 16;
   for (int b = 0; b < n / kBandRows; ++b) {
-    int x0 = n, x1 = 0;
-    bool opaque = true;
-    for (int y = b * kBandRows; y < (b + 1) * kBandRows; ++y)
-      for (int x = 0; x < n; ++x) {
+    enum Column { Empty, Opaque, Mixed };
+    Column cols[n];
+    for (int x = 0; x < n; ++x) {
+      bool any = false, full = true;
+      for (int y = b * kBandRows; y < (b + 1) * kBandRows; ++y) {
         const uint32_t a = pixels_[static_cast<size_t>(y) * n + x] >> 24;
-        if (a != 0) x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
-        if (a != 255) opaque = false;
+        any = any || a != 0;
+        full = full && a == 255;
       }
-    t.bands[b] = x0 >= x1 ? Band{} : Band{opaque ? Band::Opaque : Band::Mixed, static_cast<int16_t>(x0), static_cast<int16_t>(x1)};
+      cols[x] = full ? Opaque : any ? Mixed : Empty;
+    }
+    Band& band = t.bands[b];
+    band.clear();
+    for (int x = 0; x < n;) {
+      int e = x + 1;
+      while (e < n && cols[e] == cols[x]) ++e;
+      const bool opaque = cols[x] == Opaque && e - x >= kMinOpaque;
+      if (cols[x] != Empty) {
+        Run r{static_cast<int16_t>(x), static_cast<int16_t>(e), opaque};
+        if (!band.empty() && !band.back().opaque && !opaque && x - band.back().x1 < kMinGap) band.back().x1 = r.x1;
+        else band.push_back(r);
+      }
+      x = e;
+    }
   }
   if (t.texture) SDL_DestroyTexture(t.texture);
   t.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
@@ -179,13 +196,22 @@ void StaticLayer::DrawInWorld(Renderer& r, const View& view) {
       t.lastDrawn = frame_;
       SDL_SetTextureColorMod(t.texture, 255, 255, 255);
       SDL_SetTextureAlphaMod(t.texture, 255);
-      for (int b = 0; b < n / kBandRows; ++b) {
-        const Band& band = t.bands[b];
-        if (band.kind == Band::Empty) continue;
-        SDL_SetTextureBlendMode(t.texture, band.kind == Band::Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        const SDL_Rect src{band.x0, b * kBandRows, band.x1 - band.x0, kBandRows};
-        const SDL_Rect dst{static_cast<int>(tx * n + ox) + band.x0, static_cast<int>(ty * n + oy) + b * kBandRows, src.w, src.h};
+      const int left = static_cast<int>(tx * n + ox), top = static_cast<int>(ty * n + oy);
+      auto copy = [&](int x0, int x1, int y, int rows, SDL_BlendMode mode) {
+        if (x1 <= x0) return;
+        SDL_SetTextureBlendMode(t.texture, mode);
+        const SDL_Rect src{x0, y, x1 - x0, rows}, dst{left + x0, top + y, x1 - x0, rows};
         SDL_RenderCopy(r.sdl(), t.texture, &src, &dst);
+      };
+      constexpr int bands = n / kBandRows;
+      for (int b = 0; b < bands;) {
+        const Band& band = t.bands[b];
+        // Alike bands below (the solid inside of the ground) go in the same copies.
+        int e = b + 1;
+        while (e < bands && t.bands[e] == band) ++e;
+        const int y = b * kBandRows, rows = (e - b) * kBandRows;
+        b = e;
+        for (const Run& run : band) copy(run.x0, run.x1, y, rows, run.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       }
       r.CountCachedTile();
     }

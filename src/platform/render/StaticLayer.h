@@ -47,13 +47,15 @@ class StaticLayer : public Component, public WorldDrawable {
     Color color;
     bool flipX = false, flipY = false, enabled = true;
   };
-  // A band of rows of a square: nothing in it, all of it opaque (copied without blending, the
-  // software renderer's fast path), or some of each; with the columns that hold anything.
-  static constexpr int kBandRows = 16;
-  struct Band {
-    enum Kind : uint8_t { Empty, Opaque, Mixed } kind = Empty;
+  // A band of rows of a square, as runs of columns: opaque ones are copied without blending (the
+  // software renderer's fast path), the others blended; empty columns are skipped.
+  static constexpr int kBandRows = 8;
+  struct Run {
     int16_t x0 = 0, x1 = 0;
+    bool opaque = false;
+    bool operator==(const Run&) const = default;
   };
+  using Band = std::vector<Run>;
   struct Tile {
     std::vector<Snapshot> sprites;
     SDL_Texture* texture = nullptr;
