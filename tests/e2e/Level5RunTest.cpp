@@ -1,7 +1,8 @@
 // Plays the fifth land, the old keep, through the headless runner: for each variant a bot that kills
 // only enemies and one that cuts down friendly creatures walk from the first frame to the way out on
 // the runner's default seed, and each must end with its verdict stored and the matching variant of the
-// next land asked for. Both variants also take a minute of random input cleanly.
+// next land asked for. The crusher's quest can be finished from the thieves' shelf, and both variants
+// take a minute of random input cleanly.
 //
 // Hearts: the bots lose none, so one heart (a player arriving with the least) is enough; they start
 // with three as a cautious margin.
@@ -96,6 +97,25 @@ INSTANTIATE_TEST_SUITE_P(
       n.erase(std::remove(n.begin(), n.end(), '_'), n.end());
       return n;
     });
+
+// The crusher's quest can be done where it stands: both thieves, thrown from their shelf with the
+// weakest throw, fall into its mouth, and the stash of apples comes out.
+TEST(Level5Crusher, TheThievesThrownFromTheirShelfFinishTheQuest) {
+  const LandRun r =
+      RunLevel5("Level 5 Good", fs::path(TWOFOLD_TEST_FIXTURES) / "input/level5_good_crusher.json", 40.5, "crusher");
+  ASSERT_TRUE(r.dump.is_object());
+  bool stashOut = false;
+  for (const json& o : r.dump["objects"])
+    if (o.value("path", "") == "Crusher Stash") stashOut = o.value("activeSelf", false);
+  EXPECT_TRUE(stashOut) << "the quest's stash of apples is out";
+  int crushed = 0;
+  for (const json& l : r.dump["log"]) {
+    const std::string text = l["text"];
+    if (text.rfind("Sly One ", 0) == 0 || text.rfind("Sly Two ", 0) == 0) ++crushed;
+    EXPECT_EQ(l["level"], "message") << text;
+  }
+  EXPECT_EQ(crushed, 2) << "both thieves went into the crusher";
+}
 
 // A minute of random presses of every game key.
 class Level5Random : public ::testing::TestWithParam<const char*> {};

@@ -74,7 +74,7 @@ def ground():
     g.fill(85, 88, 4, 4)
     # screen 6: the crusher's pit and the thieves' shelf
     g.clear(115, 117, G, H - 2)
-    g.fill(110, 112, 3, 3)
+    g.fill(108, 110, 3, 3)
     # screen 7: a gap with the second pendulum over its far side
     g.clear(133, 135, G, H - 1)
     g.fill(136, 138, 1, 1)
@@ -139,9 +139,9 @@ def things(evil):
     for c in (98.5, 99.5):
         apple(c, G - 1)
     t.add("Zombie 1", "creatures/Zombie", 105.5, G)
-    # screen 6: the thieves on their shelf above the path
-    t.add("Sly One", "creatures/ReverseFriendly", 110.5, 3, [prop("tag", "Pest"), prop("EntityMovement.direction", 0, "int")])
-    t.add("Sly Two", "creatures/ReverseFriendly", 111.5, 3, [prop("tag", "Pest"), prop("EntityMovement.direction", 0, "int")])
+    # screen 6: the thieves on their shelf above the path, a short throw from the crusher's mouth
+    t.add("Sly One", "creatures/ReverseFriendly", 108.5, 3, [prop("tag", "Pest"), prop("EntityMovement.direction", 0, "int")])
+    t.add("Sly Two", "creatures/ReverseFriendly", 109.5, 3, [prop("tag", "Pest"), prop("EntityMovement.direction", 0, "int")])
     t.add("Crate 2", "props/Crate", 120.5, G)
     # screen 7
     t.add("Spear 1", "props/Spear", 128.5, G)
