@@ -1,0 +1,314 @@
+#!/usr/bin/env python3
+"""Writes the third land, the hamlet under the cliffs, in its two variants: the maps
+content/maps/level3_good.tmj and level3_evil.tmj (ground, pits, ledges, creatures, hazards and props
+placed in Tiled) and the scenes content/scenes/level_3_good.json and level_3_evil.json (the fixed
+screens' camera and its teleporters, the level template, villagers, the house, gates and their floor
+buttons, the pet's find and the way out, which bind events).
+
+Twelve fixed screens of 18 x 10 tiles, walked left to right; the camera slides one screen on at each
+border. One idea per screen, each a little harder: zombies among the graves, a pendulum, guillotines
+under a gunner, the villager and her house (a pet hides inside), a floor button that opens a gate, the
+graveyard, a row of guillotines out of step, pendulums over pits, frogs and a bomb, a second gate, and
+the way out.
+
+The good variant is the hamlet by day: friendly creatures keep to the corners, a greeter at the gate,
+the villager asks for her little one. The evil variant is the same hamlet at night after the hero's
+deeds: more zombies, the greeter gone, a frightened villager with other lines, the creatures hiding
+in the house.
+
+After this first cut the .tmj files are the source for the layout: open them in Tiled and edit them
+there (keep Map > Tile Layer Format at CSV). Run this again only to start over.
+"""
+import json
+import os
+
+from make_level2 import Grid, Things, call, line, prop, sprite, strip
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CONTENT = os.path.join(HERE, "..", "..", "content")
+
+SCREENS = 12
+W, H = 18 * SCREENS, 10
+FLOOR = 7           # top row of the ground: world y = 5 - 7 = -2
+ORIGIN = [-9, 5]    # world x = column - 9, world y = 5 - row; screen i spans columns 18 i .. 18 i + 17
+
+
+def wx(col):
+    return col + ORIGIN[0]
+
+
+def wy(row):
+    return ORIGIN[1] - row
+
+
+def S(i, col):
+    """Column `col` of screen `i`."""
+    return 18 * i + col
+
+
+PITS = [(S(1, 7), S(1, 9)), (S(8, 2), S(8, 3)), (S(8, 14), S(8, 16)), (S(9, 9), S(9, 10))]
+LEDGES = [  # (first column, last column, top row): solid from the top row down to the ground
+    (S(0, 13), S(0, 14), 5),        # the first step up: one jump
+    (S(5, 4), S(5, 6), 4),          # the floor button's ledge: the double jump
+    (S(6, 6), S(6, 7), 6),          # gravestones' mound, with a bomb on it
+    (S(10, 4), S(10, 6), 4),        # the second floor button's ledge
+]
+
+
+BEAMS = [  # (row, first column, last column): timber beams the path runs under
+    (4, S(3, 10), S(3, 12)),        # the gunner's perch between the guillotines
+    (4, S(4, 14), S(4, 17)),        # friendly creatures sit above the square
+    (3, S(5, 14), S(5, 16)),        # the little one's perch behind the gate: the double jump
+    (4, S(9, 4), S(9, 6)),          # the gunner's perch over the path
+    (4, S(11, 6), S(11, 10)),       # friendly creatures by the way out
+]
+
+
+def ground():
+    g = Grid(W, H)
+    g.fill(0, W - 1, FLOOR, H - 1)
+    g.fill(0, 0, 0, H - 1)                  # the walls at both ends
+    g.fill(W - 1, W - 1, 0, H - 1)
+    for c0, c1 in PITS:
+        g.clear(c0, c1, FLOOR, H - 1)
+    for c0, c1, r in LEDGES:
+        g.fill(c0, c1, r, FLOOR - 1)
+    return g
+
+
+def things(evil):
+    t = Things()
+    still = [prop("EntityMovement.direction", 0, "int")]
+    left = [prop("EntityMovement.direction", -1, "int")]
+    t.add("Player", "Player", S(0, 2.5), FLOOR)
+    n = {"Apple": 0}
+
+    def apple(col, row):
+        n["Apple"] += 1
+        t.add("Apple %d" % n["Apple"], "props/Apple", col, row)
+
+    # 0: the gate of the hamlet.
+    for c in (S(0, 9.5), S(0, 10.5)):
+        apple(c, FLOOR - 1)
+    for c in (S(0, 13.5), S(0, 14.5)):
+        apple(c, 4)
+    # 1: the first graves and a zombie beyond a pit.
+    for c in (S(1, 7.5), S(1, 8.5), S(1, 9.5)):
+        apple(c, 5)
+    t.add("Zombie 1", "creatures/Zombie", S(1, 14.5), FLOOR)
+    # 2: a pendulum swings over the path; an enemy waits past it.
+    t.add("Pendulum 1", "props/Pendulum", S(2, 8.5), 3)
+    for c in (S(2, 7.5), S(2, 9.5)):
+        apple(c, FLOOR - 1)
+    t.add("Enemy 1", "creatures/Enemy", S(2, 15.5), FLOOR, still)
+    # 3: two guillotines with a gunner's perch between them.
+    t.add("Guillotine 1", "world/Guillotine", S(3, 6.5), FLOOR)
+    t.add("Guillotine 2", "world/Guillotine", S(3, 15.5), FLOOR, [prop("Guillotine.speed", 1.25, "float")])
+    apple(S(3, 10.5), 3)
+    apple(S(3, 12.5), 3)
+    # 4: the villager's square and her house (placed in the scene); a pet hides inside.
+    for c in (S(4, 3.5), S(4, 4.5)):
+        apple(c, FLOOR - 1)
+    # 5: a floor button on a high ledge opens the gate; the little one waits behind it.
+    gate = t.add("Gate 1", "world/Platform", S(5, 11.5), FLOOR)
+    t.add("Platform Button 1", "world/PlatformButton", S(5, 5.5), 4, [prop("PlatformButton.platform", gate, "object")])
+    apple(S(5, 4.5), 3)
+    apple(S(5, 6.5), 3)
+    lost = t.add("Lost Child", "creatures/Friendly", S(5, 15.5), 3, still)
+    # 6: the graveyard.
+    t.add("Bomb 1", "props/Bomb", S(6, 6.5), 6)
+    t.add("Zombie 2", "creatures/Zombie", S(6, 11.5), FLOOR)
+    t.add("Zombie 3", "creatures/Zombie", S(6, 15.5), FLOOR)
+    apple(S(6, 6.5), 5)
+    apple(S(6, 7.5), 5)
+    # 7: guillotines out of step.
+    for i, (c, speed) in enumerate(((S(7, 4.5), 1.0), (S(7, 9.5), 1.3), (S(7, 14.5), 0.8))):
+        t.add("Guillotine %d" % (i + 3), "world/Guillotine", c, FLOOR, [prop("Guillotine.speed", speed, "float")])
+    for c in (S(7, 7), S(7, 12)):
+        apple(c, FLOOR - 1)
+    # 8: a pendulum over the ground between two pits.
+    t.add("Pendulum 2", "props/Pendulum", S(8, 9.5), 3)
+    for c in (S(8, 2.5), S(8, 3.5), S(8, 15), S(8, 16)):
+        apple(c, 5)
+    # 9: a gunner on its perch, a pit and an enemy.
+    t.add("Enemy 2", "creatures/Enemy", S(9, 14.5), FLOOR, still)
+    apple(S(9, 9.5), 5)
+    apple(S(9, 10.5), 5)
+    # 10: a second button up the steps opens the last gate.
+    gate = t.add("Gate 2", "world/Platform", S(10, 13.5), FLOOR)
+    t.add("Platform Button 2", "world/PlatformButton", S(10, 5.5), 4, [prop("PlatformButton.platform", gate, "object")])
+    t.add("Zombie 4", "creatures/Zombie", S(10, 16.5), FLOOR)
+    apple(S(10, 4.5), 3)
+    apple(S(10, 6.5), 3)
+    # 11: the way out.
+    for c in (S(11, 4.5), S(11, 5.5), S(11, 6.5)):
+        apple(c, FLOOR - 1)
+    if evil:
+        # The night brings more of them.
+        for name, c in (("Night Zombie 1", S(1, 16.5)), ("Night Zombie 2", S(5, 14)),
+                        ("Night Zombie 3", S(6, 3)), ("Night Zombie 4", S(10, 11.5))):
+            t.add(name, "creatures/Zombie", c, FLOOR)
+        t.add("Night Enemy 1", "creatures/Enemy", S(2, 12.5), FLOOR, still)
+        # Frightened friendly creatures cower on the beams and behind the start.
+        for i, (c, r) in enumerate(((S(0, 1.5), FLOOR), (S(4, 15.5), 4), (S(4, 16.5), 4), (S(11, 7.5), 4),
+                                    (S(11, 9.5), 4))):
+            t.add("Friendly %d" % (i + 1), "creatures/Friendly", c, r, still)
+    else:
+        # Friendly creatures keep to the quiet corners: behind the start, in the square, by the way out.
+        for i, (c, r) in enumerate(((S(0, 1.5), FLOOR), (S(4, 15.5), 4), (S(4, 16.5), 4),
+                                    (S(11, 7.5), 4), (S(11, 8.5), 4), (S(11, 9.5), 4))):
+            t.add("Friendly %d" % (i + 1), "creatures/Friendly", c, r, still)
+        for i, (c, r) in enumerate(((S(0, 1.5), 5), (S(11, 8.5), 1))):
+            t.add("Butterfly %d" % (i + 1), "creatures/Butterfly", c, r)
+        for i, c in enumerate((S(11, 6.5), S(11, 10.5))):
+            t.add("Frog %d" % (i + 1), "creatures/Frog", c, 4, [prop("FrogMovement.direction", 0, "int")])
+    for i, c in enumerate((S(0, 6.5), S(4, 8.5), S(6, 2.5), S(11, 3.5))):
+        t.add("Grass %d" % (i + 1), "props/Grass", c, FLOOR)
+    t.add("Kill Zone 1", "props/KillZone", W / 4, H + 2)
+    t.add("Kill Zone 2", "props/KillZone", 3 * W / 4, H + 2)
+    return t, lost
+
+
+DECOR_COLS = [S(0, 4), S(1, 3), S(1, 12), S(2, 3), S(4, 11), S(6, 4), S(6, 10), S(6, 13), S(7, 2), S(9, 12),
+              S(10, 10), S(11, 2), S(11, 8)]
+
+
+def tmj(grid, objs, tileset):
+    decor = [0] * (grid.w * grid.h)
+    for c in DECOR_COLS:
+        if grid.solid[FLOOR][c] and not grid.solid[FLOOR - 1][c]:
+            decor[(FLOOR - 1) * grid.w + c] = 14 + 1
+    beams = [0] * (grid.w * grid.h)
+    for r, c0, c1 in BEAMS:
+        for c in range(c0, c1 + 1):
+            beams[r * grid.w + c] = (10 if c == c0 else 12 if c == c1 else 11) + 1
+    layers = [{"id": 1, "name": "Ground", "type": "tilelayer", "width": grid.w, "height": grid.h, "x": 0, "y": 0,
+               "visible": True, "opacity": 1, "data": grid.data()},
+              {"id": 2, "name": "Decor", "type": "tilelayer", "width": grid.w, "height": grid.h,
+               "x": 0, "y": 0, "visible": True, "opacity": 1, "data": decor},
+              {"id": 3, "name": "Beams", "type": "tilelayer", "width": grid.w, "height": grid.h,
+               "x": 0, "y": 0, "visible": True, "opacity": 1, "data": beams},
+              {"id": 4, "name": "Things", "type": "objectgroup", "visible": True, "opacity": 1, "x": 0, "y": 0,
+               "draworder": "topdown", "objects": objs.objects}]
+    return {"type": "map", "version": "1.10", "tiledversion": "1.10.2", "orientation": "orthogonal",
+            "renderorder": "right-down", "infinite": False, "width": grid.w, "height": grid.h,
+            "tilewidth": 64, "tileheight": 64, "nextlayerid": 5, "nextobjectid": len(objs.objects) + 1,
+            "tilesets": [{"firstgid": 1, "source": tileset}], "layers": layers}
+
+
+def camera(evil):
+    kind = "_night" if evil else ""
+    return {"name": "Main Camera", "position": [0, 0, -10],
+            "components": [
+                {"type": "Camera", "fields": {"priority": 10, "backgroundColor": "#1E2440" if evil else "#9AD3F0"}},
+                {"type": "PostProcessingLayer", "fields": {"glowIntensity": 0.45 if evil else 0.3,
+                                                           "vignette": 0.5 if evil else 0.35}}],
+            "children": [
+                strip("Sky", 0.0, 0.0, "sprites/bg/sky%s.png" % kind, "Background", 0),
+                {"name": "Moon" if evil else "Sun", "position": [3.5, 3.1], "scale": [0.6, 0.6],
+                 "components": [sprite("sprites/bg/%s.png" % ("moon" if evil else "sun"), "Background", 1)]},
+                strip("Cliffs", 0.6, 0.2, "sprites/bg/cliffs%s.png" % kind, "Background", 2),
+                strip("Hamlet", 0.2, 0.45, "sprites/bg/hamlet%s.png" % kind, "Scenery", 0)]}
+
+
+def scene(evil):
+    stem = "level3_evil" if evil else "level3_good"
+    things_path = stem + "/Things/"
+    objs = [camera(evil),
+            {"name": "Audio", "template": "templates/AudioManager.json"},
+            {"name": "Rewarded Ad", "template": "templates/ads/RewardedAd.json"},
+            {"name": "Language", "components": [{"type": "SetDefaultLanguage"}]},
+            {"name": "Save", "components": [{"type": "SaveLevel"}]},
+            {"name": "Level", "template": "templates/Level.json",
+             "fields": {"GameManager": {"isDarkLevel": evil}},
+             "overrides": [
+                 {"path": "Canvas/Controls/Jump Button",
+                  "fields": {"Button": {"onPress": [call(things_path + "Player", "Jump", component="PlayerController")]}}},
+                 {"path": "Canvas/Controls/Attack Button",
+                  "fields": {"Button": {"onPress": [call(things_path + "Player", "Attack", component="PlayerController")]}}}]},
+            {"name": "Bomb Post Processing", "template": "templates/props/BombPostProcessing.json"},
+            # The one camp of a land of fixed screens: each border crossed moves it to the hero.
+            {"name": "Checkpoint", "template": "templates/Checkpoint.json", "position": [wx(S(0, 1.5)), wy(FLOOR)]},
+            {"name": "Teleports", "components": [{"type": "TeleportManager", "fields": {
+                "myCamera": "Main Camera", "player": things_path + "Player", "checkPoint": "Checkpoint", "index": 0}}]}]
+    for i in range(1, SCREENS):
+        objs.append({"name": "Teleporter %d" % i, "template": "templates/world/Teleporter.json",
+                     "position": [wx(S(i, 0)), wy(FLOOR)]})
+    # The greeter at the gate (gone at night), the villager of the square and her little one.
+    if not evil:
+        objs.append({"name": "Greeter", "template": "templates/dialogue/Villager.json",
+                     "position": [wx(S(0, 7.5)), wy(FLOOR) + 1],
+                     "fields": {"NPCController": {"dialogues": [line("villager", "lvl3_good_greeter_01"),
+                                                                line("hero", "lvl3_good_greeter_02")],
+                                                  "questCompletedDialogues": [line("villager", "lvl3_good_greeter_01")]}}})
+        talk = [line("villager", "lvl3_good_villager_01"), line("hero", "lvl3_good_villager_02"),
+                line("villager", "lvl3_good_villager_03")]
+        thanks = [line("villager", "lvl3_good_villager_thanks_01"), line("hero", "lvl3_good_villager_thanks_02")]
+    else:
+        talk = [line("villager", "lvl3_evil_villager_01"), line("hero", "lvl3_evil_villager_02"),
+                line("villager", "lvl3_evil_villager_03")]
+        thanks = [line("villager", "lvl3_evil_villager_thanks_01"), line("hero", "lvl3_evil_villager_thanks_02")]
+    objs.append({"name": "Villager", "template": "templates/dialogue/Villager.json",
+                 "position": [wx(S(4, 5.5)), wy(FLOOR) + 1],
+                 "fields": {"NPCController": {"dialogues": talk, "questCompletedDialogues": thanks,
+                                              "myLostChild": things_path + "Lost Child"}}})
+    # The empty house on the square: a pet hides in its room.
+    objs.append({"name": "House", "template": "templates/world/House.json", "position": [wx(S(4, 10.5)), wy(FLOOR)]})
+    objs.append({"name": "Pet", "template": "templates/creatures/Pet.json",
+                 "position": [wx(S(4, 10.5)) + 5, wy(FLOOR) - 40],
+                 "fields": {"EntityMovement": {"direction": 0}}})
+    if evil:
+        # At night the hamlet's creatures hide from the hero in the corners of the house.
+        for i, dx in enumerate((-8.6, -7.5, -6.4, -5.3, 6.7, 7.8)):
+            objs.append({"name": "Hiding %d" % (i + 1), "template": "templates/creatures/Friendly.json",
+                         "position": [wx(S(4, 10.5)) + dx, wy(FLOOR) - 40],
+                         "fields": {"EntityMovement": {"direction": 0}}})
+    objs.append({"name": "Pet Found", "position": [wx(S(4, 10.5)) + 5, wy(FLOOR) - 40 + 1], "layer": 2,
+                 "components": [{"type": "BoxCollider", "fields": {"size": [3, 2], "isTrigger": True}},
+                                {"type": "TriggerAnAction", "fields": {"actionEnter": [
+                                    call("Level", "PetCollected"),
+                                    call("Level", "ShowScreenInfoText", "lvl3_pet_found", component="UIManager"),
+                                    call("Level", "DestroyThis", {"object": "Pet Found"})]}}]})
+    # Gunners on their perches, facing the way the hero comes from.
+    # A shot dies before it leaves the gunner's screen: what the player cannot see must not hit.
+    gunners = [(S(3, 11.5), 4), (S(9, 5.5), 4)]
+    for i, (c, r) in enumerate(gunners):
+        reach = c - 18 * (c // 18) - 0.5
+        objs.append({"name": "Gunner %d" % (i + 1), "template": "templates/creatures/Gunner.json",
+                     "position": [wx(c), wy(r)], "scale": [-1, 1],
+                     "fields": {"EnemyWithGun": {"lifetime": round(min(2.5, reach / 4), 2)}},
+                     "overrides": [{"path": "Muzzle", "rotation": 180}]})
+    # A first word about the traps, said once.
+    objs.append({"name": "Trap Remark", "position": [wx(S(2, 3.5)), wy(FLOOR) + 1.5], "layer": 2,
+                 "components": [{"type": "BoxCollider", "fields": {"size": [1, 3], "isTrigger": True}},
+                                {"type": "DialogueTrigger", "fields": {"dialogues": [
+                                    line("hero", "lvl3_traps_01"), line("hero", "lvl3_traps_02")]}}]})
+    # The way out: the closing dialogue stores the verdict; the next land follows by the meter.
+    objs.append({"name": "Level End", "position": [wx(S(11, 12.5)), wy(FLOOR)], "layer": 2,
+                 "components": [{"type": "BoxCollider", "fields": {"size": [2, 4], "offset": [0, 2], "isTrigger": True}},
+                                {"type": "TriggerAnAction", "fields": {"actionEnter": [
+                                    call("Level", "SaveHeart"),
+                                    call("Level", "LevelEndDialogue03Good"),
+                                    call("Level", "NextSceneWithFade", 4),
+                                    call("Level", "DestroyThis", {"object": "Level End"})]}}],
+                 "children": [{"name": "Sign", "position": [0, 1],
+                               "components": [sprite("sprites/levels/way_out.png", "Props", 0)]}]})
+    about = ("The third land by night, after the hero's evil deeds: more zombies, the greeter gone, a frightened "
+             "villager, the creatures hiding in the house." if evil else
+             "The third land by day, a hamlet under the cliffs in twelve fixed screens: zombies, pendulums, "
+             "guillotines, floor buttons that open gates, a villager and her lost little one, a house with a pet inside.")
+    return {"_about": about + " Layout in maps/%s.tmj (edit it in Tiled); made by tools/maps/make_level3.py." % stem,
+            "settings": {"physicsStep": 0.02},
+            "map": {"file": "maps/%s.tmj" % stem, "origin": ORIGIN},
+            "objects": objs}
+
+
+if __name__ == "__main__":
+    for evil in (False, True):
+        stem = "level3_evil" if evil else "level3_good"
+        objs, _ = things(evil)
+        with open(os.path.join(CONTENT, "maps", stem + ".tmj"), "w") as f:
+            json.dump(tmj(ground(), objs, "cliffs_night.tsj" if evil else "cliffs.tsj"), f, indent=1)
+        with open(os.path.join(CONTENT, "scenes", "level_3_%s.json" % ("evil" if evil else "good")), "w") as f:
+            json.dump(scene(evil), f, indent=1)
+        print("wrote", stem)
