@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
+#include <optional>
 
 #include "app/FrameStats.h"
+#include "app/Playlist.h"
 #include "app/Services.h"
 #include "game/core/SaveSystem.h"
 #include "platform/serialization/Dump.h"
@@ -23,6 +26,7 @@
 
 namespace app {
 
+using nlohmann::json;
 using platform::Engine;
 using platform::Log;
 
@@ -38,12 +42,14 @@ const char* Usage() {
          "               [--seed N] [--data-dir DIR] [--content DIR] [--dump FILE] [--log FILE] [--quiet]\n"
          "               [--input FILE] [--screenshot FILE] [--screenshot-every S] [--fullscreen]\n"
          "               [--language CODE] [--frame-hashes FILE] [--ads test|off] [--stats FILE]\n"
-         "               [--fps-cap N] [--renderer auto|software|NAME] [--pets N]\n"
+         "               [--fps-cap N] [--renderer auto|software|NAME] [--pets N] [--playlist FILE]\n"
          "Without --headless the game opens a window and runs in real time (F11: fullscreen), at most\n"
          "--fps-cap frames a second (0: the display's refresh rate, the default unless the FrameCap\n"
          "setting says otherwise). --stats writes the run's frame times (median, p95, p99, max of the\n"
          "whole frame and of its simulation, animation and drawing); headless, it draws every frame.\n"
-         "--pets starts the run with that many pets found, as a player reaching a later land has them.\n";
+         "--pets starts the run with that many pets found, as a player reaching a later land has them.\n"
+         "--playlist FILE (headless) plays scenes in a row, each with its own input script, from the\n"
+         "first step's scene until the last step's time is up or the game leaves the list.\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::string& error) {
@@ -88,6 +94,7 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
     else if (a == "--frame-hashes") { if (!(v = value(i))) return false; o.frameHashFile = *v; }
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--stats") { if (!(v = value(i))) return false; o.statsFile = *v; }
+    else if (a == "--playlist") { if (!(v = value(i))) return false; o.playlistFile = *v; }
     else if (a == "--renderer") {
       if (!(v = value(i))) return false;
       if (v->empty()) { error = "--renderer needs a name"; return false; }
@@ -172,9 +179,22 @@ int RunEngine(const RunnerOptions& o) {
   }
   // The pet count lives in memory for a whole run, so a run that starts at a later land is told it.
   game::SaveSystem::PetCount = o.pets;
-  const std::string first = o.scene.empty() ? engine.scenes().NameAt(0) : o.scene;
+  std::optional<Playlist> playlist;
+  if (!o.playlistFile.empty()) {
+    std::string error;
+    if (!o.headless || !o.scene.empty() || !o.inputFile.empty())
+      error = "--playlist runs headless, from its own first scene, with its own input scripts";
+    else if (!playlist.emplace().Load(o.playlistFile, error))
+      playlist.reset();
+    if (!error.empty()) {
+      Log::Error("{}", error);
+      return 2;
+    }
+  }
+  const std::string first = playlist ? playlist->firstScene() : o.scene.empty() ? engine.scenes().NameAt(0) : o.scene;
   if (!engine.LoadSceneNow(first)) return 2;
   stats.startup.sceneLoaded = FrameStats::Now();
+  if (playlist) playlist->Begin(engine, o.seed);
 
   if (o.screenshotEvery > 0 && o.screenshotFile.empty()) {
     Log::Error("--screenshot-every needs --screenshot FILE");
@@ -217,7 +237,7 @@ int RunEngine(const RunnerOptions& o) {
   };
   long frames = o.frames ? *o.frames : o.seconds ? std::lround(*o.seconds / o.frameTime) : -1;
   if (o.headless || !renderer.windowed()) {
-    if (frames < 0) frames = std::lround(10.0f / o.frameTime);
+    if (frames < 0) frames = playlist ? std::numeric_limits<long>::max() : std::lround(10.0f / o.frameTime);
     // Offscreen drawing costs most of a frame; only frames that will be saved (or measured) are drawn.
     for (long f = 0; f < frames && !engine.quitRequested(); ++f) {
       const double after = engine.time().unscaledTime + std::min(o.frameTime, engine.time().maxFrameTime);
@@ -233,6 +253,7 @@ int RunEngine(const RunnerOptions& o) {
         renderer.SaveScreenshot(numberedShot());
         nextShot += o.screenshotEvery;
       }
+      if (playlist && !playlist->AfterFrame(engine)) break;
     }
     if (!o.screenshotFile.empty() && frames > 0) renderer.SaveScreenshot(o.screenshotFile);
   } else {
@@ -273,7 +294,9 @@ int RunEngine(const RunnerOptions& o) {
   if (renderer.screenshotFailed()) status = 3;  // each failure is logged where it happened
   if (!o.dumpFile.empty()) {
     std::string error;
-    if (!platform::Files::WriteFile(o.dumpFile, platform::DumpEngine(engine).dump(1) + "\n", &error)) {
+    json dump = RunDump(engine);
+    if (playlist) dump["playlist"] = playlist->Summary();
+    if (!platform::Files::WriteFile(o.dumpFile, dump.dump(1) + "\n", &error)) {
       Log::Error("Dump file {} cannot be written: {}", o.dumpFile, error);
       status = 3;
     }

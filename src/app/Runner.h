@@ -28,6 +28,7 @@ struct RunnerOptions {
   std::string statsFile;       // the frame-time distribution of the run (JSON)
   std::optional<float> fpsCap; // frames a second at most; 0: the display's rate (default: the setting)
   std::string renderer;        // "auto", "software" or an SDL render driver's name
+  std::string playlistFile;    // scenes in a row, each with its input script (app/Playlist.h); headless
   int pets = 0;                // pets already found, as a player arriving from the earlier lands has them
 };
 

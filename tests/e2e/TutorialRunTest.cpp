@@ -271,6 +271,8 @@ TEST(TutorialRun, PlaysFromTheFirstLineToTheOpenDoorAndTheWayToLevelOne) {
   fs::path dir = fs::temp_directory_path() / ("twofold-tutorial-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "input.json") << run.script.dump(1);
+  // With TWOFOLD_RUN_DIR set, the recorded script is kept there (the whole-game run replays one).
+  if (const char* keep = std::getenv("TWOFOLD_RUN_DIR")) std::ofstream(fs::path(keep) / "tutorial_run.json") << run.script.dump(1);
   std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --scene Tutorial --language en --seconds " +
                     std::to_string(run.seconds + 1) + " --data-dir \"" + (dir / "data").string() + "\" --input \"" +
                     (dir / "input.json").string() + "\" --dump \"" + (dir / "dump.json").string() + "\"";

@@ -149,6 +149,8 @@ std::shared_ptr<SoundClip> AudioSystem::Clip(const std::string& path) {
 }
 
 void AudioSystem::RecordPlay(const std::string& name, float pitch, float volume) {
+  // Bounded like the log: a game left running for hours plays sounds all the while.
+  if (played_.size() >= kMaxPlayed) played_.erase(played_.begin(), played_.begin() + kMaxPlayed / 2);
   played_.push_back({name, pitch, volume, engine_.time().time});
 }
 

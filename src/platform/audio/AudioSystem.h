@@ -44,6 +44,8 @@ class AudioSystem : public EngineService {
     float pitch, volume;
     double time;
   };
+  // The latest plays, at most kMaxPlayed of them (the dump and tests read them).
+  static constexpr size_t kMaxPlayed = 20000;
   const std::vector<Played>& played() const { return played_; }
   void RecordPlay(const std::string& name, float pitch, float volume);
 

@@ -206,6 +206,7 @@ void Engine::RunFrame(float realDt) {
   if (pendingLoad_) {
     int index = *pendingLoad_;
     pendingLoad_.reset();
+    if (beforeLoad_) beforeLoad_(scenes_.NameAt(index));
     PerformLoad(index);
   }
   for (size_t i = 0; i < services_.size(); ++i) services_[i]->EndOfFrame();
@@ -219,6 +220,7 @@ void Engine::LoadScene(const std::string& name) {
   auto index = scenes_.IndexOf(name);
   if (!index) {
     Log::Error("Scene \"{}\" is not in the build list; not loaded", name);
+    refusedLoads_.push_back(name);
     return;
   }
   pendingLoad_ = *index;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -93,7 +94,12 @@ class Engine {
   const std::string& activeSceneName() const { return activeSceneName_; }
   int activeSceneIndex() const { return activeSceneIndex_; }
   const std::vector<std::string>& sceneLoadHistory() const { return loadHistory_; }
+  // Names asked for that are not in the build list, in order (each also logged as an error).
+  const std::vector<std::string>& refusedLoads() const { return refusedLoads_; }
   bool loadPending() const { return pendingLoad_.has_value(); }
+  // Called at the end of a frame with the name of the scene about to replace the current one, while
+  // the current one still stands (the runner snapshots a level as it is left).
+  void SetBeforeLoad(std::function<void(const std::string& next)> fn) { beforeLoad_ = std::move(fn); }
 
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -115,6 +121,8 @@ class Engine {
   int activeSceneIndex_ = -1;
   std::optional<int> pendingLoad_;
   std::vector<std::string> loadHistory_;
+  std::vector<std::string> refusedLoads_;
+  std::function<void(const std::string&)> beforeLoad_;
   double physicsAccumulator_ = 0;
   FrameCost lastFrameCost_;
   bool quitRequested_ = false;

@@ -368,7 +368,19 @@ bool Input::LoadScript(const std::string& path, std::string& error) {
   return true;
 }
 
-bool Input::SetScript(const json& events, std::string& error) {
+void Input::ForgetKeys() {
+  keyboard_ = {};
+  held_ = {};
+  pressed_ = {};
+  released_ = {};
+  downEvent_ = {};
+  upEvent_ = {};
+  pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                [](const Pending& p) { return p.kind == Pending::KeyEvent; }),
+                 pending_.end());
+}
+
+bool Input::SetScript(const json& events, std::string& error, double startAt) {
   if (!events.is_array()) {
     error = "expected a list of events";
     return false;
@@ -421,7 +433,7 @@ bool Input::SetScript(const json& events, std::string& error) {
             number(e["pos"][1], 1e6)))
         return fail("\"pos\" needs [x, y] in screen pixels");
     }
-    parsed.push_back({e["t"].get<double>(), e, i});
+    parsed.push_back({e["t"].get<double>() + startAt, e, i});
   }
   std::stable_sort(parsed.begin(), parsed.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.t < b.t; });
   script_ = std::move(parsed);

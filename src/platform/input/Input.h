@@ -72,7 +72,10 @@ class Input final : public EngineService {
 
   // Timed script; false and a message when it is not a list of known events.
   bool LoadScript(const std::string& path, std::string& error);
-  bool SetScript(const json& events, std::string& error);
+  // `startAt`: the interface clock's reading that the script's time 0 stands for.
+  bool SetScript(const json& events, std::string& error, double startAt = 0);
+  // Every key up at once, with no release seen: a script starting anew finds what a fresh run finds.
+  void ForgetKeys();
   bool scriptFinished() const { return nextScriptEvent_ >= script_.size(); }
 
   // Device events, queued for the next frame (also what the SDL loop calls).

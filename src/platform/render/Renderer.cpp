@@ -1,5 +1,9 @@
 #include "platform/render/Renderer.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -92,15 +96,20 @@ Vec2 View::ScreenToWorld(Vec2 screen) const {
 }
 
 namespace {
-// Keeps a cache of drawn copies under `limit` entries by dropping the one used longest ago.
+// Keeps a cache of drawn copies under `limit` entries and `byteLimit` bytes of pixels, with room for
+// one of `incoming` bytes, by dropping the ones used longest ago.
 template <class Map>
-void EvictLeastRecentlyUsed(Map& cache, size_t limit) {
-  if (cache.size() < limit) return;
-  auto oldest = cache.begin();
-  for (auto i = cache.begin(); i != cache.end(); ++i)
-    if (i->second.lastUsed < oldest->second.lastUsed) oldest = i;
-  SDL_DestroyTexture(oldest->second.texture);
-  cache.erase(oldest);
+void EvictLeastRecentlyUsed(Map& cache, size_t limit, size_t byteLimit, size_t incoming) {
+  size_t bytes = incoming;
+  for (const auto& [key, c] : cache) bytes += c.Bytes();
+  while (!cache.empty() && (cache.size() >= limit || bytes > byteLimit)) {
+    auto oldest = cache.begin();
+    for (auto i = cache.begin(); i != cache.end(); ++i)
+      if (i->second.lastUsed < oldest->second.lastUsed) oldest = i;
+    bytes -= oldest->second.Bytes();
+    SDL_DestroyTexture(oldest->second.texture);
+    cache.erase(oldest);
+  }
 }
 }  // namespace
 
@@ -253,6 +262,7 @@ void Renderer::ReleaseTextures() {
     if (t.surface) SDL_FreeSurface(t.surface);
   }
   textures_.clear();
+  textureUse_.clear();
 }
 
 void Renderer::RefreshOutputSize() {
@@ -318,6 +328,12 @@ void Renderer::Preload(const std::vector<std::string>& files) {
 }
 
 void Renderer::SceneLoaded() {
+  for (auto& [key, sc] : scaled_) SDL_DestroyTexture(sc.texture);
+  scaled_.clear();
+  for (auto& [key, sc] : pictures_) SDL_DestroyTexture(sc.texture);
+  pictures_.clear();
+  ++sceneCount_;
+  trimAtDraw_ = drawCount_ + 2;
   if (!drawing_ && !window_) return;  // a headless run that draws nothing now reads what it draws later
   std::vector<std::string> files;
   for (Sprite* s : engine_.scene().FindComponents<Sprite>())
@@ -325,6 +341,11 @@ void Renderer::SceneLoaded() {
   for (Image* i : engine_.scene().FindComponents<Image>())
     if (i->sprite) files.push_back(i->sprite.File());
   Preload(files);
+  // What the new scene shows is its own, drawn yet or not.
+  for (const std::string& f : files) {
+    auto t = textures_.find(f);
+    if (t != textures_.end() && t->second.texture) textureUse_[t->second.texture] = sceneCount_;
+  }
 }
 
 Renderer::Texture* Renderer::AddTexture(const std::string& file, SDL_Surface* surface) {
@@ -349,7 +370,10 @@ Renderer::Texture* Renderer::LoadTexture(const std::string& file) {
 const SpriteFrame* Renderer::Frame(const SpriteRef& ref) {
   if (!ref || !renderer_) return nullptr;
   auto it = frames_.find(ref.path);
-  if (it != frames_.end()) return it->second.get();
+  if (it != frames_.end()) {
+    if (it->second) textureUse_[it->second->texture] = sceneCount_;
+    return it->second.get();
+  }
   auto missing = [&](const std::string& why) -> const SpriteFrame* {
     if (!reportedMissing_[ref.path]) Log::Error("Sprite \"{}\" cannot be drawn: {}", ref.path, why);
     reportedMissing_[ref.path] = true;
@@ -406,6 +430,7 @@ const SpriteFrame* Renderer::Frame(const SpriteRef& ref) {
     f->pixelsPerUnit = sf.pixelsPerUnit;
   }
   SpriteFrame* p = f.get();
+  textureUse_[p->texture] = sceneCount_;
   frames_[ref.path] = std::move(f);
   return p;
 }
@@ -450,7 +475,7 @@ const Renderer::Scaled* Renderer::ScaledCopy(const SpriteFrame& f, int dw, int d
   }
   const Texture* tex = TextureOf(f.texture);
   if (!tex || !tex->surface) return nullptr;
-  EvictLeastRecentlyUsed(scaled_, kMaxScaledCopies);
+  EvictLeastRecentlyUsed(scaled_, kMaxScaledCopies, kMaxScaledBytes, size_t(dw) * dh * 4);
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
   SDL_Rect src{f.x, f.y, f.w, f.h};
@@ -464,6 +489,8 @@ const Renderer::Scaled* Renderer::ScaledCopy(const SpriteFrame& f, int dw, int d
     SDL_UnlockSurface(out);
   }
   Scaled sc;
+  sc.w = dw;
+  sc.h = dh;
   OpaqueCore(out, sc.opaqueX, sc.opaqueY, sc.opaqueW, sc.opaqueH);
   sc.texture = SDL_CreateTextureFromSurface(renderer_, out);
   SDL_FreeSurface(out);
@@ -506,8 +533,10 @@ const Renderer::Scaled* Renderer::RotatedCopy(const SpriteFrame& f, int dw, int 
   }
   SDL_SetRenderTarget(renderer_, previous);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  EvictLeastRecentlyUsed(scaled_, kMaxScaledCopies);
+  EvictLeastRecentlyUsed(scaled_, kMaxScaledCopies, kMaxScaledBytes, size_t(bw) * bh * 4);
   sc.texture = t;
+  sc.w = bw;
+  sc.h = bh;
   sc.lastUsed = drawCount_;
   return &(scaled_[key] = sc);
 }
@@ -612,7 +641,7 @@ void Renderer::DrawRadial(const SpriteFrame* f, const ScreenRect& dst, float fil
   ScaledKey key{f ? f->texture : nullptr, f ? f->x : 0, f ? f->y : 0, f ? f->w : 0, f ? f->h : 0, w, h, anticlockwise, step};
   auto it = pictures_.find(key);
   if (it == pictures_.end()) {
-    EvictLeastRecentlyUsed(pictures_, kMaxPictures);
+    EvictLeastRecentlyUsed(pictures_, kMaxPictures, kMaxScaledBytes / 4, size_t(w) * h * 4);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return;
     const Texture* tex = f ? TextureOf(f->texture) : nullptr;
@@ -637,6 +666,8 @@ void Renderer::DrawRadial(const SpriteFrame* f, const ScreenRect& dst, float fil
     }
     SDL_UnlockSurface(s);
     Scaled sc;
+    sc.w = w;
+    sc.h = h;
     OpaqueCore(s, sc.opaqueX, sc.opaqueY, sc.opaqueW, sc.opaqueH);
     sc.texture = SDL_CreateTextureFromSurface(renderer_, s);
     SDL_FreeSurface(s);
@@ -689,6 +720,36 @@ void Renderer::EnsureVignette() {
   }
 }
 
+void Renderer::ReleaseUnusedTextures() {
+  for (auto t = textures_.begin(); t != textures_.end();) {
+    SDL_Texture* tex = t->second.texture;
+    auto use = textureUse_.find(tex);
+    if (!tex || (use != textureUse_.end() && use->second == sceneCount_)) {
+      ++t;
+      continue;
+    }
+    SDL_Texture* mirrored = nullptr;
+    for (auto f = frames_.begin(); f != frames_.end();) {
+      if (f->second && f->second->texture == tex) {
+        if (f->second->mirrored) mirrored = f->second->mirrored;
+        f = frames_.erase(f);
+      } else {
+        ++f;
+      }
+    }
+    if (mirrored) SDL_DestroyTexture(mirrored);
+    SDL_DestroyTexture(tex);
+    if (t->second.surface) SDL_FreeSurface(t->second.surface);
+    if (use != textureUse_.end()) textureUse_.erase(use);
+    t = textures_.erase(t);
+  }
+  trimAtDraw_ = -1;
+#ifdef __GLIBC__
+  // The allocator keeps freed pages of the old scene otherwise, and a phone counts them against us.
+  malloc_trim(0);
+#endif
+}
+
 void Renderer::Render() {
   if (!renderer_ || !drawing_) return;
   if (window_) RefreshOutputSize();
@@ -718,6 +779,8 @@ void Renderer::Render() {
     pendingShots_.clear();
   }
   if (window_) SDL_RenderPresent(renderer_);
+  // The second draw: the new scene's first-frame hooks have set their pictures by then.
+  if (trimAtDraw_ >= 0 && drawCount_ >= trimAtDraw_) ReleaseUnusedTextures();
 }
 
 void Renderer::DrawWorld(Camera* cam) {
@@ -894,7 +957,15 @@ void Renderer::Dump(json& out) const {
                      {"particles", stats_.particles},
                      {"widgets", stats_.widgets},
                      {"cachedTiles", stats_.cachedTiles},
-                     {"postProcessed", stats_.postProcessed}};
+                     {"postProcessed", stats_.postProcessed},
+                     {"textures", std::count_if(textures_.begin(), textures_.end(),
+                                                [](const auto& t) { return t.second.texture != nullptr; })},
+                     {"resampledCopies", scaled_.size() + pictures_.size()},
+                     {"resampledBytes", [this] {
+                        size_t bytes = 0;
+                        for (const auto& [key, c] : scaled_) bytes += c.Bytes();
+                        return bytes;
+                      }()}};
 }
 
 }  // namespace platform

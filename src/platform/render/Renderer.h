@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,9 @@ class Renderer final : public EngineService {
   ~Renderer() override;
   const char* Name() const override { return "Renderer"; }
   void Render() override;
+  // Reads the new scene's pictures ahead (Preload). Resampled copies belong to what a scene draws:
+  // a fade's pattern at this load's random scale, a picture at the size one layout gave it; the
+  // next scene makes again the few it needs.
   void SceneLoaded() override;
   void Dump(json& out) const override;
   // Reads these pictures (content paths of image files) on several threads at once, so that a
@@ -161,8 +165,13 @@ class Renderer final : public EngineService {
     SDL_Texture* texture = nullptr;
     int opaqueX = 0, opaqueY = 0, opaqueW = 0, opaqueH = 0;  // a fully opaque inner rectangle
     long lastUsed = 0;
+    int w = 0, h = 0;
+    size_t Bytes() const { return static_cast<size_t>(w) * h * 4; }
   };
   static constexpr size_t kMaxScaledCopies = 768;
+  // Also bounded in pixels: a picture growing on screen (a zoom, an explosion) makes a large copy
+  // per size it passes through. The radial pictures keep a quarter of this.
+  static constexpr size_t kMaxScaledBytes = size_t{48} << 20;
   // Rotated pictures are drawn from copies turned once to the whole degree (a prop standing at an
   // angle costs what an upright one costs; a spinning one makes a copy per degree, about as dear as
   // turning it each frame).
@@ -195,6 +204,13 @@ class Renderer final : public EngineService {
   std::map<std::string, Sheet> sheets_;
   std::map<std::string, std::unique_ptr<SpriteFrame>> frames_;  // by full reference
   std::map<std::string, bool> reportedMissing_;
+  // The scene that last asked for each picture, so that a new scene's first drawn frames can let go of
+  // the pictures only earlier scenes drew (a land's tiles and backdrops would otherwise stay decoded
+  // for the rest of the run).
+  std::unordered_map<SDL_Texture*, long> textureUse_;  // the scene (sceneCount_) that last used each
+  long sceneCount_ = 0;    // counts scene loads
+  long trimAtDraw_ = -1;   // the draw that lets go of the others; -1 once done
+  void ReleaseUnusedTextures();
   struct TargetSlot {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;

@@ -52,6 +52,7 @@ json DumpEngine(const Engine& engineConst) {
   out["scene"] = engine.activeSceneName();
   out["sceneIndex"] = engine.activeSceneIndex();
   out["sceneLoads"] = engine.sceneLoadHistory();
+  out["sceneLoadsRefused"] = engine.refusedLoads();
   const Time& t = engine.time();
   out["time"] = {{"frames", t.frameCount}, {"time", t.time}, {"unscaledTime", t.unscaledTime},
                  {"timeScale", t.timeScale}};

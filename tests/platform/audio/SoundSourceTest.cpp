@@ -175,6 +175,16 @@ TEST(AudioSystem, TheDumpListsTheSoundsPlayed) {
   EXPECT_GT(out["soundsPlayed"][0]["time"].get<double>(), 0.3);
 }
 
+// Hours of play keep only the latest plays on record, the newest last.
+TEST(AudioSystem, TheRecordOfSoundsPlayedStaysBounded) {
+  ToneContent content;
+  LoopbackEngine e(content.dir);
+  for (size_t i = 0; i < AudioSystem::kMaxPlayed * 3; ++i) e.audio->RecordPlay("sound " + std::to_string(i), 1, 1);
+  EXPECT_LE(e.audio->played().size(), AudioSystem::kMaxPlayed);
+  EXPECT_GE(e.audio->played().size(), AudioSystem::kMaxPlayed / 2);
+  EXPECT_EQ(e.audio->played().back().name, "sound " + std::to_string(AudioSystem::kMaxPlayed * 3 - 1));
+}
+
 // Cut at any point, an .ogg is refused or plays what it has, and the decoder's memory is given back
 // (the leak checker at exit sees the rest).
 TEST(SoundSource, ATruncatedOggIsClosedOnEveryPath) {

@@ -266,3 +266,56 @@ TEST(SpriteRef, NamesResolveBesideTheCurrentPicture) {
 }
 
 }  // namespace
+
+// Pictures only an earlier scene drew are let go once the new scene has drawn twice; what it draws
+// itself stays, and a picture it needs later is read again.
+TEST(Renderer, ANewSceneLetsGoOfPicturesOnlyEarlierScenesDrew) {
+  RenderEngine t;
+  auto scene = [](std::initializer_list<const char*> sprites) {
+    json objects = json::array({{{"name", "Camera"}, {"components", json::array({{{"type", "Camera"}}})}}});
+    float x = -2;
+    for (const char* s : sprites)
+      objects.push_back({{"name", "Sprite " + std::to_string(objects.size())},
+                         {"position", {x += 2, 0}},
+                         {"components", json::array({{{"type", "Sprite"}, {"fields", {{"sprite", s}}}}})}});
+    return json{{"objects", objects}};
+  };
+  t.engine.scenes().AddInline("Both", scene({"sprites/red.png", "sprites/arrow.png"}));
+  t.engine.scenes().AddInline("Red", scene({"sprites/red.png"}));
+  auto dumped = [&](const char* field) {
+    json d;
+    t.renderer.Dump(d);
+    return d["renderer"][field].get<int>();
+  };
+  ASSERT_TRUE(t.engine.LoadSceneNow("Both")) ;
+  t.Frames(3);
+  EXPECT_EQ(dumped("textures"), 2);
+  EXPECT_EQ(dumped("resampledCopies"), 2);  // both drawn at their size on screen
+  t.engine.LoadScene("Red");
+  t.Frames(1);
+  EXPECT_EQ(dumped("resampledCopies"), 1) << "the arrow's copy went with its scene";
+  t.Frames(2);
+  EXPECT_EQ(dumped("textures"), 1);
+  EXPECT_EQ(t.Pixel(ScreenX(0), ScreenY(0)), 0xFF0000u);
+  t.engine.LoadScene("Both");
+  t.Frames(3);
+  EXPECT_EQ(dumped("textures"), 2);
+  EXPECT_EQ(t.Pixel(ScreenX(0), ScreenY(0)), 0xFF0000u);
+  EXPECT_NE(t.Pixel(ScreenX(2), ScreenY(0)), kSky) << "the arrow, read again";
+}
+
+// A picture growing on screen makes a copy per size; the copies stay within their budget of pixels.
+TEST(Renderer, ResampledCopiesOfAGrowingPictureStayWithinTheirBudget) {
+  RenderEngine t;
+  AddCamera(t, "Camera", 0);
+  Sprite& s = AddSprite(t, "sprites/red.png", {0, 0});
+  for (int i = 0; i < 60; ++i) {
+    s.object().SetLocalScale({10.0f + 0.1f * i, 10.0f + 0.1f * i});
+    t.Frames(1);
+  }
+  json d;
+  t.renderer.Dump(d);
+  EXPECT_GT(d["renderer"]["resampledCopies"].get<int>(), 5);
+  EXPECT_LE(d["renderer"]["resampledBytes"].get<size_t>(), size_t{48} << 20);
+  EXPECT_EQ(t.Pixel(640, 360), 0xFF0000u) << "the latest size still drawn";
+}
