@@ -296,6 +296,9 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     // still would never touch what it overlaps.
     if (target->GetType() != b2_staticBody) target->SetAwake(true);
     if (s.bodySlot >= 0) ApplyMass(s.bodySlot);
+    // A resting body sleeps, and a sleeping body finds no new touches with the static world: a hit
+    // area switched on by a hero standing still must still reach a wall-mounted target.
+    if (target->GetType() != b2_staticBody) target->SetAwake(true);
   }
 
   void SyncCollider(int32_t index) {

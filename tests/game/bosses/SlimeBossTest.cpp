@@ -135,6 +135,27 @@ TEST_F(ArenaFixture, AFullCycleJumpsHangsOverALitPointFallsLandsAndRestsAgain) {
   EXPECT_FALSE(lit->activeSelf()) << "the take-off puts the marker out";
 }
 
+// No hero nearby, so the servants sit still; one waits under each drop point. The boss's landing ray
+// passes through servants, so if it came to rest on one it would hang there for good.
+TEST_F(ArenaFixture, ServantsSittingUnderTheDropPointsDoNotHoldTheBossUp) {
+  auto& servants = *Find("Servants");
+  const char* points[] = {"Drop Points/Left", "Drop Points/Middle", "Drop Points/Right"};
+  for (int i = 0; i < 3; ++i) servants.children()[i]->SetPosition(platform::Vec2{Find(points[i])->position().x, 0.0f});
+  run.Frames(1, kDt);
+  int landings = 0;
+  std::string last = State();
+  for (float t = 0; t < 30 && landings < 3; t += kDt) {
+    run.Frames(1, kDt);
+    if (State() == "Land" && last != "Land") {
+      ++landings;
+      EXPECT_LT(BossObject().position().y, 0.2) << "down on the floor, not on a servant's head";
+    }
+    last = State();
+  }
+  EXPECT_EQ(landings, 3);
+  EXPECT_EQ(servants.children().size(), 6u) << "the servants are passed through, not crushed";
+}
+
 TEST_F(ArenaFixture, EachServantCostsTheBossExactlyTenHoweverItDies) {
   run.Frames(1, kDt);
   struct Case {

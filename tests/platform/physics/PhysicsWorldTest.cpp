@@ -351,6 +351,30 @@ TEST_F(PhysicsFixture, ChildCollidersBelongToTheNearestBodyAndReportToIt) {
   EXPECT_EQ(onFeet.events, std::vector<std::string>{"begin Ground"});
 }
 
+// A body that has come to rest falls asleep; a trigger area switched on under it (a sword swung by
+// a hero standing still) must still find the static collider it overlaps, every time it is switched on.
+TEST_F(PhysicsFixture, AnAreaSwitchedOnOnARestingBodyFindsAStaticNeighbour) {
+  Ground();
+  SceneObject& post = Box("Post", {1.2f, 1}, {0.4f, 2}, false);
+  auto& onPost = post.AddComponent<Recorder>();
+  SceneObject& hero = Box("Hero", {0, 0.5f}, {1, 1}, true);
+  SceneObject& swing = Box("Swing", {0, 0}, {1, 0.6f}, false, &hero);
+  swing.SetLocalPosition(Vec2{0.9f, 0.2f});
+  swing.GetComponent<BoxCollider>()->isTrigger = true;
+  auto& onSwing = swing.AddComponent<Recorder>();
+  swing.SetActive(false);
+  Steps(200);  // long enough to fall asleep
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    swing.SetActive(true);
+    Steps(5);
+    swing.SetActive(false);
+    Steps(120);
+    EXPECT_EQ(onSwing.count("enter Post"), i);
+    EXPECT_EQ(onPost.count("enter Swing"), i);
+  }
+}
+
 TEST_F(PhysicsFixture, BadInputIsRefusedWithAWarning) {
   SceneObject& flat = Box("Flat", {0, 0}, {0, 1}, false);
   SceneObject& negative = Box("Negative", {0, 2}, {-1, 1}, false);
