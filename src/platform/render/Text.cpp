@@ -118,6 +118,17 @@ Text::~Text() {
   }
 }
 
+Text::Held Text::held() const {
+  Held h;
+  h.fonts = fonts_.size();
+  for (const auto& [key, f] : fonts_) {
+    h.glyphs += f->glyphs.size();
+    for (const auto& [cp, g] : f->glyphs)
+      if (g.surface) h.glyphBytes += static_cast<size_t>(g.surface->pitch) * g.surface->h;
+  }
+  return h;
+}
+
 Text::Font* Text::FontFor(const std::string& language, int pixelSize) {
   FontFace face = FaceFor(language);
   auto key = std::make_pair(face.file + "#" + std::to_string(face.index), pixelSize);

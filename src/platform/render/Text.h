@@ -55,6 +55,12 @@ class Text {
   };
   static FontFace FaceFor(const std::string& language);
 
+  // What the glyph caches hold: open fonts (a face at one pixel size), glyph images and their bytes.
+  struct Held {
+    size_t fonts = 0, glyphs = 0, glyphBytes = 0;
+  };
+  Held held() const;
+
  private:
   struct Glyph {
     SDL_Surface* surface = nullptr;
