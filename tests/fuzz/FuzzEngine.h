@@ -1,7 +1,7 @@
 #pragma once
 // One engine for a whole fuzzing run. Making one per input (a sound device opened and closed, the
-// store read and written back, the frame clock's threads) costs a hundred times the input itself.
-// Before each input it is put back as a new engine stands, so an input that fails also fails when
+// store read and written back) costs far more than most inputs themselves.
+// After each input it is put back as a new engine stands, so an input that fails also fails when
 // replayed on its own in a fresh process.
 #include <cstdlib>
 #include <filesystem>
