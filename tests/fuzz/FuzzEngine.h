@@ -24,6 +24,8 @@ inline constexpr const char* kEmptyScene = "fuzz: empty";
 inline platform::Engine& SharedEngine(const char* contentDir, bool headless) {
   static platform::Engine* engine = [&] {
     platform::Log::SetConsole(false);
+    // Its sound device is never closed either; the library's warning about that at exit is noise.
+    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
     platform::EngineConfig cfg;
     cfg.contentDir = contentDir;
     cfg.headless = headless;
