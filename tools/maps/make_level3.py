@@ -163,7 +163,7 @@ def things(evil):
         for i, c in enumerate((S(11, 6.5), S(11, 10.5))):
             t.add("Frog %d" % (i + 1), "creatures/Frog", c, 4, [prop("FrogMovement.direction", 0, "int")])
     for i, c in enumerate((S(0, 6.5), S(4, 8.5), S(6, 2.5), S(11, 3.5))):
-        t.add("Grass %d" % (i + 1), "props/Grass", c, FLOOR)
+        t.add("Grass %d" % (i + 1), "props/GrassNight" if evil else "props/Grass", c, FLOOR)
     t.add("Kill Zone 1", "props/KillZone", W / 4, H + 2)
     t.add("Kill Zone 2", "props/KillZone", 3 * W / 4, H + 2)
     return t, lost
