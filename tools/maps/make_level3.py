@@ -241,20 +241,21 @@ def scene(evil):
                      "fields": {"NPCController": {"dialogues": [line("villager", "lvl3_good_greeter_01"),
                                                                 line("hero", "lvl3_good_greeter_02")],
                                                   "questCompletedDialogues": [line("villager", "lvl3_good_greeter_01")]}}})
-        talk = [line("villager", "lvl3_good_villager_01"), line("hero", "lvl3_good_villager_02"),
-                line("villager", "lvl3_good_villager_03")]
-        thanks = [line("villager", "lvl3_good_villager_thanks_01"), line("hero", "lvl3_good_villager_thanks_02")]
+        talk = [line("villager_cliffs", "lvl3_good_villager_01"), line("hero", "lvl3_good_villager_02"),
+                line("villager_cliffs", "lvl3_good_villager_03")]
+        thanks = [line("villager_cliffs", "lvl3_good_villager_thanks_01"), line("hero", "lvl3_good_villager_thanks_02")]
     else:
-        talk = [line("villager", "lvl3_evil_villager_01"), line("hero", "lvl3_evil_villager_02"),
-                line("villager", "lvl3_evil_villager_03")]
-        thanks = [line("villager", "lvl3_evil_villager_thanks_01"), line("hero", "lvl3_evil_villager_thanks_02")]
+        talk = [line("villager_cliffs", "lvl3_evil_villager_01"), line("hero", "lvl3_evil_villager_02"),
+                line("villager_cliffs", "lvl3_evil_villager_03")]
+        thanks = [line("villager_cliffs", "lvl3_evil_villager_thanks_01"), line("hero", "lvl3_evil_villager_thanks_02")]
     objs.append({"name": "Villager", "template": "templates/dialogue/Villager.json",
                  "position": [wx(S(4, 5.5)), wy(FLOOR) + 1],
-                 "fields": {"NPCController": {"dialogues": talk, "questCompletedDialogues": thanks,
+                 "fields": {"Sprite": {"sprite": "sprites/world/villager_cliffs.png"},
+                            "NPCController": {"dialogues": talk, "questCompletedDialogues": thanks,
                                               "myLostChild": things_path + "Lost Child"}}})
     # The empty house on the square: a pet hides in its room.
     objs.append({"name": "House", "template": "templates/world/House.json", "position": [wx(S(4, 10.5)), wy(FLOOR)]})
-    objs.append({"name": "Pet", "template": "templates/creatures/Pet.json",
+    objs.append({"name": "Pet", "template": "templates/creatures/PetCliffs.json",
                  "position": [wx(S(4, 10.5)) + 5, wy(FLOOR) - 40],
                  "fields": {"EntityMovement": {"direction": 0}}})
     if evil:
