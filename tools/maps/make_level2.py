@@ -142,7 +142,7 @@ def things(evil):
         apple(c, 5)
     t.add("Enemy 5", "creatures/Enemy", 121.5, FLOOR, [prop("EntityMovement.direction", -1, "int")])
     t.add("Frog 3", "creatures/Frog", 134.5, FLOOR)
-    t.add("Pet", "creatures/Pet", 130.5, 1, [prop("EntityMovement.direction", 0, "int")])
+    t.add("Pet", "creatures/PetForest", 130.5, 1, [prop("EntityMovement.direction", 0, "int")])
     apple(125.5, 3)
     for c in (141.5, 142.5, 143.5, 150.5, 152.5, 154.5):
         apple(c, 5 if c < 145 else FLOOR - 1)
@@ -267,16 +267,17 @@ def scene(evil):
         objs.append(o)
     # The villager of the land and her lost little one (further on, beyond the bomb).
     if evil:
-        talk = [line("villager", "lvl2_evil_villager_01"), line("hero", "lvl2_evil_villager_02"),
-                line("villager", "lvl2_evil_villager_03")]
-        thanks = [line("villager", "lvl2_evil_villager_thanks_01"), line("hero", "lvl2_evil_villager_thanks_02")]
+        talk = [line("villager_forest", "lvl2_evil_villager_01"), line("hero", "lvl2_evil_villager_02"),
+                line("villager_forest", "lvl2_evil_villager_03")]
+        thanks = [line("villager_forest", "lvl2_evil_villager_thanks_01"), line("hero", "lvl2_evil_villager_thanks_02")]
     else:
-        talk = [line("villager", "lvl2_good_villager_01"), line("hero", "lvl2_good_villager_02"),
-                line("villager", "lvl2_good_villager_03")]
-        thanks = [line("villager", "lvl2_good_villager_thanks_01"), line("hero", "lvl2_good_villager_thanks_02")]
+        talk = [line("villager_forest", "lvl2_good_villager_01"), line("hero", "lvl2_good_villager_02"),
+                line("villager_forest", "lvl2_good_villager_03")]
+        thanks = [line("villager_forest", "lvl2_good_villager_thanks_01"), line("hero", "lvl2_good_villager_thanks_02")]
     objs.append({"name": "Villager", "template": "templates/dialogue/Villager.json",
                  "position": [wx(44.5), wy(FLOOR) + 1],
-                 "fields": {"NPCController": {"dialogues": talk, "questCompletedDialogues": thanks,
+                 "fields": {"Sprite": {"sprite": "sprites/world/villager_forest.png"},
+                            "NPCController": {"dialogues": talk, "questCompletedDialogues": thanks,
                                               "myLostChild": things_path + "Lost Child"}}})
     if not evil:
         objs.append({"name": "Greeter", "template": "templates/dialogue/Villager.json",
