@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Services.h"
+#include "FuzzEngine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/serialization/JsonText.h"
@@ -12,16 +12,10 @@
 #include "platform/tiled/TiledMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool quiet = (platform::Log::SetConsole(false), true);
-  (void)quiet;
   platform::json map;
   std::string error;
   if (!platform::ParseJsonText(std::string_view(reinterpret_cast<const char*>(data), size), map, error)) return 0;
-  platform::EngineConfig cfg;
-  cfg.contentDir = TWOFOLD_CONTENT_DIR;
-  cfg.headless = true;
-  platform::Engine engine(cfg);
-  app::CreateServices(engine);
+  platform::Engine& engine = fuzz::SharedEngine(TWOFOLD_CONTENT_DIR, true);
   platform::LoadContext ctx(&engine, "maps/fuzz.tmj");
   ctx.scope = std::make_shared<platform::RefScope>();
   platform::LoadResult r;
@@ -40,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.scene().ReplaceContent(std::move(r.roots));
     engine.RunFrame(1.0f / 60);
   }
-  platform::Log::ClearLines();
+  fuzz::Reset(engine);
   return 0;
 }

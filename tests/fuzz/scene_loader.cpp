@@ -4,18 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Services.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "FuzzEngine.h"
 #include "platform/serialization/SceneLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool quiet = (platform::Log::SetConsole(false), true);
-  (void)quiet;
-  platform::EngineConfig cfg;
-  cfg.contentDir = TWOFOLD_TEST_FIXTURES;
-  platform::Engine engine(cfg);
-  app::CreateServices(engine);
+  platform::Engine& engine = fuzz::SharedEngine(TWOFOLD_TEST_FIXTURES, false);
   std::string text(reinterpret_cast<const char*>(data), size);
   platform::LoadResult r = platform::SceneLoader::FromText(&engine, text, "fuzz.json");
   if (r.ok()) {
@@ -24,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.RunFrame(1.0f / 60);
     engine.RunFrame(1.0f / 60);
   }
-  platform::Log::ClearLines();
+  fuzz::Reset(engine);
   return 0;
 }

@@ -4,23 +4,17 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Services.h"
+#include "FuzzEngine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/serialization/JsonText.h"
 #include "platform/serialization/SceneLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool quiet = (platform::Log::SetConsole(false), true);
-  (void)quiet;
   platform::json doc;
   std::string error;
   if (!platform::ParseJsonText(std::string_view(reinterpret_cast<const char*>(data), size), doc, error)) return 0;
-  platform::EngineConfig cfg;
-  cfg.contentDir = TWOFOLD_CONTENT_DIR;
-  cfg.headless = true;
-  platform::Engine engine(cfg);
-  app::CreateServices(engine);
+  platform::Engine& engine = fuzz::SharedEngine(TWOFOLD_CONTENT_DIR, true);
   std::vector<std::string> errors;
   std::unique_ptr<platform::SceneObject> root = platform::SceneLoader::InstantiateObject(&engine, doc, {}, errors);
   if (!root != !errors.empty()) __builtin_trap();
@@ -31,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.scene().Destroy(adopted);
     engine.RunFrame(1.0f / 60);
   }
-  platform::Log::ClearLines();
+  fuzz::Reset(engine);
   return 0;
 }
