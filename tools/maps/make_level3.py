@@ -254,7 +254,8 @@ def scene(evil):
                             "NPCController": {"dialogues": talk, "questCompletedDialogues": thanks,
                                               "myLostChild": things_path + "Lost Child"}}})
     # The empty house on the square: a pet hides in its room.
-    objs.append({"name": "House", "template": "templates/world/House.json", "position": [wx(S(4, 10.5)), wy(FLOOR)]})
+    objs.append({"name": "House", "template": "templates/world/HouseNight.json" if evil else "templates/world/House.json",
+                 "position": [wx(S(4, 10.5)), wy(FLOOR)]})
     objs.append({"name": "Pet", "template": "templates/creatures/PetCliffs.json",
                  "position": [wx(S(4, 10.5)) + 5, wy(FLOOR) - 40],
                  "fields": {"EntityMovement": {"direction": 0}}})
