@@ -1,6 +1,6 @@
 // Plays the third land through the headless runner: a bot walks the hamlet from its first frame to the way
-// out, once killing only zombies and enemies (and finding the pet in the house), once turning the sword on
-// friendly creatures and villagers too; each run ends with its verdict stored and the variant of the next
+// out, once killing only zombies and enemies (and finding the pet in the house, or by day also once leaving
+// it there), once turning the sword on friendly creatures and villagers too; each run ends with its verdict stored and the variant of the next
 // land that the meter picks asked for. Both variants survive a minute of random input without a warning or
 // an error.
 //
@@ -40,6 +40,7 @@ struct HamletPath {
   double seconds;
   bool evil;  // friendly creatures and villagers killed on the way
   const char* next;
+  bool findsPet = true;  // through the house's room to its pet (false: in by the door and out again)
 };
 
 void PrintTo(const HamletPath& p, std::ostream* os) { *os << p.scene << " by " << p.script; }
@@ -66,16 +67,18 @@ TEST_P(Level3Run, EndsWithItsVerdictStoredAndTheVariantTheMeterPicks) {
       EXPECT_GT(bad, good);
     } else {
       EXPECT_FLOAT_EQ(bad, 0);
-      EXPECT_FALSE(Level3HasObject(r.dump, "Pet Found")) << "the pet's find was never reached";
+      EXPECT_NE(Level3HasObject(r.dump, "Pet Found"), p.findsPet) << "the pet's find is used up once reached";
     }
   }
   // The next land may not be built yet: then its load request is the one error, naming the variant.
-  int requests = 0;
+  int requests = 0, pets = 0;
   for (const json& l : r.dump["log"]) {
     const std::string text = l["text"];
     if (text == "Scene \"" + next + "\" is not in the build list; not loaded") ++requests;
     else EXPECT_EQ(l["level"], "message") << text;
+    if (text == "1") ++pets;  // the pet counter's report
   }
+  EXPECT_EQ(pets, p.findsPet ? 1 : 0) << "pets found";
   EXPECT_TRUE(loaded || requests == 1) << "no load of " << next;
   const std::string other = next.ends_with("Good") ? "Level 4 Evil" : "Level 4 Good";
   for (const json& s : r.dump["sceneLoads"]) EXPECT_NE(s, other);
@@ -84,6 +87,7 @@ TEST_P(Level3Run, EndsWithItsVerdictStoredAndTheVariantTheMeterPicks) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, Level3Run,
     ::testing::Values(HamletPath{"good_good", "Level 3 Good", "level3_good_good.json", 72, false, "Level 4 Good"},
+                      HamletPath{"good_nopet", "Level 3 Good", "level3_good_good_nopet.json", 72, false, "Level 4 Good", false},
                       HamletPath{"good_evil", "Level 3 Good", "level3_good_evil.json", 83, true, "Level 4 Evil"},
                       HamletPath{"evil_good", "Level 3 Evil", "level3_evil_good.json", 76, false, "Level 4 Good"},
                       HamletPath{"evil_evil", "Level 3 Evil", "level3_evil_evil.json", 92, true, "Level 4 Evil"}),

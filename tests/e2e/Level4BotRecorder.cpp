@@ -24,6 +24,7 @@ TEST(Level4Bots, RecordWhenAsked) {
   if (!dir) GTEST_SKIP() << "set TWOFOLD_RECORD_BOTS to a folder to record the fourth land's bot runs";
   const char* only = std::getenv("TWOFOLD_RECORD_ONLY");
   for (const BotRun& r : {BotRun{"Level 4 Good", "level4_good_good.json", {false, true}},
+                       BotRun{"Level 4 Good", "level4_good_good_nopet.json", {false, false}},
                        BotRun{"Level 4 Good", "level4_good_evil.json", {true, false}},
                        BotRun{"Level 4 Evil", "level4_evil_good.json", {false, true}},
                        BotRun{"Level 4 Evil", "level4_evil_evil.json", {true, false}}}) {

@@ -2,7 +2,8 @@
 // to the way out: the recorded bot scripts (tests/fixtures/input/level4_*.json, made by
 // Level4BotRecorder.cpp) must end with the verdict stored and the next land's variant asked for,
 // with nothing worse than a message in the log. In the day swamp the slime boss must be beaten on
-// the way; the good paths climb to the pet.
+// the way; the good paths climb to the pet, but for one by day that walks past it (as a player
+// heading for the good ending with fewer than three pets might).
 //
 // Hearts: the runs start with 3 and 12 apples, as a player arriving from the third land might; none
 // of them loses a heart, so a single one would do.
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 using json = nlohmann::json;
@@ -29,6 +31,8 @@ struct Path {
   bool evilVerdict;
   bool fetchesPet;
 };
+
+void PrintTo(const Path& p, std::ostream* os) { *os << p.scene << " by " << p.script; }
 
 struct Played {
   json dump;
@@ -134,6 +138,7 @@ TEST_P(Level4Run, OnTheWayTheMeterTheBossAndThePetComeOutAsThePathMeans) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, Level4Run,
     ::testing::Values(Path{"good_good", "Level 4 Good", "level4_good_good.json", 81, false, true},
+                      Path{"good_nopet", "Level 4 Good", "level4_good_good_nopet.json", 57, false, false},
                       Path{"good_evil", "Level 4 Good", "level4_good_evil.json", 63, true, false},
                       Path{"evil_good", "Level 4 Evil", "level4_evil_good.json", 60, false, true},
                       Path{"evil_evil", "Level 4 Evil", "level4_evil_evil.json", 51, true, false}),

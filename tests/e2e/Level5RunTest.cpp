@@ -1,5 +1,6 @@
 // Plays the fifth land, the old keep, through the headless runner: for each variant a bot that kills
-// only enemies and one that cuts down friendly creatures walk from the first frame to the way out on
+// only enemies and one that cuts down friendly creatures (and by day one more that kills only enemies
+// and walks past the cottage and its pet) walk from the first frame to the way out on
 // the runner's default seed, and each must end with its verdict stored and the matching variant of the
 // next land asked for. The crusher's quest can be finished from the thieves' shelf, and both variants
 // take a minute of random input cleanly.
@@ -80,14 +81,13 @@ TEST_P(Level5Path, EndsWithItsVerdictAndAsksForTheMatchingNextLand) {
     if (text == "1") ++pets;  // the pet counter's report
   }
   EXPECT_EQ(requests + (loaded ? 1 : 0), 1) << "the way out asks for " << next << " once";
-  if (p.findsPet) {
-    EXPECT_EQ(pets, 1) << "the pet in the cottage was found";
-  }
+  EXPECT_EQ(pets, p.findsPet ? 1 : 0) << (p.findsPet ? "the pet in the cottage was found" : "the cottage was passed by");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keep, Level5Path,
     ::testing::Values(BotPath{"Level 5 Good", "level5_good_good.json", 70, true, true},
+                      BotPath{"Level 5 Good", "level5_good_good_nopet.json", 62, true, false},
                       BotPath{"Level 5 Good", "level5_good_evil.json", 75.5, false, true},
                       BotPath{"Level 5 Evil", "level5_evil_good.json", 78, true, true},
                       BotPath{"Level 5 Evil", "level5_evil_evil.json", 78, false, true}),

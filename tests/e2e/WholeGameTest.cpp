@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ namespace whole_game {
 struct Step {
   std::string scene;
   std::string script;  // under tests/fixtures/input; empty: no input
-  double seconds;      // the most the step may take
+  double seconds;      // the most the step may take: the bot's time and some ten seconds
   int verdict = -1;    // the land's stored verdict once it is left (1 good, 0 evil); -1: none to check
 };
 
@@ -45,8 +46,8 @@ std::string VerdictKey(const std::string& land) { return "Level0" + land.substr(
 std::vector<Step> Start() {
   return {{"Main Menu", "new_game", 3},
           {"Tutorial", "tutorial_run.json", 60},
-          {"Level 1", "level1_good.json", 70, 1},
-          {"Level 2 Good", "level2_good_path.json", 80, 1}};
+          {"Level 1", "level1_good.json", 60, 1},
+          {"Level 2 Good", "level2_good_path.json", 62, 1}};
 }
 
 // The end: the final level, its outro, and the menu it returns to.
@@ -58,7 +59,7 @@ struct Path {
   const char* name;
   std::vector<Step> steps;
   std::set<std::string> lit;  // the ending entries of the menu lit at the end
-  int pets;                   // pets found by the end (-1: not checked)
+  int minPets, maxPets;       // pets found by the end, at least and at most
 };
 
 std::vector<Step> Concat(std::vector<Step> a, const std::vector<Step>& b) {
@@ -67,25 +68,32 @@ std::vector<Step> Concat(std::vector<Step> a, const std::vector<Step>& b) {
 }
 
 std::vector<Path> Paths() {
-  // Good all the way: verdicts 1, 1, 1, 1, 1; the good side of the sixth land; fewer than three pets.
-  std::vector<Step> good = Concat(Start(), {{"Level 3 Good", "level3_good_good.json", 200, 1},
-                                            {"Level 4 Good", "level4_good_good.json", 200, 1},
-                                            {"Level 5 Good", "level5_good_good.json", 200, 1},
-                                            {"Level 6 Good", "level6_good_good.json", 200}});
+  // Good all the way: verdicts 1, 1, 1, 1, 1; the good side of the sixth land. Every good bot finds its
+  // land's pet, the second's and the sixth's among them, so the third, fourth and fifth lands are
+  // crossed by bots that walk past theirs: two pets, fewer than three.
+  std::vector<Step> good = Concat(Start(), {{"Level 3 Good", "level3_good_good_nopet.json", 80, 1},
+                                            {"Level 4 Good", "level4_good_good_nopet.json", 65, 1},
+                                            {"Level 5 Good", "level5_good_good_nopet.json", 70, 1},
+                                            {"Level 6 Good", "level6_good_good.json", 75}});
   // Two good lands, then friendly creatures killed in the third: 1, 1, 0, 0, 0 sum to 2, the evil side.
-  std::vector<Step> evil = Concat(Start(), {{"Level 3 Good", "level3_good_evil.json", 200, 0},
-                                            {"Level 4 Evil", "level4_evil_evil.json", 200, 0},
-                                            {"Level 5 Evil", "level5_evil_evil.json", 200, 0},
-                                            {"Level 6 Evil", "level6_evil_evil.json", 200}});
+  std::vector<Step> evil = Concat(Start(), {{"Level 3 Good", "level3_good_evil.json", 92, 0},
+                                            {"Level 4 Evil", "level4_evil_evil.json", 60, 0},
+                                            {"Level 5 Evil", "level5_evil_evil.json", 87, 0},
+                                            {"Level 6 Evil", "level6_evil_evil.json", 86}});
   // The good path, each land's pet carried off: three or more pets.
-  std::vector<Step> animal = Concat(Start(), {{"Level 3 Good", "level3_good_good.json", 200, 1},
-                                              {"Level 4 Good", "level4_good_good.json", 200, 1},
-                                              {"Level 5 Good", "level5_good_good.json", 200, 1},
-                                              {"Level 6 Good", "level6_good_good.json", 200}});
-  return {{"GoodEnding", Concat(good, Finish("Good Ending", "Good Outro")), {"Good"}, -1},
-          {"BadEnding", Concat(evil, Finish("Bad Ending", "Bad Outro")), {"Bad"}, -1},
-          {"AnimalLoverEnding", Concat(animal, Finish("Animal Lover Ending", "Good Outro")), {"Good", "Animal"}, 3}};
+  std::vector<Step> animal = Concat(Start(), {{"Level 3 Good", "level3_good_good.json", 80, 1},
+                                              {"Level 4 Good", "level4_good_good.json", 89, 1},
+                                              {"Level 5 Good", "level5_good_good.json", 79, 1},
+                                              {"Level 6 Good", "level6_good_good.json", 73}});
+  // The evil side ends badly whatever was found on the way.
+  constexpr int kAny = 1 << 10;
+  return {{"GoodEnding", Concat(good, Finish("Good Ending", "Good Outro")), {"Good"}, 0, 2},
+          {"BadEnding", Concat(evil, Finish("Bad Ending", "Bad Outro")), {"Bad"}, 0, kAny},
+          {"AnimalLoverEnding", Concat(animal, Finish("Animal Lover Ending", "Good Outro")), {"Good", "Animal"}, 3, kAny}};
 }
+
+// The path's name in test listings (CTest shows the parameter).
+void PrintTo(const Path& p, std::ostream* os) { *os << p.name; }
 
 struct GameRun {
   json dump;
@@ -141,10 +149,12 @@ TEST_P(WholeGame, FromANewGameThroughEveryLandToItsEndingAndBackToTheMenu) {
   for (size_t i = 0; i < path.steps.size() && missing == path.steps.size(); ++i)
     if (!built.count(path.steps[i].scene)) missing = i;
   ASSERT_GT(missing, 1u) << "the menu and the tutorial ship";
-  for (size_t i = 0; i < missing; ++i)
-    if (!path.steps[i].script.empty() && path.steps[i].script != "new_game")
+  for (size_t i = 0; i < missing; ++i) {
+    if (!path.steps[i].script.empty() && path.steps[i].script != "new_game") {
       EXPECT_TRUE(fs::exists(std::string(TWOFOLD_TEST_FIXTURES) + "/input/" + path.steps[i].script))
           << path.steps[i].scene << " is built; its bot " << path.steps[i].script << " is missing";
+    }
+  }
 
   const GameRun run = Play(path, dir);
   ASSERT_TRUE(run.dump.is_object());
@@ -170,7 +180,9 @@ TEST_P(WholeGame, FromANewGameThroughEveryLandToItsEndingAndBackToTheMenu) {
     // What the land leaves behind: its verdict stored, and no warning or error on the way.
     const json& d = run.stepDumps[i];
     ASSERT_TRUE(d.is_object());
-    if (s.verdict >= 0) EXPECT_EQ(d["preferences"][VerdictKey(s.scene)]["int"], s.verdict);
+    if (s.verdict >= 0) {
+      EXPECT_EQ(d["preferences"][VerdictKey(s.scene)]["int"], s.verdict);
+    }
     for (const json& l : d["log"]) {
       if (l["level"] == "message") continue;
       const std::string text = l["text"];
@@ -191,8 +203,9 @@ TEST_P(WholeGame, FromANewGameThroughEveryLandToItsEndingAndBackToTheMenu) {
       ASSERT_TRUE(text) << entry;
       EXPECT_EQ((*text)["color"] == json::array({0, 1, 0, 1}), lit) << entry << " " << (*text)["color"];
     }
-    if (path.pets >= 0) EXPECT_GE(run.dump["game"]["petCount"].get<int>(), path.pets);
-    else EXPECT_LT(run.dump["game"]["petCount"].get<int>(), 3);
+    const int pets = run.dump["game"]["petCount"].get<int>();
+    EXPECT_GE(pets, path.minPets);
+    EXPECT_LE(pets, path.maxPets);
   }
   if (!HasFailure()) fs::remove_all(dir);
 }

@@ -86,7 +86,7 @@ def slime_arena():
     return tmj(g, objects, decor)
 
 
-def final_level():
+def final_level(hero="Player"):
     # 39 x 16 with the origin at (30, 2): world x = column + 30, world y = 2 - row. Columns 0-16
     # (x 30-47) are the approach, its top on row 6 (y -4); the bridge (a scene object, not tiles)
     # spans x 47-67 at y -4; the arena below it has its floor on row 12 (y -10), x 47-67, the
@@ -100,7 +100,7 @@ def final_level():
     for c in [2, 7, 12]:
         decor[5 * g.w + c] = 14 + 1
     objects = [
-        obj(1, "Player", "Player", 4.5, 6),
+        obj(1, "Player", hero, 4.5, 6),
         obj(2, "Checkpoint", "Checkpoint", 3.5, 6),
     ]
     return tmj(g, objects, decor)
@@ -113,14 +113,15 @@ def with_tileset(m, tileset):
 
 
 os.makedirs(OUT, exist_ok=True)
-# The evil variant of the final level is the same layout at dusk.
+# The evil variant of the final level is the same layout at dusk, with the hero as the sixth land's
+# evil side changed it.
 dusk = json.load(open(os.path.join(OUT, "ground.tsj")))
 dusk["name"] = "ground_dusk"
 dusk["image"] = "../sprites/tiles/tiles_dusk.png"
 with open(os.path.join(OUT, "ground_dusk.tsj"), "w") as f:
     json.dump(dusk, f, indent=1)
 for name, m in [("slime_arena", slime_arena()), ("final_level", final_level()),
-                ("final_level_dusk", with_tileset(final_level(), "ground_dusk.tsj"))]:
+                ("final_level_dusk", with_tileset(final_level("EvilPlayer"), "ground_dusk.tsj"))]:
     with open(os.path.join(OUT, name + ".tmj"), "w") as f:
         json.dump(m, f, indent=1)
     print("wrote", os.path.join(OUT, name + ".tmj"))

@@ -29,23 +29,28 @@ def sprite(name, path, layer, order, pos, scale=None, **fields):
 
 
 def parallax(name, y, factor, picture, layer, order):
+    # The copies overlap by a pixel a side, so that no seam of sky shows between them; more would
+    # shift a steep hillside at the join by as many pixels.
     return {"name": name, "position": [0, y, 0],
             "components": [{"type": "Parallax", "fields": {"factor": factor, "tileWidth": 16}}],
-            "children": [dict(sprite(f"{name} {i}", picture, layer, order, [16 * i, 0]), scale=[1.01, 1])
+            "children": [dict(sprite(f"{name} {i}", picture, layer, order, [16 * i, 0]), scale=[1.002, 1])
                          for i in (-1, 0, 1)]}
 
 
-def backdrop(dusk):
+def backdrop(dusk, above=0):
+    """The sky, the sun or moon, the hills and the trees; `above` lifts every sorting order by that much."""
     v = "_dusk" if dusk else ""
-    return [parallax("Sky", 0, 0.0, f"sprites/bg/sky{v}.png", "Background", 0),
+    return [parallax("Sky", 0, 0.0, f"sprites/bg/sky{v}.png", "Background", 0 + above),
             sprite("Moon" if dusk else "Sun", "sprites/bg/moon.png" if dusk else "sprites/bg/sun.png",
-                   "Background", 1, [5.5, 2.6], [0.6, 0.6]),
-            parallax("Hills", 1.2, 0.25, f"sprites/bg/hills{v}.png", "Background", 2),
-            parallax("Trees", 0.4, 0.55, f"sprites/bg/trees{v}.png", "Scenery", 0)]
+                   "Background", 1 + above, [5.5, 2.6], [0.6, 0.6]),
+            parallax("Hills", 1.2, 0.25, f"sprites/bg/hills{v}.png", "Background", 2 + above),
+            parallax("Trees", 0.4, 0.55, f"sprites/bg/trees{v}.png", "Scenery", 0 + (1 if above else 0))]
 
 
-# The backdrop hangs under the main camera only: every sprite draws in every camera, and the main
-# camera's limits bring it to the arena camera's place once the hero is down in the arena.
+# Every sprite draws in every camera. The main camera carries the backdrop along the approach; in the
+# arena the hero may stand well left of the arena camera, where the main camera then stays, and its
+# backdrop would end inside the arena's view. So the arena camera carries its own, above the main
+# one's and made active with it; the only other scenery here is the map's tiles, on a layer above.
 def scene(title, good, dusk):
     mapname = "final_level_dusk" if dusk else "final_level"
     things = mapname + "/Things"
@@ -76,7 +81,8 @@ def scene(title, good, dusk):
              "children": backdrop(dusk)},
             {"name": "Arena Camera", "active": False, "position": ARENA_CAMERA, "components": [
                 {"type": "Camera", "fields": {"priority": 20, "backgroundColor": sky}},
-                {"type": "PostProcessingLayer", "fields": {"glowIntensity": 0.3, "vignette": 0.45 if dusk else 0.35}}]},
+                {"type": "PostProcessingLayer", "fields": {"glowIntensity": 0.3, "vignette": 0.45 if dusk else 0.35}}],
+             "children": backdrop(dusk, above=3)},
             {"name": "Audio", "template": "templates/AudioManager.json"},
             {"name": "Language", "components": [{"type": "SetDefaultLanguage"}]},
             {"name": "Save", "components": [{"type": "SaveLevel"}]},

@@ -261,11 +261,12 @@ def outro(bad):
         obj("Outro Text", [rect((0.5, 0), (0.5, 0), (1500, 300), (0.5, 0)), image(color="#1E2440B0", catchesPointer=False)],
             [obj("Text", [rect((0, 0), (1, 1), (-120, -40))] + label_components(text_key, 52, WHITE))],
             position=(0, 60), active=False),
-        obj("Ending Text", [rect((0.5, 1), (0.5, 1), (1500, 260), (0.5, 1))], [
-            obj("Line", [rect((0, 1), (1, 1), (0, 150), (0.5, 1))] + label_components(end_key, 50, WHITE if night else INK)),
+        # Below the sun or the moon, on a panel like the outro text's (the hills run behind it).
+        obj("Ending Text", [rect((0.5, 1), (0.5, 1), (1500, 260), (0.5, 1)), image(color="#1E2440B0", catchesPointer=False)], [
+            obj("Line", [rect((0, 1), (1, 1), (-120, 150), (0.5, 1))] + label_components(end_key, 50, WHITE)),
             obj("The End", [rect((0, 0), (1, 0), (0, 110), (0.5, 0))] + label_components("outro_the_end", 84,
                                                                                            "#F2B705" if not night else "#A99CF5")),
-        ], position=(0, -50), active=False),
+        ], position=(0, -370), active=False),
         obj("Fade", [full(), image(color="#000000FF", catchesPointer=False),
                      {"type": "AnimationController", "fields": {"controller": "animations/ui/outro_fade.json"}},
                      {"type": "Fade"}]),

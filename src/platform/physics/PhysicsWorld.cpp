@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -134,10 +135,32 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     bool trigger;
   };
 
-  explicit Impl(PhysicsWorld& w) : owner(w), world(b2Vec2(0, kDefaultGravity)) {
-    world.SetContactListener(this);
-    world.SetContactFilter(this);
+  explicit Impl(PhysicsWorld& w) : owner(w) {
+    Restart(b2Vec2(0, kDefaultGravity));
     rows.fill(0xffffffffu);
+  }
+
+  // A fresh simulation with empty slot lists. Box2D's broad phase and contact order follow its whole
+  // history, so without this a scene would not play the same after another scene as it does first.
+  void Restart(b2Vec2 gravity) {
+    world.emplace(gravity);
+    world->SetContactListener(this);
+    world->SetContactFilter(this);
+    bodies.clear();
+    freeBodies.clear();
+    colliders.clear();
+    freeColliders.clear();
+    pending.clear();
+    contacts.clear();
+    triggers.clear();
+    stayKeys.clear();
+    usedBodies = usedColliders = 0;
+  }
+
+  // Called as a body or collider joins: the first one of an emptied world (the first of a newly
+  // loaded scene, when nothing with physics was kept) finds the world as new.
+  void RestartIfEmpty() {
+    if (usedBodies == 0 && usedColliders == 0 && (!bodies.empty() || !colliders.empty())) Restart(world->GetGravity());
   }
 
   // Simulation callbacks: only record, never call game code (the world is locked here).
@@ -202,7 +225,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     ColliderSlot& s = colliders[index];
     DestroyFixture(s);
     if (s.ownBody) {
-      world.DestroyBody(s.ownBody);
+      world->DestroyBody(s.ownBody);
       s.ownBody = nullptr;
     }
     if (s.bodySlot >= 0) std::erase(bodies[s.bodySlot].colliders, index);
@@ -329,7 +352,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         b2BodyDef def;
         def.type = b2_staticBody;
         def.userData.pointer = 0;
-        s.ownBody = world.CreateBody(&def);
+        s.ownBody = world->CreateBody(&def);
       }
       moved = true;
     }
@@ -531,7 +554,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
   }
 
   PhysicsWorld& owner;
-  b2World world;
+  std::optional<b2World> world;
+  int usedBodies = 0, usedColliders = 0;
   std::vector<BodySlot> bodies;
   std::vector<int32_t> freeBodies;
   std::vector<ColliderSlot> colliders;
@@ -626,7 +650,7 @@ void PhysicsWorld::PhysicsStep(float step) {
   Impl& m = *impl_;
   Sync();
   m.NoteStepStart();
-  m.world.Step(step, kVelocityIterations, kPositionIterations);
+  m.world->Step(step, kVelocityIterations, kPositionIterations);
   // The engine counts this step once every service has stepped.
   m.PullBack(engine_.time().fixedStepCount + 1);
   m.Dispatch();
@@ -639,15 +663,15 @@ void PhysicsWorld::Dump(json& out) const {
   out["physics"] = {{"bodies", bodyCount()}, {"colliders", colliderCount()}, {"gravity", {g.x, g.y}}};
 }
 
-Vec2 PhysicsWorld::gravity() const { return FromB2(impl_->world.GetGravity()); }
+Vec2 PhysicsWorld::gravity() const { return FromB2(impl_->world->GetGravity()); }
 
 void PhysicsWorld::SetGravity(Vec2 g) {
   if (!Finite(g)) {
     Log::Warning("Gravity ({}, {}) is not a number; unchanged", g.x, g.y);
     return;
   }
-  impl_->world.SetGravity(ToB2(g));
-  for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) b->SetAwake(true);
+  impl_->world->SetGravity(ToB2(g));
+  for (b2Body* b = impl_->world->GetBodyList(); b; b = b->GetNext()) b->SetAwake(true);
 }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const {
@@ -704,7 +728,7 @@ RayHit PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float distance, int la
   cb.impl = impl_.get();
   cb.mask = layerMask;
   cb.triggers = hitTriggers;
-  impl_->world.RayCast(&cb, ToB2(origin), ToB2(origin + dir * distance));
+  impl_->world->RayCast(&cb, ToB2(origin), ToB2(origin + dir * distance));
   if (!cb.best) return hit;
   hit.collider = impl_->Resolve(cb.best->GetUserData().pointer);
   if (!hit.collider) return RayHit{};
@@ -738,7 +762,7 @@ std::vector<Collider*> PhysicsWorld::OverlapCircle(Vec2 point, float radius, int
   b2AABB box;
   box.lowerBound = b2Vec2(point.x - radius, point.y - radius);
   box.upperBound = b2Vec2(point.x + radius, point.y + radius);
-  impl_->world.QueryAABB(&cb, box);
+  impl_->world->QueryAABB(&cb, box);
   // The tree's boxes are padded: keep only true overlaps.
   std::vector<Id> ids;
   for (b2Fixture* f : cb.found) {
@@ -753,7 +777,7 @@ std::vector<Collider*> PhysicsWorld::OverlapCircle(Vec2 point, float radius, int
   return out;
 }
 
-b2World& PhysicsWorld::simulation() { return impl_->world; }
+b2World& PhysicsWorld::simulation() { return *impl_->world; }
 
 int PhysicsWorld::bodyCount() const {
   int n = 0;
@@ -769,6 +793,8 @@ int PhysicsWorld::colliderCount() const {
 
 int32_t PhysicsWorld::AddBody(Body& b) {
   Impl& m = *impl_;
+  m.RestartIfEmpty();
+  ++m.usedBodies;
   int32_t slot;
   if (!m.freeBodies.empty()) {
     slot = m.freeBodies.back();
@@ -802,7 +828,7 @@ int32_t PhysicsWorld::AddBody(Body& b) {
   def.bullet = b.continuous;
   def.enabled = false;  // until the component's enable hook
   def.userData.pointer = Pack(slot, s.gen);
-  s.body = m.world.CreateBody(&def);
+  s.body = m.world->CreateBody(&def);
   s.version = o.transformVersion();
   s.lastDeg = deg;
   s.lastRad = def.angle;
@@ -815,12 +841,13 @@ void PhysicsWorld::RemoveBody(int32_t slot) {
   if (slot < 0 || slot >= static_cast<int32_t>(m.bodies.size()) || !m.bodies[slot].used) return;
   Impl::BodySlot& s = m.bodies[slot];
   for (int32_t ci : std::vector<int32_t>(s.colliders)) m.Detach(ci);
-  m.world.DestroyBody(s.body);
+  m.world->DestroyBody(s.body);
   s.body = nullptr;
   s.used = false;
   s.owner = nullptr;
   ++s.gen;
   m.freeBodies.push_back(slot);
+  --m.usedBodies;
   m.attachmentsChanged = true;
 }
 
@@ -839,6 +866,8 @@ void PhysicsWorld::BodyChanged(int32_t slot) {
 
 int32_t PhysicsWorld::AddCollider(Collider& c) {
   Impl& m = *impl_;
+  m.RestartIfEmpty();
+  ++m.usedColliders;
   int32_t slot;
   if (!m.freeColliders.empty()) {
     slot = m.freeColliders.back();
@@ -866,6 +895,7 @@ void PhysicsWorld::RemoveCollider(int32_t slot) {
   s.owner = nullptr;
   ++s.gen;
   m.freeColliders.push_back(slot);
+  --m.usedColliders;
 }
 
 void PhysicsWorld::ColliderSwitched(int32_t slot, bool on) {

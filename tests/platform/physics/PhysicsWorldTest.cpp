@@ -438,12 +438,32 @@ TEST_F(PhysicsFixture, CollisionMatrixFromContentAndGravityFromTheScene) {
   EXPECT_TRUE(Log::Contains("gravity must be a number or [x, y]"));
 }
 
-// Same scene, inputs and seed: bit-identical state after 1000 steps.
-std::vector<float> ScriptedRun(uint64_t seed) {
+// Same scene, inputs and seed: bit-identical state after 1000 steps. `afterAnother`: the engine first
+// plays a different pile for a while and lets go of it, as a scene load does, so that the run starts
+// on a world with a history.
+std::vector<float> ScriptedRun(uint64_t seed, bool afterAnother = false) {
   platform::EngineConfig cfg = testsupport::TestConfig();
   cfg.seed = seed;
   testsupport::TestEngine t(cfg);
   Scene& s = t.scene();
+  if (afterAnother) {
+    std::vector<SceneObject*> earlier;
+    for (int i = 0; i < 30; ++i) {
+      SceneObject& o = s.CreateObject("Earlier");
+      o.SetPosition(Vec2{static_cast<float>(i % 6) - 3, 0.7f * i});
+      if (i % 3) o.AddComponent<Body>();
+      o.AddComponent<CircleCollider>().radius = 0.3f;
+      earlier.push_back(&o);
+    }
+    for (int i = 0; i < 150; ++i) {
+      if (i == 60) s.Destroy(*earlier[4]);  // freed slots out of order
+      t.engine.RunFrame(kStep);
+    }
+    for (size_t i = 0; i < earlier.size(); ++i)
+      if (i != 4) s.Destroy(*earlier[i]);
+    s.ApplyDestroys();
+    t.engine.random().Seed(seed);
+  }
   SceneObject& ground = s.CreateObject("Ground");
   ground.SetPosition(Vec2{0, -0.5f});
   ground.AddComponent<BoxCollider>().size = {30, 1};
@@ -472,10 +492,12 @@ std::vector<float> ScriptedRun(uint64_t seed) {
 }
 
 TEST(PhysicsDeterminism, SameSceneInputsAndSeedGiveIdenticalPositions) {
-  std::vector<float> a = ScriptedRun(7), b = ScriptedRun(7), c = ScriptedRun(8);
+  std::vector<float> a = ScriptedRun(7), b = ScriptedRun(7), c = ScriptedRun(8), d = ScriptedRun(7, true);
   ASSERT_EQ(a.size(), b.size());
   EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
   EXPECT_NE(a, c);
+  ASSERT_EQ(a.size(), d.size());
+  EXPECT_EQ(std::memcmp(a.data(), d.data(), a.size() * sizeof(float)), 0) << "the world played before left a trace";
 }
 
 }  // namespace
