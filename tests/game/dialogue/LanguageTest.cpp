@@ -95,6 +95,28 @@ TEST_F(LanguageFixture, TheFirstStartTakesTheDeviceLanguageAndLaterStartsKeepIt)
   }
 }
 
+// A store marked as past the first start but with no language the game knows would leave every
+// label empty: the device's language is taken as on the first start, with a warning.
+TEST_F(LanguageFixture, AStoredLanguageTheGameDoesNotKnowGivesWayToTheDevices) {
+  for (const char* stored : {"", "xx", "EN"}) {
+    SCOPED_TRACE(stored);
+    fs::remove_all(data);
+    Start("de-DE");
+    prefs().SetInt("config", 1);
+    prefs().SetString("lang", stored);
+    Log::ClearLines();
+    run->scene().CreateObject("Menu").AddComponent<game::SetDefaultLanguage>();
+    EXPECT_EQ(Language::GetLanguage(), "de");
+    EXPECT_EQ(prefs().GetInt("Language"), Language::TablePosition("de"));
+    EXPECT_TRUE(Log::Contains("is not one of the game's"));
+  }
+  // A known one stays, whatever the device says.
+  prefs().SetString("lang", "fr");
+  Start("de-DE");
+  run->scene().CreateObject("Menu").AddComponent<game::SetDefaultLanguage>();
+  EXPECT_EQ(Language::GetLanguage(), "fr");
+}
+
 TEST_F(LanguageFixture, LookupsUseTheCurrentLanguageWithNoFallback) {
   EXPECT_EQ(Language::LoadJson("hello"), std::nullopt);  // "lang" empty
   Language::SetLanguage("fr");
