@@ -1,11 +1,13 @@
 # What keeps a clean build quick: sources compiled a few at a time (batched compilation), the heavy library
 # headers parsed once per target (precompiled headers), and a faster linker where one is installed.
 #
-# Batches follow folders: a file only ever shares a compilation with at most
-# TWOFOLD_BATCH_SIZE - 1 files of its own folder, so adding a file elsewhere never regroups it.
-# Names in a file's anonymous namespace must therefore be unique within its folder; a clash shows as
-# a redefinition error naming both files. TWOFOLD_BATCH=OFF compiles every file on its own.
-option(TWOFOLD_BATCH "Compile each folder's sources a few at a time (faster clean builds)" ON)
+# Batches take a target's sources in path order, TWOFOLD_BATCH_SIZE at a time, across folders: most of
+# what a small file costs to compile is the library templates it shares with its neighbours (JSON,
+# formatting, the test framework), generated once per compilation. Names in a file's anonymous
+# namespace must therefore be unique within its target; a clash shows as a redefinition error naming
+# both files. Adding a file may regroup the batches after it. TWOFOLD_BATCH=OFF compiles every file on
+# its own.
+option(TWOFOLD_BATCH "Compile each target's sources a few at a time (faster clean builds)" ON)
 set(TWOFOLD_BATCH_SIZE 8 CACHE STRING "Most sources in one batched compilation")
 
 # A compiler cache cannot store compilations that read a precompiled header (unless told to be
@@ -34,19 +36,11 @@ function(twofold_batch target)
   endif()
   get_target_property(sources ${target} SOURCES)
   list(SORT sources)
-  set(folder "")
   set(count 0)
   foreach(src IN LISTS sources)
-    get_filename_component(dir "${src}" DIRECTORY)
-    if(NOT dir STREQUAL folder)
-      set(folder "${dir}")
-      set(count 0)
-    endif()
     math(EXPR chunk "${count} / ${TWOFOLD_BATCH_SIZE}")
     math(EXPR count "${count} + 1")
-    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${dir}")
-    string(MAKE_C_IDENTIFIER "${rel}_${chunk}" group)
-    set_property(SOURCE "${src}" PROPERTY UNITY_GROUP "${group}")
+    set_property(SOURCE "${src}" PROPERTY UNITY_GROUP "${target}_${chunk}")
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   # GCC takes a test fixture in an included file's anonymous namespace for one in a header.

@@ -85,7 +85,11 @@ TEST_P(Level2Path, EndsInTheVariantTheMeterPicks) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, Level2Path,
     ::testing::Values(ForestRun{"good_good", "Level 2 Good", "level2_good_path.json", 58, "Level 3 Good", 1},
-                      ForestRun{"good_evil", "Level 2 Good", "level2_good_evil.json", 72, "Level 3 Evil", 0}),
+                      ForestRun{"good_evil", "Level 2 Good", "level2_good_evil.json", 72, "Level 3 Evil", 0},
+                      // By night the gunners shoot three enemies before the hero comes near: the sun's side
+                      // starts ahead, and a run that spares every friendly creature stays on it.
+                      ForestRun{"evil_good", "Level 2 Evil", "level2_evil_good.json", 48, "Level 3 Good", 1},
+                      ForestRun{"evil_evil", "Level 2 Evil", "level2_evil_evil.json", 57, "Level 3 Evil", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A minute of random presses of every game key and random stick values.

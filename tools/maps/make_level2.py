@@ -142,7 +142,7 @@ def things(evil):
         apple(c, 5)
     t.add("Enemy 5", "creatures/Enemy", 121.5, FLOOR, [prop("EntityMovement.direction", -1, "int")])
     t.add("Frog 3", "creatures/Frog", 134.5, FLOOR)
-    t.add("Pet", "creatures/Pet", 130.5, 1, [prop("EntityMovement.direction", 0, "int")])
+    t.add("Pet", "creatures/PetForest", 130.5, 1, [prop("EntityMovement.direction", 0, "int")])
     apple(125.5, 3)
     for c in (141.5, 142.5, 143.5, 150.5, 152.5, 154.5):
         apple(c, 5 if c < 145 else FLOOR - 1)
@@ -153,9 +153,11 @@ def things(evil):
                         ("Night Enemy 4", 118.5), ("Night Enemy 5", 137.5), ("Night Enemy 6", 156.5)):
             t.add(name, "creatures/Enemy", c, FLOOR, [prop("EntityMovement.direction", -1, "int")])
         t.add("Frog 4", "creatures/Frog", 128.5, FLOOR)
-        # Frightened friendly creatures cower in the open.
-        for i, c in enumerate((12.5, 36.5, 56.5, 92.5, 100.5, 119.5, 136.5)):
-            t.add("Friendly %d" % (i + 1), "creatures/Friendly", c, FLOOR, [prop("EntityMovement.direction", 0, "int")])
+        # Frightened friendly creatures cower in the open; the one by the third pit hides on the pet's first
+        # ledge, above the gunner's line of fire, so that no creature dies before the hero can come near.
+        for i, (c, r) in enumerate(((12.5, FLOOR), (36.5, FLOOR), (56.5, FLOOR), (92.5, FLOOR), (100.5, FLOOR),
+                                    (125.5, 4), (136.5, FLOOR))):
+            t.add("Friendly %d" % (i + 1), "creatures/Friendly", c, r, [prop("EntityMovement.direction", 0, "int")])
     else:
         # Friendly creatures keep to the quiet corners: behind the start, beside the little one, with the pet.
         for name, c, r in (("Friendly 1", 1.5, FLOOR), ("Friendly 2", 72.5, 3), ("Friendly 3", 129.5, 1)):
@@ -163,7 +165,7 @@ def things(evil):
         for name, c in (("Butterfly 1", 2.5), ("Butterfly 2", 76.5), ("Butterfly 3", 131.5)):
             t.add(name, "creatures/Butterfly", c, 3 if 70 < c < 80 else 1 if c > 100 else FLOOR)
     for name, c in (("Grass 1", 5.5), ("Grass 2", 29.5), ("Grass 3", 52.5), ("Grass 4", 95.5), ("Grass 5", 136.5)):
-        t.add(name, "props/Grass", c, FLOOR)
+        t.add(name, "props/GrassNight" if evil else "props/Grass", c, FLOOR)
     t.add("Kill Zone", "props/KillZone", W / 2, H)
     return t, lost
 
@@ -265,16 +267,17 @@ def scene(evil):
         objs.append(o)
     # The villager of the land and her lost little one (further on, beyond the bomb).
     if evil:
-        talk = [line("villager", "lvl2_evil_villager_01"), line("hero", "lvl2_evil_villager_02"),
-                line("villager", "lvl2_evil_villager_03")]
-        thanks = [line("villager", "lvl2_evil_villager_thanks_01"), line("hero", "lvl2_evil_villager_thanks_02")]
+        talk = [line("villager_forest", "lvl2_evil_villager_01"), line("hero", "lvl2_evil_villager_02"),
+                line("villager_forest", "lvl2_evil_villager_03")]
+        thanks = [line("villager_forest", "lvl2_evil_villager_thanks_01"), line("hero", "lvl2_evil_villager_thanks_02")]
     else:
-        talk = [line("villager", "lvl2_good_villager_01"), line("hero", "lvl2_good_villager_02"),
-                line("villager", "lvl2_good_villager_03")]
-        thanks = [line("villager", "lvl2_good_villager_thanks_01"), line("hero", "lvl2_good_villager_thanks_02")]
+        talk = [line("villager_forest", "lvl2_good_villager_01"), line("hero", "lvl2_good_villager_02"),
+                line("villager_forest", "lvl2_good_villager_03")]
+        thanks = [line("villager_forest", "lvl2_good_villager_thanks_01"), line("hero", "lvl2_good_villager_thanks_02")]
     objs.append({"name": "Villager", "template": "templates/dialogue/Villager.json",
                  "position": [wx(44.5), wy(FLOOR) + 1],
-                 "fields": {"NPCController": {"dialogues": talk, "questCompletedDialogues": thanks,
+                 "fields": {"Sprite": {"sprite": "sprites/world/villager_forest.png"},
+                            "NPCController": {"dialogues": talk, "questCompletedDialogues": thanks,
                                               "myLostChild": things_path + "Lost Child"}}})
     if not evil:
         objs.append({"name": "Greeter", "template": "templates/dialogue/Villager.json",

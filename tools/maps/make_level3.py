@@ -163,7 +163,7 @@ def things(evil):
         for i, c in enumerate((S(11, 6.5), S(11, 10.5))):
             t.add("Frog %d" % (i + 1), "creatures/Frog", c, 4, [prop("FrogMovement.direction", 0, "int")])
     for i, c in enumerate((S(0, 6.5), S(4, 8.5), S(6, 2.5), S(11, 3.5))):
-        t.add("Grass %d" % (i + 1), "props/Grass", c, FLOOR)
+        t.add("Grass %d" % (i + 1), "props/GrassNight" if evil else "props/Grass", c, FLOOR)
     t.add("Kill Zone 1", "props/KillZone", W / 4, H + 2)
     t.add("Kill Zone 2", "props/KillZone", 3 * W / 4, H + 2)
     return t, lost
@@ -241,20 +241,22 @@ def scene(evil):
                      "fields": {"NPCController": {"dialogues": [line("villager", "lvl3_good_greeter_01"),
                                                                 line("hero", "lvl3_good_greeter_02")],
                                                   "questCompletedDialogues": [line("villager", "lvl3_good_greeter_01")]}}})
-        talk = [line("villager", "lvl3_good_villager_01"), line("hero", "lvl3_good_villager_02"),
-                line("villager", "lvl3_good_villager_03")]
-        thanks = [line("villager", "lvl3_good_villager_thanks_01"), line("hero", "lvl3_good_villager_thanks_02")]
+        talk = [line("villager_cliffs", "lvl3_good_villager_01"), line("hero", "lvl3_good_villager_02"),
+                line("villager_cliffs", "lvl3_good_villager_03")]
+        thanks = [line("villager_cliffs", "lvl3_good_villager_thanks_01"), line("hero", "lvl3_good_villager_thanks_02")]
     else:
-        talk = [line("villager", "lvl3_evil_villager_01"), line("hero", "lvl3_evil_villager_02"),
-                line("villager", "lvl3_evil_villager_03")]
-        thanks = [line("villager", "lvl3_evil_villager_thanks_01"), line("hero", "lvl3_evil_villager_thanks_02")]
+        talk = [line("villager_cliffs", "lvl3_evil_villager_01"), line("hero", "lvl3_evil_villager_02"),
+                line("villager_cliffs", "lvl3_evil_villager_03")]
+        thanks = [line("villager_cliffs", "lvl3_evil_villager_thanks_01"), line("hero", "lvl3_evil_villager_thanks_02")]
     objs.append({"name": "Villager", "template": "templates/dialogue/Villager.json",
                  "position": [wx(S(4, 5.5)), wy(FLOOR) + 1],
-                 "fields": {"NPCController": {"dialogues": talk, "questCompletedDialogues": thanks,
+                 "fields": {"Sprite": {"sprite": "sprites/world/villager_cliffs.png"},
+                            "NPCController": {"dialogues": talk, "questCompletedDialogues": thanks,
                                               "myLostChild": things_path + "Lost Child"}}})
     # The empty house on the square: a pet hides in its room.
-    objs.append({"name": "House", "template": "templates/world/House.json", "position": [wx(S(4, 10.5)), wy(FLOOR)]})
-    objs.append({"name": "Pet", "template": "templates/creatures/Pet.json",
+    objs.append({"name": "House", "template": "templates/world/HouseNight.json" if evil else "templates/world/House.json",
+                 "position": [wx(S(4, 10.5)), wy(FLOOR)]})
+    objs.append({"name": "Pet", "template": "templates/creatures/PetCliffs.json",
                  "position": [wx(S(4, 10.5)) + 5, wy(FLOOR) - 40],
                  "fields": {"EntityMovement": {"direction": 0}}})
     if evil:

@@ -89,6 +89,18 @@ Affine2 BodySpace(const SceneObject& c, const SceneObject* bodyObject) {
   return Affine2{s.x, 0, 0, s.y, 0, 0} * m;
 }
 
+// A freed slot if there is one (its generation tells old handles apart), else a new one at the end.
+template <class Slot>
+int32_t TakeSlot(std::vector<Slot>& slots, std::vector<int32_t>& freeSlots) {
+  if (freeSlots.empty()) {
+    slots.emplace_back();
+    return static_cast<int32_t>(slots.size() - 1);
+  }
+  const int32_t slot = freeSlots.back();
+  freeSlots.pop_back();
+  return slot;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
@@ -795,14 +807,7 @@ int32_t PhysicsWorld::AddBody(Body& b) {
   Impl& m = *impl_;
   m.RestartIfEmpty();
   ++m.usedBodies;
-  int32_t slot;
-  if (!m.freeBodies.empty()) {
-    slot = m.freeBodies.back();
-    m.freeBodies.pop_back();
-  } else {
-    slot = static_cast<int32_t>(m.bodies.size());
-    m.bodies.emplace_back();
-  }
+  const int32_t slot = TakeSlot(m.bodies, m.freeBodies);
   Impl::BodySlot& s = m.bodies[slot];
   s.used = true;
   s.owner = b.handle<Body>();
@@ -868,14 +873,7 @@ int32_t PhysicsWorld::AddCollider(Collider& c) {
   Impl& m = *impl_;
   m.RestartIfEmpty();
   ++m.usedColliders;
-  int32_t slot;
-  if (!m.freeColliders.empty()) {
-    slot = m.freeColliders.back();
-    m.freeColliders.pop_back();
-  } else {
-    slot = static_cast<int32_t>(m.colliders.size());
-    m.colliders.emplace_back();
-  }
+  const int32_t slot = TakeSlot(m.colliders, m.freeColliders);
   Impl::ColliderSlot& s = m.colliders[slot];
   uint32_t gen = s.gen;
   s = Impl::ColliderSlot{};

@@ -488,13 +488,7 @@ const Renderer::Scaled* Renderer::ScaledCopy(const SpriteFrame& f, int dw, int d
     }
     SDL_UnlockSurface(out);
   }
-  Scaled sc;
-  sc.w = dw;
-  sc.h = dh;
-  OpaqueCore(out, sc.opaqueX, sc.opaqueY, sc.opaqueW, sc.opaqueH);
-  sc.texture = SDL_CreateTextureFromSurface(renderer_, out);
-  SDL_FreeSurface(out);
-  if (sc.texture) SDL_SetTextureBlendMode(sc.texture, SDL_BLENDMODE_BLEND);
+  Scaled sc = Upload(out);
   sc.lastUsed = drawCount_;
   Scaled& stored = scaled_[key] = sc;
   return stored.texture ? &stored : nullptr;
@@ -539,6 +533,17 @@ const Renderer::Scaled* Renderer::RotatedCopy(const SpriteFrame& f, int dw, int 
   sc.h = bh;
   sc.lastUsed = drawCount_;
   return &(scaled_[key] = sc);
+}
+
+Renderer::Scaled Renderer::Upload(SDL_Surface* s) {
+  Scaled sc;
+  sc.w = s->w;
+  sc.h = s->h;
+  OpaqueCore(s, sc.opaqueX, sc.opaqueY, sc.opaqueW, sc.opaqueH);
+  sc.texture = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (sc.texture) SDL_SetTextureBlendMode(sc.texture, SDL_BLENDMODE_BLEND);
+  return sc;
 }
 
 void Renderer::DrawCopy(const Scaled& sc, const SDL_Rect& d, Color c) {
@@ -665,14 +670,8 @@ void Renderer::DrawRadial(const SpriteFrame* f, const ScreenRect& dst, float fil
       }
     }
     SDL_UnlockSurface(s);
-    Scaled sc;
-    sc.w = w;
-    sc.h = h;
-    OpaqueCore(s, sc.opaqueX, sc.opaqueY, sc.opaqueW, sc.opaqueH);
-    sc.texture = SDL_CreateTextureFromSurface(renderer_, s);
-    SDL_FreeSurface(s);
+    Scaled sc = Upload(s);
     if (!sc.texture) return;
-    SDL_SetTextureBlendMode(sc.texture, SDL_BLENDMODE_BLEND);
     it = pictures_.emplace(key, sc).first;
   }
   it->second.lastUsed = drawCount_;

@@ -168,6 +168,8 @@ class Renderer final : public EngineService {
     int w = 0, h = 0;
     size_t Bytes() const { return static_cast<size_t>(w) * h * 4; }
   };
+  // A blended texture of the surface, with its opaque core; the surface is freed.
+  Scaled Upload(SDL_Surface* s);
   static constexpr size_t kMaxScaledCopies = 768;
   // Also bounded in pixels: a picture growing on screen (a zoom, an explosion) makes a large copy
   // per size it passes through. The radial pictures keep a quarter of this.

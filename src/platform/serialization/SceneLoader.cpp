@@ -323,53 +323,21 @@ LoadResult SceneLoader::FromJson(Engine* engine, const json& doc, const std::str
   return result;
 }
 
-LoadResult SceneLoader::FromText(Engine* engine, const std::string& text, const std::string& fileLabel) {
-  json doc;
-  std::string error;
-  if (!ParseJsonText(text, doc, error)) {
-    LoadResult r;
-    r.errors.push_back(fileLabel + ": " + error);
-    return r;
-  }
-  return FromJson(engine, doc, fileLabel);
+namespace {
+
+// A document that could not be read or parsed loads as nothing, with the reason under its label.
+LoadResult Unreadable(const std::string& fileLabel, const std::string& error) {
+  LoadResult r;
+  r.errors.push_back(fileLabel + ": " + error);
+  return r;
 }
 
-LoadResult SceneLoader::LoadSceneFile(Engine& engine, const std::string& contentRelativePath) {
-  json doc;
-  std::string error;
-  if (!ReadJsonFile(engine.ContentPath(contentRelativePath), doc, error)) {
-    LoadResult r;
-    r.errors.push_back(contentRelativePath + ": " + error);
-    return r;
-  }
-  return FromJson(&engine, doc, contentRelativePath);
-}
-
-std::unique_ptr<SceneObject> SceneLoader::InstantiateTemplate(Engine& engine, const std::string& path,
-                                                              std::vector<std::string>& errors) {
-  LoadContext ctx(&engine, path);
+// One tree, whole or not at all: references resolve within it, so they run after it is built. With
+// rootScope, reference paths start at the tree's root as they do inside a template.
+std::unique_ptr<SceneObject> BuildOneTree(Engine* engine, LoadContext& ctx, const json& object, bool rootScope,
+                                          std::vector<std::string>& errors) {
   ctx.scope = std::make_shared<RefScope>();
-  std::unique_ptr<SceneObject> root;
-  Guarded(ctx, [&] {
-    Builder b(&engine, ctx);
-    root = b.BuildObject(json{{"template", path}});
-    if (root) ctx.scope->roots.push_back(root.get());
-    ctx.RunFixups();
-  });
-  if (ctx.failed()) {
-    errors = ctx.TakeErrors();
-    return nullptr;
-  }
-  return root;
-}
-
-std::unique_ptr<SceneObject> SceneLoader::InstantiateObject(Engine* engine, const json& object,
-                                                            const std::vector<Handle<SceneObject>>& externals,
-                                                            std::vector<std::string>& errors) {
-  LoadContext ctx(engine, "(clone)");
-  ctx.externals = &externals;
-  ctx.scope = std::make_shared<RefScope>();
-  ctx.scope->templateScope = true;
+  ctx.scope->templateScope = rootScope;
   std::unique_ptr<SceneObject> root;
   Guarded(ctx, [&] {
     Builder b(engine, ctx);
@@ -382,6 +350,38 @@ std::unique_ptr<SceneObject> SceneLoader::InstantiateObject(Engine* engine, cons
     return nullptr;
   }
   return root;
+}
+
+}  // namespace
+
+LoadResult SceneLoader::FromText(Engine* engine, const std::string& text, const std::string& fileLabel) {
+  json doc;
+  std::string error;
+  if (!ParseJsonText(text, doc, error)) return Unreadable(fileLabel, error);
+  return FromJson(engine, doc, fileLabel);
+}
+
+LoadResult SceneLoader::LoadSceneFile(Engine& engine, const std::string& contentRelativePath) {
+  json doc;
+  std::string error;
+  if (!ReadJsonFile(engine.ContentPath(contentRelativePath), doc, error))
+    return Unreadable(contentRelativePath, error);
+  return FromJson(&engine, doc, contentRelativePath);
+}
+
+std::unique_ptr<SceneObject> SceneLoader::InstantiateTemplate(Engine& engine, const std::string& path,
+                                                              std::vector<std::string>& errors) {
+  LoadContext ctx(&engine, path);
+  // The template's own root scope is made by the instance itself.
+  return BuildOneTree(&engine, ctx, json{{"template", path}}, false, errors);
+}
+
+std::unique_ptr<SceneObject> SceneLoader::InstantiateObject(Engine* engine, const json& object,
+                                                            const std::vector<Handle<SceneObject>>& externals,
+                                                            std::vector<std::string>& errors) {
+  LoadContext ctx(engine, "(clone)");
+  ctx.externals = &externals;
+  return BuildOneTree(engine, ctx, object, true, errors);
 }
 
 std::unique_ptr<SceneObject> SceneLoader::BuildObject(Engine* engine, const json& object, LoadContext& ctx) {

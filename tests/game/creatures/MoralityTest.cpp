@@ -122,7 +122,9 @@ TEST_P(ThrownCreature, KillsAboveEightTenthsAndLandsHarmlesslyAtOrBelow) {
   EXPECT_EQ(!thrown, c.selfDies);
   EXPECT_FLOAT_EQ(Gm().GoodPercentage, c.good);
   EXPECT_FLOAT_EQ(Gm().BadPercentage, c.bad);
-  if (thrown) EXPECT_FALSE(thrown->thrown()) << "its first contact ended the throw";
+  if (thrown) {
+    EXPECT_FALSE(thrown->thrown()) << "its first contact ended the throw";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,7 +12,7 @@ namespace {
 using testsupport::kDt;
 
 // Records what the service reports, for as long as its component lives.
-struct Recorder : Component, AdListener {
+struct AdRecorder : Component, AdListener {
   std::vector<std::string> seen;
   void OnAdReady(const std::string& p) override { seen.push_back("ready " + p); }
   void OnAdError(const std::string&) override { seen.push_back("error"); }
@@ -25,14 +25,14 @@ struct Recorder : Component, AdListener {
 struct Service : testing::Test {
   testsupport::TestEngine t;
   TestAdService* ads = nullptr;
-  Recorder* rec = nullptr;
+  AdRecorder* rec = nullptr;
   void SetUp() override {
     TestAdService::Config cfg;
     cfg.readyDelay = 0.5f;
     cfg.videoLength = 1;
     cfg.placements = {{"rewardedVideo", TestAdService::Kind::Rewarded}};
     ads = &t.engine.AddService<TestAdService>(t.engine, cfg);
-    rec = &t.scene().CreateObject("Listener").AddComponent<Recorder>();
+    rec = &t.scene().CreateObject("Listener").AddComponent<AdRecorder>();
     ads->AddListener(*rec, rec->anchor());
   }
 };

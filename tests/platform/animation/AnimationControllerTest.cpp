@@ -75,7 +75,7 @@ std::shared_ptr<const AnimationDefinition> Def(const char* text) {
 }
 
 // dt of 1/8 s is exact in binary, so clip times land exactly on keys and event times.
-constexpr float kDt = 0.125f;
+constexpr float kAnimStep = 0.125f;
 
 struct Rig {
   TestEngine t;
@@ -91,7 +91,7 @@ struct Rig {
     ctrl->SetDefinition(Def(text));
     return *ctrl;
   }
-  void Frames(int n, float dt = kDt) { t.Frames(n, dt); }
+  void Frames(int n, float dt = kAnimStep) { t.Frames(n, dt); }
 };
 
 const char* kStates = R"json({
@@ -196,7 +196,7 @@ TEST(AnimationController, AnyStateTransitionFromEveryStateButNotIntoItself) {
   r.Frames(1);
   c.FireTrigger("Hit");
   r.Frames(1);
-  EXPECT_FLOAT_EQ(c.StateTime(), 2 * kDt) << "a set trigger does not restart the state it leads to";
+  EXPECT_FLOAT_EQ(c.StateTime(), 2 * kAnimStep) << "a set trigger does not restart the state it leads to";
 }
 
 TEST(AnimationController, RestartingAnyStateTransitionReentersTheState) {
@@ -208,7 +208,7 @@ TEST(AnimationController, RestartingAnyStateTransitionReentersTheState) {
   r.Frames(3);
   c.FireTrigger("Shot");
   r.Frames(1);
-  EXPECT_FLOAT_EQ(c.StateTime(), kDt);
+  EXPECT_FLOAT_EQ(c.StateTime(), kAnimStep);
 }
 
 TEST(AnimationController, LayerWeightsChooseWhichLayerDrivesAChild) {
@@ -346,7 +346,7 @@ TEST(AnimationController, EventThatDeactivatesItsObjectStopsTheController) {
   EXPECT_FLOAT_EQ(c.StateTime(), frozen);
   r.root.SetActive(true);
   r.Frames(1);
-  EXPECT_FLOAT_EQ(c.StateTime(), frozen + kDt);
+  EXPECT_FLOAT_EQ(c.StateTime(), frozen + kAnimStep);
 }
 
 TEST(AnimationController, StateHooksAreToldOfEnterAndLeaveInOrder) {

@@ -23,14 +23,14 @@ using platform::Preferences;
 
 namespace {
 
-struct TempDir {
+struct PrefsDir {
   fs::path path;
-  TempDir() {
+  PrefsDir() {
     path = fs::temp_directory_path() / ("twofold-prefs-" + std::to_string(::getpid()) + "-" +
                                         std::to_string(std::random_device{}()));
     fs::create_directories(path);
   }
-  ~TempDir() { fs::remove_all(path); }
+  ~PrefsDir() { fs::remove_all(path); }
   std::string File() const { return (path / Preferences::kFileName).string(); }
 };
 
@@ -46,7 +46,7 @@ std::vector<std::string> Names(const fs::path& dir) {
 }  // namespace
 
 TEST(Preferences, ValuesPersistByTypeAndMissingOrMistypedKeysReadAsTheDefault) {
-  TempDir dir;
+  PrefsDir dir;
   {
     Preferences p(dir.File());
     p.SetInt("Heart", 7);
@@ -69,13 +69,13 @@ TEST(Preferences, ValuesPersistByTypeAndMissingOrMistypedKeysReadAsTheDefault) {
 }
 
 TEST(Preferences, UnsavedChangesAreWrittenWhenTheStoreCloses) {
-  TempDir dir;
+  PrefsDir dir;
   { Preferences(dir.File()).SetInt("axe", 1); }
   EXPECT_EQ(Preferences(dir.File()).GetInt("axe"), 1);
 }
 
 TEST(Preferences, DeleteAllEmptiesTheFileToo) {
-  TempDir dir;
+  PrefsDir dir;
   {
     Preferences p(dir.File());
     p.SetInt("Level01", 1);
@@ -90,7 +90,7 @@ TEST(Preferences, DeleteAllEmptiesTheFileToo) {
 }
 
 TEST(Preferences, NonFiniteFloatsAreRefusedSoTheFileStaysReadable) {
-  TempDir dir;
+  PrefsDir dir;
   {
     Preferences p(dir.File());
     p.SetFloat("sound_volume", 0.75f);
@@ -115,7 +115,7 @@ TEST(Preferences, AnUnusableFileIsMovedAsideAndTheGameStartsWithDefaults) {
   };
   for (const std::string& text : damaged) {
     SCOPED_TRACE(text);
-    TempDir dir;
+    PrefsDir dir;
     WriteText(dir.File(), text);
     Log::ClearLines();
     {
@@ -140,7 +140,7 @@ TEST(Preferences, AFileThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
   const std::string stored = R"({"version": 1, "values": {"Heart": {"int": 4}}})";
   for (int error : {EIO, EACCES}) {
     SCOPED_TRACE(std::strerror(error));
-    TempDir dir;
+    PrefsDir dir;
     WriteText(dir.File(), stored);
     Log::ClearLines();
     Preferences::SetReadFailureForTesting(error);
@@ -168,7 +168,7 @@ TEST(Preferences, AFileThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
 }
 
 TEST(Preferences, AFolderInPlaceOfTheFileIsAReadErrorNotDamage) {
-  TempDir dir;
+  PrefsDir dir;
   fs::create_directory(dir.File());
   Log::ClearLines();
   {
@@ -192,7 +192,7 @@ TEST(Preferences, ADeviceAFifoOrAHugeFileIsRefusedAsDamaged) {
   };
   for (const auto& [what, make] : cases) {
     SCOPED_TRACE(what);
-    TempDir dir;
+    PrefsDir dir;
     make(dir.File());
     Log::ClearLines();
     {
@@ -208,7 +208,7 @@ TEST(Preferences, ADeviceAFifoOrAHugeFileIsRefusedAsDamaged) {
 }
 
 TEST(Preferences, AStoreTooLargeToReadBackIsNotWritten) {
-  TempDir dir;
+  PrefsDir dir;
   {
     Preferences p(dir.File());
     p.SetInt("Heart", 4);
@@ -230,7 +230,7 @@ TEST(Preferences, EntriesThatDoNotReadAreLeftOutAndEveryOtherEntryIsKept) {
   };
   for (const std::string& bad : badEntries) {
     SCOPED_TRACE(bad);
-    TempDir dir;
+    PrefsDir dir;
     WriteText(dir.File(), R"({"version": 1, "values": {"Apple": {"int": 12}, "Heart": {"int": 4},
         "ThrowSpeed": )" + bad + R"(, "axe": {"int": 1}, "lang": {"string": "tr"},
         "sound_volume": {"float": 0.5}}})");
@@ -256,7 +256,7 @@ TEST(Preferences, EntriesThatDoNotReadAreLeftOutAndEveryOtherEntryIsKept) {
 }
 
 TEST(Preferences, EveryMovedAsideCopyHasItsOwnNameAndOnlyTheNewestAreKept) {
-  TempDir dir;
+  PrefsDir dir;
   const std::string prefix = std::string(Preferences::kFileName) + ".damaged-";
   WriteText((dir.path / (prefix + "1700000000")).string(), "old");  // an earlier build's name
   WriteText((dir.path / (prefix + "notes")).string(), "not ours");
@@ -282,7 +282,7 @@ TEST(Preferences, EveryMovedAsideCopyHasItsOwnNameAndOnlyTheNewestAreKept) {
 
 // A writer killed at any moment leaves the file holding one complete generation of values.
 TEST(Preferences, SurvivesTheWriterBeingKilledAtRandomMoments) {
-  TempDir dir;
+  PrefsDir dir;
   const std::string file = dir.File();
   std::mt19937 rng(12345);
   std::uniform_int_distribution<int> delayUs(0, 4000);
