@@ -30,12 +30,15 @@ PLAYER_START = [34.5, -4]  # the map's Player
 def companions():
     """The pets the hero found, sitting around him where he starts and, under the last fade, again
     around him in the arena. Offsets from the hero; those on his right look back at him."""
-    pets = [(-2.3, 0.93), (-1.3, 1.0), (1.2, 1.07), (2.2, 0.96), (3.1, 1.03)]
+    # The forest's fox kit, the hamlet's owlet, and the pets of the other lands.
+    pets = [(-2.3, 0.93, "pet"), (-1.3, 1.0, "pet_forest"), (1.2, 1.07, "pet_cliffs"), (2.2, 0.96, "pet"),
+            (3.1, 1.03, "pet")]
     return {"name": "Pets", "position": PLAYER_START + [0], "children": [
         {"name": f"Pet {i + 1}", "template": "templates/creatures/PetCompanion.json", "position": [dx, 0],
-         "overrides": [{"path": "", "fields": {"AnimationController": {"playbackSpeed": speed}}}]
-         + ([{"path": "Picture", "fields": {"Sprite": {"flipX": True}}}] if dx > 0 else [])}
-        for i, (dx, speed) in enumerate(pets)]}
+         "overrides": [{"path": "", "fields": {"AnimationController": {"playbackSpeed": speed}}},
+                       {"path": "Picture", "fields": {"Sprite": {"sprite": f"sprites/creatures/{look}.png",
+                                                                 "flipX": dx > 0}}}]}
+        for i, (dx, speed, look) in enumerate(pets)]}
 
 
 def sprite(name, path, layer, order, pos, scale=None, **fields):
