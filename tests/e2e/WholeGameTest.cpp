@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +61,8 @@ struct Path {
   std::vector<Step> steps;
   std::set<std::string> lit;  // the ending entries of the menu lit at the end
   int minPets, maxPets;       // pets found by the end, at least and at most
+  std::string closingLine;    // the final level's last line, as it is left for the outro
+  int petsBesideHero;         // pets sitting by the hero then, at least (0: none at all)
 };
 
 std::vector<Step> Concat(std::vector<Step> a, const std::vector<Step>& b) {
@@ -87,9 +90,10 @@ std::vector<Path> Paths() {
                                               {"Level 6 Good", "level6_good_good.json", 73}});
   // The evil side ends badly whatever was found on the way.
   constexpr int kAny = 1 << 10;
-  return {{"GoodEnding", Concat(good, Finish("Good Ending", "Good Outro")), {"Good"}, 0, 2},
-          {"BadEnding", Concat(evil, Finish("Bad Ending", "Bad Outro")), {"Bad"}, 0, kAny},
-          {"AnimalLoverEnding", Concat(animal, Finish("Animal Lover Ending", "Good Outro")), {"Good", "Animal"}, 3, kAny}};
+  return {{"GoodEnding", Concat(good, Finish("Good Ending", "Good Outro")), {"Good"}, 0, 2, "npc_smiley_05_good_death", 0},
+          {"BadEnding", Concat(evil, Finish("Bad Ending", "Bad Outro")), {"Bad"}, 0, kAny, "npc_smiley_05_bad_death", 0},
+          {"AnimalLoverEnding", Concat(animal, Finish("Animal Lover Ending", "Good Outro")), {"Good", "Animal"}, 3, kAny,
+           "npc_smiley_05_animal_death", 3}};
 }
 
 // The path's name in test listings (CTest shows the parameter).
@@ -135,6 +139,32 @@ const json* Fields(const json& dump, const std::string& path, const std::string&
       for (const json& c : o["components"])
         if (c["type"] == type) return &c["fields"];
   return nullptr;
+}
+
+// The final level as it is left: the keys of the dialogue box's last sequence, and how many pets sit
+// within a few units of the hero.
+std::vector<std::string> ClosingKeys(const json& dump) {
+  std::vector<std::string> keys;
+  for (const json& o : dump["objects"])
+    for (const json& c : o["components"])
+      if (c["type"] == "DialogueController")
+        for (const json& line : c["fields"]["dialogues"]) keys.push_back(line["key"]);
+  return keys;
+}
+
+int PetsBesideHero(const json& dump) {
+  const json* hero = nullptr;
+  for (const json& o : dump["objects"])
+    if (o["tag"] == "Player") hero = &o;
+  if (!hero) return -1;
+  int n = 0;
+  for (const json& o : dump["objects"]) {
+    const std::string path = o["path"];
+    if (path.rfind("Pets/", 0) != 0 || path.find('/', 5) != std::string::npos || !o["activeInScene"]) continue;
+    n += std::abs(o["position"][0].get<double>() - (*hero)["position"][0].get<double>()) < 5 &&
+         std::abs(o["position"][1].get<double>() - (*hero)["position"][1].get<double>()) < 1;
+  }
+  return n;
 }
 
 class WholeGame : public ::testing::TestWithParam<Path> {};
@@ -202,6 +232,20 @@ TEST_P(WholeGame, FromANewGameThroughEveryLandToItsEndingAndBackToTheMenu) {
       const json* text = Fields(run.dump, entry, "TextLabel");
       ASSERT_TRUE(text) << entry;
       EXPECT_EQ((*text)["color"] == json::array({0, 1, 0, 1}), lit) << entry << " " << (*text)["color"];
+    }
+    // The ending told apart in the final level itself, not only by the menu: its own last words, and
+    // the pets found with the hero.
+    const json& ending = run.stepDumps[path.steps.size() - 3];
+    const std::vector<std::string> closing = ClosingKeys(ending);
+    EXPECT_FALSE(closing.empty());
+    if (!closing.empty()) {
+      EXPECT_EQ(closing.back(), path.closingLine);
+    }
+    const int beside = PetsBesideHero(ending);
+    if (path.petsBesideHero == 0) {
+      EXPECT_EQ(beside, 0);
+    } else {
+      EXPECT_GE(beside, path.petsBesideHero);
     }
     const int pets = run.dump["game"]["petCount"].get<int>();
     EXPECT_GE(pets, path.minPets);

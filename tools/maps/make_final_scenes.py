@@ -2,7 +2,7 @@
 """Writes the three scenes of the final level from one description, so that they stay alike.
 
   scenes/good_ending.json          "Good Ending"           isGoodEnding true
-  scenes/animal_lover_ending.json  "Animal Lover Ending"   isGoodEnding true
+  scenes/animal_lover_ending.json  "Animal Lover Ending"   isGoodEnding true, the pets along, own last lines
   scenes/bad_ending.json           "Bad Ending"            isGoodEnding false, at dusk
 
 The layout is maps/final_level.tmj (final_level_dusk.tmj for the evil variant): the hero walks the
@@ -17,7 +17,28 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "..", "content", "scenes")
 
 BRIDGE_X0, BRIDGE_X1, BRIDGE_Y = 47, 67, -4
-ARENA_CAMERA = [56, -6.2, -10]
+# A view 18 wide centred at x = 56 would begin exactly at the approach's wall (x = 47) and show its
+# outline as a dark line down the left edge; a tenth further right keeps it out.
+ARENA_CAMERA = [56.1, -6.2, -10]
+ARENA_X0, ARENA_X1 = 47, 67  # the arena floor between the approach's wall and the far wall
+# In the closing lines the dialogue box covers the floor; the view comes down under the fade so that
+# the hero and the good form stand above it.
+CLOSING_CAMERA_SHIFT = [0, -1.9]
+PLAYER_START = [34.5, -4]  # the map's Player
+
+
+def companions():
+    """The pets the hero found, sitting around him where he starts and, under the last fade, again
+    around him in the arena. Offsets from the hero; those on his right look back at him."""
+    # The forest's fox kit, the hamlet's owlet, and the pets of the other lands.
+    pets = [(-2.3, 0.93, "pet"), (-1.3, 1.0, "pet_forest"), (1.2, 1.07, "pet_cliffs"), (2.2, 0.96, "pet"),
+            (3.1, 1.03, "pet")]
+    return {"name": "Pets", "position": PLAYER_START + [0], "children": [
+        {"name": f"Pet {i + 1}", "template": "templates/creatures/PetCompanion.json", "position": [dx, 0],
+         "overrides": [{"path": "", "fields": {"AnimationController": {"playbackSpeed": speed}}},
+                       {"path": "Picture", "fields": {"Sprite": {"sprite": f"sprites/creatures/{look}.png",
+                                                                 "flipX": dx > 0}}}]}
+        for i, (dx, speed, look) in enumerate(pets)]}
 
 
 def sprite(name, path, layer, order, pos, scale=None, **fields):
@@ -52,6 +73,7 @@ def backdrop(dusk, above=0):
 # backdrop would end inside the arena's view. So the arena camera carries its own, above the main
 # one's and made active with it; the only other scenery here is the map's tiles, on a layer above.
 def scene(title, good, dusk):
+    animal = title == "Animal Lover Ending"
     mapname = "final_level_dusk" if dusk else "final_level"
     things = mapname + "/Things"
     sky = "#7A6A9A" if dusk else "#9AD3F0"
@@ -118,8 +140,11 @@ def scene(title, good, dusk):
                     "secondCamera": "Arena Camera",
                     "smileyman": "Smiley Man",
                     "checkpoint": things + "/Checkpoint",
-                    "goodSmileyGo": "Good Smiley"}}]},
-        ],
+                    "goodSmileyGo": "Good Smiley"}
+                    | ({"closingCameraShift": CLOSING_CAMERA_SHIFT} if good else {})
+                    | ({"goodDeathKeys": [f"npc_smiley_0{n}_animal_death" for n in range(1, 6)],
+                        "companions": "Pets", "companionsRange": [ARENA_X0 + 0.5, ARENA_X1 - 0.5]} if animal else {})}]},
+        ] + ([companions()] if animal else []),
     }
 
 

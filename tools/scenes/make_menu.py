@@ -253,6 +253,14 @@ def main_menu():
     }
 
 
+def ending_panel(name, key, night):
+    return obj(name, [rect((0.5, 1), (0.5, 1), (1500, 260), (0.5, 1)), image(color="#1E2440B0", catchesPointer=False)], [
+        obj("Line", [rect((0, 1), (1, 1), (-120, 150), (0.5, 1))] + label_components(key, 50, WHITE)),
+        obj("The End", [rect((0, 0), (1, 0), (0, 110), (0.5, 0))] + label_components("outro_the_end", 84,
+                                                                                       "#F2B705" if not night else "#A99CF5")),
+    ], position=(0, -370), active=False)
+
+
 def outro(bad):
     night = bad
     text_key = "outro_bad_text" if bad else "outro_good_text"
@@ -262,11 +270,8 @@ def outro(bad):
             [obj("Text", [rect((0, 0), (1, 1), (-120, -40))] + label_components(text_key, 52, WHITE))],
             position=(0, 60), active=False),
         # Below the sun or the moon, on a panel like the outro text's (the hills run behind it).
-        obj("Ending Text", [rect((0.5, 1), (0.5, 1), (1500, 260), (0.5, 1)), image(color="#1E2440B0", catchesPointer=False)], [
-            obj("Line", [rect((0, 1), (1, 1), (-120, 150), (0.5, 1))] + label_components(end_key, 50, WHITE)),
-            obj("The End", [rect((0, 0), (1, 0), (0, 110), (0.5, 0))] + label_components("outro_the_end", 84,
-                                                                                           "#F2B705" if not night else "#A99CF5")),
-        ], position=(0, -370), active=False),
+        ending_panel("Ending Text", end_key, night),
+    ] + ([] if bad else [ending_panel("Animal Lover Ending Text", "outro_animal_ending", night)]) + [
         obj("Fade", [full(), image(color="#000000FF", catchesPointer=False),
                      {"type": "AnimationController", "fields": {"controller": "animations/ui/outro_fade.json"}},
                      {"type": "Fade"}]),
@@ -276,8 +281,11 @@ def outro(bad):
                    "and back to the main menu. Made by tools/scenes/make_menu.py." % ("evil" if bad else "good")),
         "settings": {},
         "objects": [camera("#1E2440" if night else "#9AD3F0", post=False)] + background(night) + common() + [
-            obj("Outro", [{"type": "Outro", "fields": {"isBadEnding": bad, "fade": "Canvas/Fade",
-                                                       "outroText": "Canvas/Outro Text", "endingText": "Canvas/Ending Text"}}]),
+            obj("Outro", [{"type": "Outro", "fields": dict(
+                {"isBadEnding": bad, "fade": "Canvas/Fade", "outroText": "Canvas/Outro Text",
+                 "endingText": "Canvas/Ending Text"},
+                # The animal-lover ending shares the good outro and has its own last words there.
+                **({} if bad else {"animalLoverEndingText": "Canvas/Animal Lover Ending Text"}))}]),
             canvas],
     }
 

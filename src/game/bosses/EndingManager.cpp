@@ -1,5 +1,7 @@
 #include "game/bosses/EndingManager.h"
 
+#include <algorithm>
+
 #include "game/bosses/SmileyMan.h"
 #include "game/core/FuncTimer.h"
 #include "game/core/GameAssets.h"
@@ -10,6 +12,8 @@
 #include "platform/animation/AnimationController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
 #include "platform/render/CameraShake.h"
 #include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
@@ -32,9 +36,25 @@ REGISTER_COMPONENT(EndingManager, "EndingManager") {
       .Field("smileyman", &EndingManager::smileyman)
       .Field("checkpoint", &EndingManager::checkpoint)
       .Field("goodSmileyGo", &EndingManager::goodSmileyGo)
+      .Field("goodDeathKeys", &EndingManager::goodDeathKeys)
+      .Field("companions", &EndingManager::companions)
+      .Field("companionsRange", &EndingManager::companionsRange)
+      .Field("closingCameraShift", &EndingManager::closingCameraShift)
       .Operation("Trigger", &EndingManager::Trigger);
 }
 
+namespace {
+constexpr size_t kClosingLines = 5;
+// Companions look for the ground from just above the hero's feet (inside his own collider, which a ray
+// leaving it does not hit), as far down as a fall in the arena.
+constexpr float kGroundRayLift = 0.3f, kGroundRayLength = 8;
+constexpr int kGroundRayMask = -5;  // every layer but layer 2
+}  // namespace
+
+std::vector<std::string> EndingManager::DefaultGoodDeathKeys() {
+  return {"npc_smiley_01_good_death", "npc_smiley_02_good_death", "npc_smiley_03_good_death",
+          "npc_smiley_04_good_death", "npc_smiley_05_good_death"};
+}
 
 std::function<void()> EndingManager::Step(void (EndingManager::*step)()) {
   return [self = handle<EndingManager>(), step] {
@@ -127,10 +147,16 @@ void EndingManager::GoodClosingDialogue() {
   auto fadeToGoodForm = [self = handle<EndingManager>()] {
     if (self && UIManager::main) UIManager::main->FadeInOut(self->Step(&EndingManager::NowGoodSmiley));
   };
-  DialogueManager::Create({Dialogue::D(hero, "npc_smiley_01_good_death"), Dialogue::D(hero, "npc_smiley_02_good_death"),
-                           Dialogue::D(hero, "npc_smiley_03_good_death", fadeToGoodForm),
-                           Dialogue::D(goodSmiley, "npc_smiley_04_good_death"),
-                           Dialogue::D(goodSmiley, "npc_smiley_05_good_death", Step(&EndingManager::FadeToEndingOutro))});
+  std::vector<std::string> keys = goodDeathKeys;
+  if (keys.size() != kClosingLines) {
+    // The fade and the outro hang on lines 3 and 5; a wrong count would lose one or the other.
+    platform::Log::Warning("EndingManager: goodDeathKeys needs {} keys, has {}; the usual closing lines are shown",
+                           kClosingLines, keys.size());
+    keys = DefaultGoodDeathKeys();
+  }
+  DialogueManager::Create({Dialogue::D(hero, keys[0]), Dialogue::D(hero, keys[1]),
+                           Dialogue::D(hero, keys[2], fadeToGoodForm), Dialogue::D(goodSmiley, keys[3]),
+                           Dialogue::D(goodSmiley, keys[4], Step(&EndingManager::FadeToEndingOutro))});
 }
 
 void EndingManager::EvilClosingDialogue() {
@@ -145,6 +171,32 @@ void EndingManager::NowGoodSmiley() {
   if (!goodSmileyGo) return;
   // The good form waits in the scene switched off; its copy is the one that shows.
   if (SceneObject* good = scene().Clone(*goodSmileyGo, goodSmileyGo->position(), 0)) good->SetActive(true);
+  GatherCompanions();
+  if (secondCamera && (closingCameraShift.x != 0 || closingCameraShift.y != 0))
+    secondCamera->SetPosition(secondCamera->position() + Vec3(closingCameraShift, 0));
+}
+
+void EndingManager::GatherCompanions() {
+  if (!companions || !player) return;
+  SceneObject& group = *companions;
+  const platform::Vec3 hero = player->object().position();
+  float left = 0, right = 0;
+  for (const auto& c : group.children()) {
+    left = std::min(left, c->localPosition().x);
+    right = std::max(right, c->localPosition().x);
+  }
+  // A range narrower than the group centres it there rather than pushing a pet into a wall.
+  const float lo = companionsRange.x - left, hi = companionsRange.y - right;
+  const float x = lo <= hi ? std::clamp(hero.x, lo, hi) : (companionsRange.x + companionsRange.y - left - right) / 2;
+  group.SetPosition(Vec3(x, hero.y, group.position().z));
+  auto& world = engine().Get<platform::PhysicsWorld>();
+  for (const auto& c : group.children()) {
+    const platform::Vec2 from(c->position().x, hero.y + kGroundRayLift);
+    // Where the hero stands mid-jump or on a ledge, each sits on the ground below it instead.
+    if (auto hit = world.RayCast(from, platform::Vec2(0, -1), kGroundRayLength, kGroundRayMask))
+      c->SetPosition(platform::Vec2(c->position().x, hit.point.y));
+  }
+  group.SetActive(true);
 }
 
 void EndingManager::FadeToEndingOutro() {

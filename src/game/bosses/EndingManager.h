@@ -1,7 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "platform/core/Math.h"
 #include "platform/render/SpriteRef.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
@@ -37,12 +40,25 @@ class EndingManager : public platform::Component {
   platform::Handle<SmileyMan> smileyman;
   platform::Handle<platform::SceneObject> checkpoint;
   platform::Handle<platform::SceneObject> goodSmileyGo;
+  // The good variant's five closing lines, in order; a scene may give the ending its own words. The
+  // portraits and the steps between the lines stay as they are.
+  std::vector<std::string> goodDeathKeys = DefaultGoodDeathKeys();
+  // Optional: a group of companions (the pets the hero found) that, under the fade to the good form,
+  // comes to sit around the hero, each child on the ground below it, the group kept within
+  // companionsRange (world x, both ends) so that none ends inside a wall.
+  platform::Handle<platform::SceneObject> companions;
+  platform::Vec2 companionsRange{-1e6f, 1e6f};
+  // Moves the second camera under the same fade, so that the closing tableau stands above the
+  // dialogue box rather than behind it.
+  platform::Vec2 closingCameraShift{0, 0};
 
   // Found on the first frame: the scene object tagged "Player".
   platform::Handle<PlayerController> player;
 
   // Bound to the editor event that starts the introduction; the introduction runs once.
   void Trigger();
+
+  static std::vector<std::string> DefaultGoodDeathKeys();
 
   void OnFirstFrame() override;
   void OnDestroy() override;
@@ -60,6 +76,7 @@ class EndingManager : public platform::Component {
   void EvilClosingDialogue();
   void NowGoodSmiley();
   void FadeToEndingOutro();
+  void GatherCompanions();
 
   bool isTriggered_ = false;
 };

@@ -15,15 +15,17 @@ REGISTER_COMPONENT(Outro, "Outro") {
   type.Field("isBadEnding", &Outro::isBadEnding)
       .Field("fade", &Outro::fade)
       .Field("outroText", &Outro::outroText)
-      .Field("endingText", &Outro::endingText);
+      .Field("endingText", &Outro::endingText)
+      .Field("animalLoverEndingText", &Outro::animalLoverEndingText);
 }
 
 void Outro::OnFirstFrame() {
+  // The animal-lover ending ends in the good outro; only the scene it came from tells them apart.
+  const auto& history = engine().sceneLoadHistory();
+  const bool animalLover = history.size() >= 2 && history[history.size() - 2] == kAnimalLoverScene;
   if (platform::Preferences* s = SaveSystem::Store()) {
     s->SetInt(isBadEnding ? "Bad" : "Good", 1);
-    // The animal-lover ending ends in the good outro; only the scene it came from tells them apart.
-    const auto& history = engine().sceneLoadHistory();
-    if (history.size() >= 2 && history[history.size() - 2] == kAnimalLoverScene) s->SetInt("Animal", 1);
+    if (animalLover) s->SetInt("Animal", 1);
     // An ending is the one piece of progress a player must never lose.
     s->SaveInBackground();
   }
@@ -35,7 +37,8 @@ void Outro::OnFirstFrame() {
         if (auto* animator = f->object().GetComponent<platform::AnimationController>()) animator->FireTrigger("Out");
       },
       kFadeUpTime);
-  platform::Handle<platform::SceneObject> outro = outroText, ending = endingText;
+  platform::Handle<platform::SceneObject> outro = outroText;
+  platform::Handle<platform::SceneObject> ending = animalLover && animalLoverEndingText ? animalLoverEndingText : endingText;
   FuncTimer::Create(
       [outro] {
         if (outro) outro->SetActive(true);

@@ -23,6 +23,9 @@ class Outro : public platform::Component {
   platform::Handle<Fade> fade;
   platform::Handle<platform::SceneObject> outroText;
   platform::Handle<platform::SceneObject> endingText;
+  // Optional: shown in place of endingText when the outro follows the animal-lover ending, which
+  // shares this outro with the good ending.
+  platform::Handle<platform::SceneObject> animalLoverEndingText;
 
   void OnFirstFrame() override;
 };

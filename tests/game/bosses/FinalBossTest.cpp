@@ -15,6 +15,7 @@
 #include "game/player/Health.h"
 #include "game/player/PlayerController.h"
 #include "platform/animation/AnimationController.h"
+#include "platform/core/Log.h"
 #include "platform/render/CameraShake.h"
 #include "platform/scene/Scene.h"
 #include "support/TestEngine.h"
@@ -380,6 +381,66 @@ TEST_F(FinalLevel, TheEvilGiantIsDestroyedAtOnceWithTheBloodAtTheScriptThenTheBa
   Box().NextDialogue();
   for (int i = 0; i < 600 && run.engine.activeSceneName() != "Bad Outro"; ++i) run.Frames(1, kDt);
   EXPECT_EQ(run.engine.activeSceneName(), "Bad Outro");
+}
+
+// The animal-lover ending: the good ending's script with its own closing words, and the pets the hero
+// found sitting around him once the giant has turned good.
+TEST_F(FinalLevel, TheAnimalLoverEndingSaysItsOwnLinesAndThePetsGatherAroundTheHeroUnderTheFade) {
+  Load("Animal Lover Ending");
+  SceneObject* pets = Find("Pets");
+  ASSERT_NE(pets, nullptr);
+  ASSERT_GE(pets->children().size(), 3u);
+  const float startX = player->object().position().x;
+  for (const auto& p : pets->children()) {
+    EXPECT_TRUE(p->activeInScene()) << "with the hero from the start";
+    EXPECT_LT(std::abs(p->position().x - startX), 4) << p->name();
+  }
+  PlayToTheFight();
+  SceneObject* camera = Find("Arena Camera");
+  ASSERT_NE(camera, nullptr);
+  const platform::Vec3 view = camera->position();
+
+  for (int i = 0; i < 10; ++i) boss->OnDeath();
+  Seconds(1.1f);
+  ASSERT_TRUE(Box().showing());
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"npc_smiley_01_animal_death", "npc_smiley_02_animal_death",
+                                              "npc_smiley_03_animal_death", "npc_smiley_04_animal_death",
+                                              "npc_smiley_05_animal_death"}));
+  EXPECT_EQ(Box().dialogues[0].who, game::GameAssets::i->goodCharacterHead);
+  EXPECT_EQ(Box().dialogues[3].who, ending->goodSmiley);
+
+  // The hero waits against the arena's left wall: the pets must still sit in the arena, not in the wall.
+  player->object().SetPosition(platform::Vec3(47.4f, -9.98f, player->object().position().z));
+  auto bossObject = boss->object().handle();
+  Next();
+  Next();
+  Next();  // leaving line 3: the fade
+  for (int i = 0; i < 300 && bossObject; ++i) run.Frames(1, kDt);
+  ASSERT_FALSE(bossObject);
+  const platform::Vec3 hero = player->object().position();
+  for (const auto& p : pets->children()) {
+    SCOPED_TRACE(p->name());
+    EXPECT_TRUE(p->activeInScene());
+    EXPECT_GE(p->position().x, 47.4f) << "inside the arena";
+    EXPECT_LT(std::abs(p->position().x - hero.x), 6) << "beside the hero, the group shifted off the wall";
+    EXPECT_NEAR(p->position().y, -10, 0.05f) << "on the arena floor";
+  }
+  EXPECT_LT(camera->position().y, view.y - 1) << "the view comes down above the dialogue box";
+  Next();
+  Box().NextDialogue();  // leaving line 5
+  for (int i = 0; i < 600 && run.engine.activeSceneName() != "Good Outro"; ++i) run.Frames(1, kDt);
+  EXPECT_EQ(run.engine.activeSceneName(), "Good Outro") << "the good ending's outro";
+}
+
+TEST_F(FinalLevel, ClosingKeysOfTheWrongCountFallBackToTheGoodLinesWithAWarning) {
+  Load("Good Ending");
+  ending->goodDeathKeys = {"npc_smiley_01_animal_death"};
+  PlayToTheFight();
+  for (int i = 0; i < 10; ++i) boss->OnDeath();
+  Seconds(1.1f);
+  ASSERT_TRUE(Box().showing());
+  EXPECT_EQ(Keys(), EndingManager::DefaultGoodDeathKeys()) << "the fade and the outro hang on lines 3 and 5";
+  EXPECT_TRUE(platform::Log::Contains("goodDeathKeys needs 5 keys, has 1", platform::LogLevel::Warning));
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ TEST(Outro, RecordsItsEndingAndRunsItsFourTimers) {
   }
 }
 
-// The animal-lover ending plays the good outro; reached from its scene, the outro also marks it.
+// The animal-lover ending plays the good outro; reached from its scene, the outro also marks it and
+// closes on the animal-lover ending's own line.
 TEST(Outro, TheAnimalLoverEndingIsMarkedWhenItsOutroIsReached) {
   struct Case {
     const char* from;
@@ -59,9 +60,15 @@ TEST(Outro, TheAnimalLoverEndingIsMarkedWhenItsOutroIsReached) {
     g.Frames(1);
     EXPECT_EQ(g.prefs().GetInt("Good"), 1);
     EXPECT_EQ(g.prefs().GetInt("Animal"), c.animal ? 1 : 0);
+    // Its own last words, in place of the good ending's.
+    auto& good = g.At("Canvas/Ending Text");
+    auto& animal = g.At("Canvas/Animal Lover Ending Text");
+    g.Seconds(17.1f);
+    EXPECT_EQ(good.activeSelf(), !c.animal);
+    EXPECT_EQ(animal.activeSelf(), c.animal);
     if (!c.animal) continue;
     // The menu marks it, and a new game carries it over.
-    g.Seconds(21.2f);
+    g.Seconds(4.1f);
     ASSERT_EQ(g.engine().activeSceneName(), "Main Menu");
     g.Frames(1);
     EXPECT_EQ(g.Get<platform::Image>("Canvas/Endings/Animal Entry/Image").sprite.path, "sprites/menu/ending_animal.png");
