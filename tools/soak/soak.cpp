@@ -8,6 +8,9 @@
 // ALSOFT_DRIVERS=null, from a Release build.
 #include <signal.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -62,10 +65,28 @@ long ResidentBytes() {
   return resident * ::sysconf(_SC_PAGESIZE);
 }
 
+// What the allocator holds for the program (heapInUse) against what it keeps from the system: a
+// resident size that grows while heapInUse does not is fragmentation, not a leak.
+struct Heap {
+  long inUse = -1, free = -1, mapped = -1;
+};
+Heap HeapNow() {
+  Heap h;
+#ifdef __GLIBC__
+  const struct mallinfo2 m = mallinfo2();
+  h.inUse = static_cast<long>(m.uordblks + m.hblkhd);
+  h.free = static_cast<long>(m.fordblks);
+  h.mapped = static_cast<long>(m.hblkhd);
+#endif
+  return h;
+}
+
 struct Sample {
   double wallSeconds, gameSeconds;
   long rss;
   std::string scene;
+  Heap heap;
+  json held;  // what the renderer holds: pictures, resampled copies, fonts
 };
 
 struct Options {
@@ -236,13 +257,23 @@ int main(int argc, char** argv) {
     r["warnings"] = warnings;
     json s = json::array();
     for (const Sample& x : samples)
-      s.push_back({{"wallSeconds", x.wallSeconds}, {"gameSeconds", x.gameSeconds}, {"rss", x.rss}, {"scene", x.scene}});
+      s.push_back({{"wallSeconds", x.wallSeconds}, {"gameSeconds", x.gameSeconds}, {"rss", x.rss}, {"scene", x.scene},
+                   {"heapInUse", x.heap.inUse}, {"heapFree", x.heap.free}, {"heapMapped", x.heap.mapped},
+                   {"held", x.held}});
     r["samples"] = s;
     r["memory"] = Growth(samples);
     std::ofstream out(o.report + ".tmp");
     out << r.dump(1) << "\n";
     out.close();
     std::filesystem::rename(o.report + ".tmp", o.report);
+  };
+  auto heldNow = [&] {
+    json d;
+    renderer.Dump(d);
+    json held = d["renderer"];
+    for (const char* perFrame : {"size", "camera", "sprites", "rotated", "particles", "widgets", "cachedTiles", "postProcessed"})
+      held.erase(perFrame);
+    return held;
   };
   auto collectLog = [&] {
     for (const platform::LogLine& l : Log::Lines()) {
@@ -303,14 +334,14 @@ int main(int argc, char** argv) {
       if (frames % 600 == 0) collectLog();
       if (wall() >= nextSample) {
         collectLog();
-        samples.push_back({wall(), engine.time().unscaledTime, ResidentBytes(), engine.activeSceneName()});
+        samples.push_back({wall(), engine.time().unscaledTime, ResidentBytes(), engine.activeSceneName(), HeapNow(), heldNow()});
         writeReport(false);
         nextSample += o.sampleEvery;
       }
     }
     collectLog();
   }
-  samples.push_back({wall(), engine.time().unscaledTime, ResidentBytes(), engine.activeSceneName()});
+  samples.push_back({wall(), engine.time().unscaledTime, ResidentBytes(), engine.activeSceneName(), HeapNow(), heldNow()});
   writeReport(true);
   std::error_code ec;
   std::filesystem::remove_all(dataDir, ec);

@@ -1,6 +1,9 @@
 #include "platform/core/Engine.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +16,18 @@ namespace platform {
 namespace {
 
 Engine* gCurrent = nullptr;
+
+// Pictures and their resampled copies are large blocks that live as long as a scene. glibc raises its
+// mapping threshold each time such a block is freed, so later ones come from the heap, where a
+// scene's pictures end up scattered among blocks that stay and the pages are never given back: a run
+// that changes scenes for hours grows although it holds no more. A fixed threshold (glibc's own
+// starting value) keeps every large block on pages of its own, returned to the system when freed.
+void KeepLargeBlocksMapped() {
+#ifdef __GLIBC__
+  static const bool once = mallopt(M_MMAP_THRESHOLD, 128 * 1024) != 0;
+  (void)once;
+#endif
+}
 
 std::string FindContentDir() {
   if (const char* env = std::getenv("TWOFOLD_CONTENT"); env && *env) return env;
@@ -121,6 +136,7 @@ const json* TemplateLibrary::Get(const std::string& path, std::string& error) {
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed), templates_(*this) {
   if (config_.contentDir.empty()) config_.contentDir = FindContentDir();
+  KeepLargeBlocksMapped();
   if (gCurrent) Log::Error("A second engine was created while one is running");
   gCurrent = this;
   Log::SetFrameSource(&time_.frameCount);

@@ -99,7 +99,7 @@ namespace {
 // Keeps a cache of drawn copies under `limit` entries and `byteLimit` bytes of pixels, with room for
 // one of `incoming` bytes, by dropping the ones used longest ago.
 template <class Map>
-void EvictLeastRecentlyUsed(Map& cache, size_t limit, size_t byteLimit, size_t incoming) {
+void EvictLeastRecentlyUsed(Map& cache, size_t limit, size_t byteLimit, size_t incoming, long& copiesAlive) {
   size_t bytes = incoming;
   for (const auto& [key, c] : cache) bytes += c.Bytes();
   while (!cache.empty() && (cache.size() >= limit || bytes > byteLimit)) {
@@ -107,7 +107,10 @@ void EvictLeastRecentlyUsed(Map& cache, size_t limit, size_t byteLimit, size_t i
     for (auto i = cache.begin(); i != cache.end(); ++i)
       if (i->second.lastUsed < oldest->second.lastUsed) oldest = i;
     bytes -= oldest->second.Bytes();
-    SDL_DestroyTexture(oldest->second.texture);
+    if (oldest->second.texture) {
+      SDL_DestroyTexture(oldest->second.texture);
+      --copiesAlive;
+    }
     cache.erase(oldest);
   }
 }
@@ -246,10 +249,7 @@ void Renderer::ReleaseTextures() {
   for (auto& slot : targets_) slot = {};
   if (vignette_) SDL_DestroyTexture(vignette_);
   vignette_ = nullptr;
-  for (auto& [key, sc] : scaled_) SDL_DestroyTexture(sc.texture);
-  scaled_.clear();
-  for (auto& [key, sc] : pictures_) SDL_DestroyTexture(sc.texture);
-  pictures_.clear();
+  DropCopies();
   std::vector<SDL_Texture*> mirrored;
   for (auto& [ref, f] : frames_)
     if (f && f->mirrored) mirrored.push_back(f->mirrored);
@@ -327,11 +327,19 @@ void Renderer::Preload(const std::vector<std::string>& files) {
     if (decoded[i]) AddTexture(wanted[i], decoded[i]);
 }
 
+void Renderer::DropCopies() {
+  for (auto* cache : {&scaled_, &pictures_}) {
+    for (auto& [key, sc] : *cache)
+      if (sc.texture) {
+        SDL_DestroyTexture(sc.texture);
+        --copiesAlive_;
+      }
+    cache->clear();
+  }
+}
+
 void Renderer::SceneLoaded() {
-  for (auto& [key, sc] : scaled_) SDL_DestroyTexture(sc.texture);
-  scaled_.clear();
-  for (auto& [key, sc] : pictures_) SDL_DestroyTexture(sc.texture);
-  pictures_.clear();
+  DropCopies();
   ++sceneCount_;
   trimAtDraw_ = drawCount_ + 2;
   if (!drawing_ && !window_) return;  // a headless run that draws nothing now reads what it draws later
@@ -475,7 +483,7 @@ const Renderer::Scaled* Renderer::ScaledCopy(const SpriteFrame& f, int dw, int d
   }
   const Texture* tex = TextureOf(f.texture);
   if (!tex || !tex->surface) return nullptr;
-  EvictLeastRecentlyUsed(scaled_, kMaxScaledCopies, kMaxScaledBytes, size_t(dw) * dh * 4);
+  EvictLeastRecentlyUsed(scaled_, kMaxScaledCopies, kMaxScaledBytes, size_t(dw) * dh * 4, copiesAlive_);
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
   SDL_Rect src{f.x, f.y, f.w, f.h};
@@ -496,6 +504,13 @@ const Renderer::Scaled* Renderer::ScaledCopy(const SpriteFrame& f, int dw, int d
 
 const Renderer::Scaled* Renderer::RotatedCopy(const SpriteFrame& f, int dw, int dh, bool mirrored, int angle, int& bw,
                                               int& bh) {
+  if (angle == 0) {
+    // A turn that rounds to no turn is the upright copy; under its own key it would replace that copy
+    // in the cache and strand its texture.
+    bw = dw;
+    bh = dh;
+    return ScaledCopy(f, dw, dh, mirrored);
+  }
   const float r = angle * kDegToRad, c = std::fabs(std::cos(r)), sn = std::fabs(std::sin(r));
   bw = static_cast<int>(std::ceil(dw * c + dh * sn)) + 2;
   bh = static_cast<int>(std::ceil(dw * sn + dh * c)) + 2;
@@ -527,8 +542,9 @@ const Renderer::Scaled* Renderer::RotatedCopy(const SpriteFrame& f, int dw, int 
   }
   SDL_SetRenderTarget(renderer_, previous);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  EvictLeastRecentlyUsed(scaled_, kMaxScaledCopies, kMaxScaledBytes, size_t(bw) * bh * 4);
+  EvictLeastRecentlyUsed(scaled_, kMaxScaledCopies, kMaxScaledBytes, size_t(bw) * bh * 4, copiesAlive_);
   sc.texture = t;
+  ++copiesAlive_;
   sc.w = bw;
   sc.h = bh;
   sc.lastUsed = drawCount_;
@@ -542,7 +558,10 @@ Renderer::Scaled Renderer::Upload(SDL_Surface* s) {
   OpaqueCore(s, sc.opaqueX, sc.opaqueY, sc.opaqueW, sc.opaqueH);
   sc.texture = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
-  if (sc.texture) SDL_SetTextureBlendMode(sc.texture, SDL_BLENDMODE_BLEND);
+  if (sc.texture) {
+    SDL_SetTextureBlendMode(sc.texture, SDL_BLENDMODE_BLEND);
+    ++copiesAlive_;
+  }
   return sc;
 }
 
@@ -646,7 +665,7 @@ void Renderer::DrawRadial(const SpriteFrame* f, const ScreenRect& dst, float fil
   ScaledKey key{f ? f->texture : nullptr, f ? f->x : 0, f ? f->y : 0, f ? f->w : 0, f ? f->h : 0, w, h, anticlockwise, step};
   auto it = pictures_.find(key);
   if (it == pictures_.end()) {
-    EvictLeastRecentlyUsed(pictures_, kMaxPictures, kMaxScaledBytes / 4, size_t(w) * h * 4);
+    EvictLeastRecentlyUsed(pictures_, kMaxPictures, kMaxScaledBytes / 4, size_t(w) * h * 4, copiesAlive_);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return;
     const Texture* tex = f ? TextureOf(f->texture) : nullptr;
@@ -965,6 +984,26 @@ void Renderer::Dump(json& out) const {
                         for (const auto& [key, c] : scaled_) bytes += c.Bytes();
                         return bytes;
                       }()}};
+  // Bytes of pixels held: each picture's decoded pixels and its texture, and its mirrored copy.
+  size_t pictureBytes = 0, radialBytes = 0;
+  for (const auto& [file, t] : textures_)
+    if (t.texture) pictureBytes += size_t(t.w) * t.h * 4 * (t.surface ? 2 : 1);
+  std::vector<SDL_Texture*> mirrored;
+  for (const auto& [ref, f] : frames_)
+    if (f && f->mirrored && std::find(mirrored.begin(), mirrored.end(), f->mirrored) == mirrored.end()) {
+      mirrored.push_back(f->mirrored);
+      pictureBytes += size_t(f->textureWidth) * f->textureHeight * 4;
+    }
+  for (const auto& [key, c] : pictures_) radialBytes += c.Bytes();
+  const Text::Held text = text_ ? text_->held() : Text::Held{};
+  json& r = out["renderer"];
+  r["pictureBytes"] = pictureBytes;
+  r["copyTextures"] = copiesAlive_;  // alive; equals resampledCopies unless a copy was stranded
+  r["mirroredCopies"] = mirrored.size();
+  r["radialBytes"] = radialBytes;
+  r["fonts"] = text.fonts;
+  r["glyphs"] = text.glyphs;
+  r["glyphBytes"] = text.glyphBytes;
 }
 
 }  // namespace platform

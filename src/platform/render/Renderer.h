@@ -181,6 +181,8 @@ class Renderer final : public EngineService {
   const Scaled* ScaledCopy(const SpriteFrame& f, int dw, int dh, bool mirrored);
   const Texture* TextureOf(SDL_Texture* t) const;
   void DrawCopy(const Scaled& sc, const ::SDL_Rect& d, Color c);
+  void DropCopies();
+  long copiesAlive_ = 0;  // textures of resampled, turned and radial copies made and not yet destroyed
   void ReleaseTextures();
   struct Sheet {
     float pixelsPerUnit = 64;

@@ -111,18 +111,47 @@ Text::Text(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 Text::~Text() {
-  for (auto& [key, f] : fonts_) {
-    for (auto& [cp, g] : f->glyphs)
-      if (g.surface) SDL_FreeSurface(g.surface);
-    if (f->font) TTF_CloseFont(f->font);
+  for (auto& [key, f] : fonts_) FreeFont(*f);
+}
+
+void Text::FreeFont(Font& f) {
+  for (auto& [cp, g] : f.glyphs)
+    if (g.surface) SDL_FreeSurface(g.surface);
+  f.glyphs.clear();
+  if (f.font) TTF_CloseFont(f.font);
+  f.font = nullptr;
+}
+
+void Text::TrimFonts() {
+  ++calls_;
+  while (fonts_.size() > kMaxFonts) {
+    auto oldest = fonts_.begin();
+    for (auto i = fonts_.begin(); i != fonts_.end(); ++i)
+      if (i->second->lastUsed < oldest->second->lastUsed) oldest = i;
+    FreeFont(*oldest->second);
+    fonts_.erase(oldest);
   }
+}
+
+Text::Held Text::held() const {
+  Held h;
+  h.fonts = fonts_.size();
+  for (const auto& [key, f] : fonts_) {
+    h.glyphs += f->glyphs.size();
+    for (const auto& [cp, g] : f->glyphs)
+      if (g.surface) h.glyphBytes += static_cast<size_t>(g.surface->pitch) * g.surface->h;
+  }
+  return h;
 }
 
 Text::Font* Text::FontFor(const std::string& language, int pixelSize) {
   FontFace face = FaceFor(language);
   auto key = std::make_pair(face.file + "#" + std::to_string(face.index), pixelSize);
   auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second.get();
+  if (it != fonts_.end()) {
+    it->second->lastUsed = calls_;
+    return it->second.get();
+  }
   auto f = std::make_unique<Font>();
   f->font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
   if (!f->font) {
@@ -132,6 +161,7 @@ Text::Font* Text::FontFor(const std::string& language, int pixelSize) {
     f->lineSkip = TTF_FontLineSkip(f->font);
   }
   f->pixelSize = pixelSize;
+  f->lastUsed = calls_;
   Font* p = f.get();
   fonts_[key] = std::move(f);
   return p;
@@ -236,6 +266,7 @@ std::vector<std::vector<size_t>> Text::WrapIndices(Font& font, const std::vector
 std::vector<size_t> Text::BreakPoints(const std::string& utf8, const std::string& language, int pixelSize, int boxWidth) {
   std::vector<size_t> out;
   if (utf8.empty() || pixelSize <= 0 || boxWidth <= 0) return out;
+  TrimFonts();
   Font* font = FontFor(language.empty() ? language_ : language, std::min(pixelSize, 400));
   if (!font || !font->font) return out;
   const std::vector<uint32_t> cps = DecodeUtf8(utf8);
@@ -254,6 +285,7 @@ std::vector<size_t> Text::BreakPoints(const std::string& utf8, const std::string
 Text::Block Text::Render(const std::string& utf8, const std::string& language, int pixelSize, int boxWidth, TextAlign align, bool wrap) {
   Block block;
   if (utf8.empty() || pixelSize <= 0) return block;
+  TrimFonts();
   Font* font = FontFor(language.empty() ? language_ : language, std::min(pixelSize, 400));
   if (!font || !font->font) return block;
   std::vector<uint32_t> cps = DecodeUtf8(utf8);

@@ -55,6 +55,12 @@ class Text {
   };
   static FontFace FaceFor(const std::string& language);
 
+  // What the glyph caches hold: open fonts (a face at one pixel size), glyph images and their bytes.
+  struct Held {
+    size_t fonts = 0, glyphs = 0, glyphBytes = 0;
+  };
+  Held held() const;
+
  private:
   struct Glyph {
     SDL_Surface* surface = nullptr;
@@ -66,7 +72,15 @@ class Text {
     TTF_Font* font = nullptr;
     int ascent = 0, lineSkip = 0, pixelSize = 0;
     std::map<uint32_t, Glyph> glyphs;
+    long lastUsed = 0;
   };
+  // Every window size gives the interface's labels new pixel sizes, and each (face, size) is a font
+  // with its own glyphs: a window dragged through many sizes would keep them all.
+  static constexpr size_t kMaxFonts = 32;
+  // Drops the fonts used longest ago beyond kMaxFonts; only between calls, when no Font* is held.
+  void TrimFonts();
+  void FreeFont(Font& f);
+  long calls_ = 0;
   Font* FontFor(const std::string& language, int pixelSize);
   std::vector<std::vector<size_t>> WrapIndices(Font& font, const std::vector<uint32_t>& cps, int boxWidth, bool wrap);
   Glyph& GlyphFor(Font& f, uint32_t cp);

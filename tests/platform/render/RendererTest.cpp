@@ -304,6 +304,33 @@ TEST(Renderer, ANewSceneLetsGoOfPicturesOnlyEarlierScenesDrew) {
   EXPECT_NE(t.Pixel(ScreenX(2), ScreenY(0)), kSky) << "the arrow, read again";
 }
 
+// Every copy texture made is in a cache or destroyed: turns that round to a whole turn or to none
+// (a swaying prop, a creature tipped a fraction of a degree) once replaced the upright copy under the
+// same key and stranded its texture for the rest of the run.
+TEST(Renderer, CopiesOfPicturesTurnedByNoWholeDegreeAreNotStranded) {
+  RenderEngine t;
+  AddCamera(t, "Camera", 0);
+  Sprite& s = AddSprite(t, "sprites/red.png", {0, 0});
+  auto held = [&](const char* field) {
+    json d;
+    t.renderer.Dump(d);
+    return d["renderer"][field].get<long>();
+  };
+  for (float angle : {0.3f, -0.4f, 359.7f, 12.0f}) {
+    for (int i = 0; i < 20; ++i) {
+      s.object().SetLocalRotation(angle);
+      s.object().SetLocalScale({2.0f + 0.05f * i, 2.0f + 0.05f * i});
+      t.Frames(1);
+    }
+    EXPECT_EQ(held("copyTextures"), held("resampledCopies")) << "turned by " << angle;
+  }
+  EXPECT_EQ(held("resampledCopies"), 40);  // 20 sizes upright (the near-zero turns share them), 20 turned
+  t.engine.scenes().AddInline("Empty", json{{"objects", json::array()}});
+  t.engine.LoadScene("Empty");
+  t.Frames(1);
+  EXPECT_EQ(held("copyTextures"), 0) << "a new scene's first draw holds none of the old scene's copies";
+}
+
 // A picture growing on screen makes a copy per size; the copies stay within their budget of pixels.
 TEST(Renderer, ResampledCopiesOfAGrowingPictureStayWithinTheirBudget) {
   RenderEngine t;

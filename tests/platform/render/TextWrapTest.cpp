@@ -63,3 +63,24 @@ TEST(TextWrap, APrefixWithTheWholeTextsBreaksWrapsNowhereElse) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window dragged through many sizes gives the labels a new pixel size at each: the fonts opened
+// for them stay within a bound, and a size dropped and needed again draws as it did.
+TEST(Text, FontsOpenedForManyPixelSizesStayWithinABound) {
+  testsupport::TestEngine t;
+  Text& text = t.engine.Get<Renderer>().text();
+  auto draw = [&](const char* language, int pixels) {
+    Text::Block b = text.Render("Ab ты 日", language, pixels, 0, TextAlign::Left, false);
+    if (b.texture) SDL_DestroyTexture(b.texture);
+    return std::make_pair(b.width, b.height);
+  };
+  const auto before = draw("en", 30);
+  ASSERT_GT(before.first, 0);
+  for (int pixels = 10; pixels < 90; ++pixels) draw(pixels % 2 ? "ja" : "en", pixels);
+  EXPECT_LE(text.held().fonts, 36u);  // the bound, and the fallback faces one call may open
+  EXPECT_EQ(draw("en", 30), before);
+}
+
+}  // namespace
