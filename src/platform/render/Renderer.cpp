@@ -1002,6 +1002,7 @@ void Renderer::Dump(json& out) const {
   r["mirroredCopies"] = mirrored.size();
   r["radialBytes"] = radialBytes;
   r["fonts"] = text.fonts;
+  r["openFaces"] = text.openFaces;
   r["glyphs"] = text.glyphs;
   r["glyphBytes"] = text.glyphBytes;
 }

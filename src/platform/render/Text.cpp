@@ -112,14 +112,20 @@ Text::Text(SDL_Renderer* renderer) : renderer_(renderer) {
 
 Text::~Text() {
   for (auto& [key, f] : fonts_) FreeFont(*f);
+  for (auto& [key, face] : faces_)
+    if (face.font) TTF_CloseFont(face.font);
 }
 
 void Text::FreeFont(Font& f) {
   for (auto& [cp, g] : f.glyphs)
     if (g.surface) SDL_FreeSurface(g.surface);
   f.glyphs.clear();
-  if (f.font) TTF_CloseFont(f.font);
-  f.font = nullptr;
+}
+
+TTF_Font* Text::Sized(Font& f) {
+  if (!f.font) return nullptr;
+  if (f.face->pixelSize != f.pixelSize && TTF_SetFontSize(f.font, f.pixelSize) == 0) f.face->pixelSize = f.pixelSize;
+  return f.font;
 }
 
 void Text::TrimFonts() {
@@ -136,6 +142,7 @@ void Text::TrimFonts() {
 Text::Held Text::held() const {
   Held h;
   h.fonts = fonts_.size();
+  for (const auto& [key, face] : faces_) h.openFaces += face.font != nullptr;
   for (const auto& [key, f] : fonts_) {
     h.glyphs += f->glyphs.size();
     for (const auto& [cp, g] : f->glyphs)
@@ -153,14 +160,19 @@ Text::Font* Text::FontFor(const std::string& language, int pixelSize) {
     return it->second.get();
   }
   auto f = std::make_unique<Font>();
-  f->font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
-  if (!f->font) {
-    Log::Error("Font {} cannot be opened: {}", face.file, TTF_GetError());
-  } else {
-    f->ascent = TTF_FontAscent(f->font);
-    f->lineSkip = TTF_FontLineSkip(f->font);
+  auto [open, isNew] = faces_.try_emplace(key.first);
+  if (isNew) {
+    open->second.font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
+    open->second.pixelSize = pixelSize;
+    if (!open->second.font) Log::Error("Font {} cannot be opened: {}", face.file, TTF_GetError());
   }
+  f->face = &open->second;
+  f->font = open->second.font;
   f->pixelSize = pixelSize;
+  if (TTF_Font* sized = Sized(*f)) {
+    f->ascent = TTF_FontAscent(sized);
+    f->lineSkip = TTF_FontLineSkip(sized);
+  }
   f->lastUsed = calls_;
   Font* p = f.get();
   fonts_[key] = std::move(f);
@@ -186,14 +198,14 @@ Text::Glyph& Text::GlyphFor(Font& f, uint32_t cp) {
   }
   if (source->font && TTF_GlyphIsProvided32(source->font, cp)) {
     int minx, maxx, miny, maxy, advance;
-    if (TTF_GlyphMetrics32(source->font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+    if (TTF_GlyphMetrics32(Sized(*source), cp, &minx, &maxx, &miny, &maxy, &advance) == 0) {
       g.advance = advance;
       g.minx = minx;
       g.maxy = maxy;
     }
     if (cp != ' ' && cp != '\t') {
       SDL_Color white{255, 255, 255, 255};
-      g.surface = TTF_RenderGlyph32_Blended(source->font, cp, white);
+      g.surface = TTF_RenderGlyph32_Blended(Sized(*source), cp, white);
     }
   } else {
     // The font has no such character: a hollow box the size of a capital letter.

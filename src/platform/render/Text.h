@@ -55,9 +55,10 @@ class Text {
   };
   static FontFace FaceFor(const std::string& language);
 
-  // What the glyph caches hold: open fonts (a face at one pixel size), glyph images and their bytes.
+  // What the glyph caches hold: fonts (a face at one pixel size), the font files' faces open for
+  // them, glyph images and their bytes.
   struct Held {
-    size_t fonts = 0, glyphs = 0, glyphBytes = 0;
+    size_t fonts = 0, openFaces = 0, glyphs = 0, glyphBytes = 0;
   };
   Held held() const;
 
@@ -68,14 +69,24 @@ class Text {
     int yOffset = 0;  // a glyph borrowed from another font sits on this font's baseline
     bool missing = false;
   };
-  struct Font {
+  // One open face per font file and index, whatever the sizes drawn: an open CJK face holds more
+  // than a megabyte of tables, so a face per size added that much for every size and language seen.
+  struct Face {
     TTF_Font* font = nullptr;
+    int pixelSize = 0;  // the size it is set to now
+  };
+  // A face at one pixel size: its metrics and the glyph images drawn at that size.
+  struct Font {
+    TTF_Font* font = nullptr;  // the face's, not owned; null when the face cannot be opened
+    Face* face = nullptr;
     int ascent = 0, lineSkip = 0, pixelSize = 0;
     std::map<uint32_t, Glyph> glyphs;
     long lastUsed = 0;
   };
-  // Every window size gives the interface's labels new pixel sizes, and each (face, size) is a font
-  // with its own glyphs: a window dragged through many sizes would keep them all.
+  // The face set to this font's size, for calls whose result depends on it.
+  TTF_Font* Sized(Font& f);
+  // Every window size gives the interface's labels new pixel sizes, each with its own glyphs: a
+  // window dragged through many sizes would keep them all.
   static constexpr size_t kMaxFonts = 32;
   // Drops the fonts used longest ago beyond kMaxFonts; only between calls, when no Font* is held.
   void TrimFonts();
@@ -87,6 +98,7 @@ class Text {
 
   SDL_Renderer* renderer_;
   std::string language_ = "en";
+  std::map<std::string, Face> faces_;  // by file#index
   std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts_;  // (file#index, size)
 };
 

@@ -66,8 +66,9 @@ TEST(TextWrap, APrefixWithTheWholeTextsBreaksWrapsNowhereElse) {
 
 namespace {
 
-// A window dragged through many sizes gives the labels a new pixel size at each: the fonts opened
-// for them stay within a bound, and a size dropped and needed again draws as it did.
+// A window dragged through many sizes gives the labels a new pixel size at each: the fonts made for
+// them stay within a bound and share one open face per font file, and a size dropped and needed
+// again draws as it did.
 TEST(Text, FontsOpenedForManyPixelSizesStayWithinABound) {
   testsupport::TestEngine t;
   Text& text = t.engine.Get<Renderer>().text();
@@ -80,6 +81,7 @@ TEST(Text, FontsOpenedForManyPixelSizesStayWithinABound) {
   ASSERT_GT(before.first, 0);
   for (int pixels = 10; pixels < 90; ++pixels) draw(pixels % 2 ? "ja" : "en", pixels);
   EXPECT_LE(text.held().fonts, 36u);  // the bound, and the fallback faces one call may open
+  EXPECT_EQ(text.held().openFaces, 2u) << "one Latin and one Japanese face, whatever the sizes";
   EXPECT_EQ(draw("en", 30), before);
 }
 
