@@ -129,7 +129,7 @@ friends = [obj("Friendly %d" % (i + 1), "creatures/Friendly", *on(c, GROUND + 1)
 friends.append(obj("Friendly 3", "creatures/Friendly", *on(119)))
 # The villager's origin is its middle, a unit above its feet; its little one stands on the hill.
 villager = obj("Villager", "dialogue/Villager", 44.5, GROUND - 1)
-child = obj("Lost Child", "creatures/Friendly", *on(71, GROUND - 2), still)
+child = obj("Lost Child", "creatures/Child", *on(71, GROUND - 2), still)
 villager["properties"] = [prop("NPCController.myLostChild", child["id"], "object")]
 things += [villager, child]
 pet = obj("Pet", "creatures/Pet", *on(77, GROUND - 8), still)

@@ -126,7 +126,7 @@ def things(evil):
     t.add("Enemy 1", "creatures/Enemy", 23.5, FLOOR)
     t.add("Enemy 2", "creatures/Enemy", 38.5, FLOOR, [prop("EntityMovement.direction", -1, "int")])
     t.add("Frog 1", "creatures/Frog", 54.5, FLOOR)
-    lost = t.add("Lost Child", "creatures/Friendly", 76.5, 3, [prop("EntityMovement.direction", 0, "int")])
+    lost = t.add("Lost Child", "creatures/ChildForest", 76.5, 3, [prop("EntityMovement.direction", 0, "int")])
     t.add("Bomb 1", "props/Bomb", 66.5, FLOOR)
     t.add("Enemy 3", "creatures/Enemy", 70.5, FLOOR, [prop("EntityMovement.direction", -1, "int")])
     t.add("Sly One", "creatures/ReverseFriendly", 73.5, 3,

@@ -114,7 +114,7 @@ def things(evil):
     t.add("Platform Button 1", "world/PlatformButton", S(5, 5.5), 4, [prop("PlatformButton.platform", gate, "object")])
     apple(S(5, 4.5), 3)
     apple(S(5, 6.5), 3)
-    lost = t.add("Lost Child", "creatures/Friendly", S(5, 15.5), 3, still)
+    lost = t.add("Lost Child", "creatures/ChildCliffs", S(5, 15.5), 3, still)
     # 6: the graveyard.
     t.add("Bomb 1", "props/Bomb", S(6, 6.5), 6)
     t.add("Zombie 2", "creatures/Zombie", S(6, 11.5), FLOOR)
