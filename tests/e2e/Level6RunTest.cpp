@@ -63,9 +63,10 @@ TEST_P(Level6Run, ReachesTheEndingTheSideAndThePetsChoose) {
   ASSERT_FALSE(r.dump["sceneLoads"].empty());
   EXPECT_EQ(r.dump["sceneLoads"].front(), p.scene);
   EXPECT_EQ(r.dump["sceneLoads"].back(), p.ending) << r.dump["sceneLoads"].dump();
-  for (const char* other : kEndings)
-    if (std::string(other) != p.ending)
-      for (const json& s : r.dump["sceneLoads"]) EXPECT_NE(s, other);
+  for (const char* other : kEndings) {
+    if (std::string(other) == p.ending) continue;
+    for (const json& s : r.dump["sceneLoads"]) EXPECT_NE(s, other);
+  }
 
   bool sideLogged = false;
   for (const json& l : r.dump["log"]) {

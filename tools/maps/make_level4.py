@@ -102,7 +102,7 @@ def things(evil):
         apple(c, FLOOR - 1 if c < 20 else 5)
     t.add("Enemy 1", "creatures/Enemy", 22.5, FLOOR, left)
     t.add("Frog 1", "creatures/Frog", 37.5, FLOOR, sitting)
-    lost = t.add("Lost Child", "creatures/Friendly", 47.5, 6, still)
+    lost = t.add("Lost Child", "creatures/ChildSwamp", 47.5, 6, still)
     t.add("Zombie 1", "creatures/Zombie", 53.5, FLOOR)
     t.add("Zombie 2", "creatures/Zombie", 56.5, FLOOR)
     for c in (59.5, 60.5, 62.5):
@@ -137,7 +137,7 @@ def things(evil):
         for name, c, r in (("Butterfly 1", 2.5, FLOOR - 1), ("Butterfly 2", 168.5, FLOOR - 1)):
             t.add(name, "creatures/Butterfly", c, r)
     for name, c in (("Grass 1", 5.5), ("Grass 2", 29.5), ("Grass 3", 51.5), ("Grass 4", 110.5), ("Grass 5", 136.5)):
-        t.add(name, "props/Grass", c, FLOOR)
+        t.add(name, "props/GrassNight" if evil else "props/Grass", c, FLOOR)
     t.add("Kill Zone", "props/KillZone", W / 2, H)
     return t, lost
 

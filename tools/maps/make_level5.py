@@ -132,9 +132,9 @@ def things(evil):
     for c in (68.5, 69.5, 70.5):
         apple(c, G - 1)
     # screen 4: the little one waits on its ledge
-    t.add("Lost Child", "creatures/Friendly", 87.0, 4, [prop("EntityMovement.direction", 0, "int")])
+    t.add("Lost Child", "creatures/ChildKeep", 87.0, 4, [prop("EntityMovement.direction", 0, "int")])
     apple(86.0, 3)
-    t.add("Grass 1", "props/Grass", 77.5, G)
+    t.add("Grass 1", "props/GrassNight" if evil else "props/Grass", 77.5, G)
     # screen 5
     for c in (98.5, 99.5):
         apple(c, G - 1)
@@ -155,7 +155,7 @@ def things(evil):
     t.add("Heavy Block", "props/HeavyObject", 146.0, G)
     for c in (147.6, 148.5, 149.4):
         apple(c, G - 1)
-    t.add("Grass 2", "props/Grass", 152.5, G)
+    t.add("Grass 2", "props/GrassNight" if evil else "props/Grass", 152.5, G)
     # screen 9: zombies in the courtyard
     t.add("Zombie 2", "creatures/Zombie", 170.5, G)
     t.add("Zombie 3", "creatures/Zombie", 176.5, G)
@@ -168,7 +168,7 @@ def things(evil):
     for c in (203.5, 204.5):
         apple(c, 5)
     t.add("Butterfly 2", "creatures/Butterfly", 212.5, G)
-    t.add("Grass 3", "props/Grass", 200.5, G)
+    t.add("Grass 3", "props/GrassNight" if evil else "props/Grass", 200.5, G)
     if evil:
         # The night brings more of them; those by a hazard or on a step stand their ground.
         for name, c, d in (("Night Enemy 1", 34.5, -1), ("Night Enemy 2", 62.0, 0), ("Night Enemy 3", 110.0, 0),
@@ -229,12 +229,15 @@ def area(name, col, size, actions, row=G, component="TriggerAnAction"):
                            {"type": component, "fields": fields}]}
 
 
-def villager(name, col, talk, thanks, child=None, row=G):
+def villager(name, col, talk, thanks, child=None, row=G, look=None):
     fields = {"dialogues": talk, "questCompletedDialogues": thanks}
     if child:
         fields["myLostChild"] = child
-    return {"name": name, "template": "templates/dialogue/Villager.json", "position": [wx(col), wy(row) + 1],
-            "fields": {"NPCController": fields}}
+    o = {"name": name, "template": "templates/dialogue/Villager.json", "position": [wx(col), wy(row) + 1],
+         "fields": {"NPCController": fields}}
+    if look:
+        o["fields"]["Sprite"] = {"sprite": look}
+    return o
 
 
 def gunner(name, col, row):
@@ -285,15 +288,15 @@ def scene(evil):
     objs.append(area("Gate Remark", 57.5, [1, 3], [line("hero", "lvl5_gate_01")], component="DialogueTrigger"))
     # screen 4: the village
     if evil:
-        talk = [line("villager", "lvl5_evil_villager_01"), line("hero", "lvl5_evil_villager_02"),
-                line("villager", "lvl5_evil_villager_03")]
-        thanks = [line("villager", "lvl5_evil_villager_thanks_01"), line("hero", "lvl5_evil_villager_thanks_02")]
+        talk = [line("villager_keep", "lvl5_evil_villager_01"), line("hero", "lvl5_evil_villager_02"),
+                line("villager_keep", "lvl5_evil_villager_03")]
+        thanks = [line("villager_keep", "lvl5_evil_villager_thanks_01"), line("hero", "lvl5_evil_villager_thanks_02")]
     else:
-        talk = [line("villager", "lvl5_good_villager_01"), line("hero", "lvl5_good_villager_02"),
-                line("villager", "lvl5_good_villager_03")]
-        thanks = [line("villager", "lvl5_good_villager_thanks_01"), line("hero", "lvl5_good_villager_thanks_02")]
-    objs.append(villager("Villager", 75.5, talk, thanks, things_path + "Lost Child"))
-    objs.append({"name": "House", "template": "templates/world/House.json", "position": [wx(HOUSE_COL), wy(G)]})
+        talk = [line("villager_keep", "lvl5_good_villager_01"), line("hero", "lvl5_good_villager_02"),
+                line("villager_keep", "lvl5_good_villager_03")]
+        thanks = [line("villager_keep", "lvl5_good_villager_thanks_01"), line("hero", "lvl5_good_villager_thanks_02")]
+    objs.append(villager("Villager", 75.5, talk, thanks, things_path + "Lost Child", look="sprites/world/villager_keep.png"))
+    objs.append({"name": "House", "template": "templates/world/HouseNight.json" if evil else "templates/world/House.json", "position": [wx(HOUSE_COL), wy(G)]})
     # The pet waits in the cottage's room, found when the hero walks up to it.
     room = [wx(HOUSE_COL) + 3.5, wy(G) - 40]
     objs.append({"name": "Pet", "template": "templates/creatures/Pet.json", "position": room,

@@ -105,7 +105,7 @@ def things(evil):
     # The first mile.
     for c in (38.5, 39.5, 40.5):
         apple(c, FLOOR - 1)
-    t.add("Lost Child", "creatures/Friendly", 46.5, LOST_CHILD_LEDGE[2], still)
+    t.add("Lost Child", "creatures/ChildPass", 46.5, LOST_CHILD_LEDGE[2], still)
     t.add("Rock", "props/Rock", 44.5, LOST_CHILD_LEDGE[2])
     t.add("Spear", "props/Spear", 47.6, LOST_CHILD_LEDGE[2])
     apple(45.5, LOST_CHILD_LEDGE[2] - 1)
@@ -114,7 +114,7 @@ def things(evil):
     t.add("Spikes", "props/DeathPoint", 54.5, 30)
     for c in (53.5, 54.5, 55.5):
         apple(c, FLOOR - 2)
-    t.add("Grass 1", "props/Grass", 58.5, FLOOR)
+    t.add("Grass 1", "props/GrassNight" if evil else "props/Grass", 58.5, FLOOR)
     # The climb and the plateau.
     for c, r in ((73.5, 24), (77.5, 22), (81.5, PLATEAU - 1)):
         apple(c, r)
@@ -127,7 +127,7 @@ def things(evil):
     t.add("Pet", "creatures/Pet", 115.0, PET_LEDGE[2], still)
     for c in (113.5, 114.5):
         apple(c, PET_LEDGE[2] - 1)
-    t.add("Grass 2", "props/Grass", 120.5, PLATEAU)
+    t.add("Grass 2", "props/GrassNight" if evil else "props/Grass", 120.5, PLATEAU)
     t.add("Zombie 1", "creatures/Zombie", 126.5, PLATEAU)
     for c in (129.5, 130.5):
         apple(c, 18)
@@ -138,7 +138,7 @@ def things(evil):
     t.add("Enemy 5", "creatures/Enemy", 155.5, SUMMIT, left)
     for c in (158.5, 159.5, 160.5):
         apple(c, SUMMIT - 1)
-    t.add("Grass 3", "props/Grass", 162.5, SUMMIT)
+    t.add("Grass 3", "props/GrassNight" if evil else "props/Grass", 162.5, SUMMIT)
     if evil:
         # The night brings more of them; the few friendly ones hide in corners.
         for i, (c, r) in enumerate(((40.5, FLOOR), (48.0, FLOOR), (88.5, PLATEAU), (95.5, PLATEAU),
@@ -312,12 +312,13 @@ def scene(evil):
         objs.append(o)
 
     # The last villager before the giant's land, and her little one on the ledge ahead.
-    talk = [line("villager", "lvl6_%s_villager_01" % v), line("villager", "lvl6_%s_villager_02" % v)]
-    thanks = [line("villager", "lvl6_%s_villager_thanks_01" % v)]
+    talk = [line("villager_pass", "lvl6_%s_villager_01" % v), line("villager_pass", "lvl6_%s_villager_02" % v)]
+    thanks = [line("villager_pass", "lvl6_%s_villager_thanks_01" % v)]
     objs.append({"name": "Villager", "template": "templates/dialogue/Villager.json",
                  "position": [wx(37.5), wy(FLOOR) + 1],
                  "fields": {"NPCController": {"dialogues": talk, "questCompletedDialogues": thanks,
-                                              "myLostChild": hero + "Lost Child"}}})
+                                              "myLostChild": hero + "Lost Child"},
+                            "Sprite": {"sprite": "sprites/world/villager_pass.png"}}})
 
     # The guillotine over the path, and the gunner at the top of the first step.
     objs.append({"name": "Guillotine", "template": "templates/world/Guillotine.json",

@@ -5,6 +5,7 @@
 #include "game/bosses/SmileyMan.h"
 #include "game/core/FuncTimer.h"
 #include "game/core/GameAssets.h"
+#include "game/core/SaveSystem.h"
 #include "game/core/UIManager.h"
 #include "game/dialogue/DialogueManager.h"
 #include "game/dialogue/NPCController.h"
@@ -66,6 +67,15 @@ void EndingManager::OnFirstFrame() {
   if (smileyman) smileyman->OnDead.Subscribe(this, &EndingManager::Smileyman_OnDead);
   if (SceneObject* p = scene().FindWithTag("Player"))
     if (auto* pc = p->GetComponent<PlayerController>()) player = pc->handle<PlayerController>();
+  ShowFoundCompanions();
+}
+
+void EndingManager::ShowFoundCompanions() {
+  if (!companions) return;
+  // The scene seats a fixed number; more pets found than that fill every seat.
+  const auto& seats = companions->children();
+  const size_t shown = static_cast<size_t>(std::clamp<int>(SaveSystem::PetCount, 0, static_cast<int>(seats.size())));
+  for (size_t i = 0; i < seats.size(); ++i) seats[i]->SetActive(i < shown);
 }
 
 void EndingManager::OnDestroy() {
@@ -161,6 +171,8 @@ void EndingManager::GoodClosingDialogue() {
 
 void EndingManager::EvilClosingDialogue() {
   const SpriteRef hero = GameAssets::BadHead();
+  // No fade of its own here: one comes over the first line, and the view comes down under it.
+  if (HasClosingCameraShift() && UIManager::main) UIManager::main->FadeInOut(Step(&EndingManager::ShiftClosingCamera));
   DialogueManager::Create({Dialogue::D(hero, "npc_smiley_01_bad_death"), Dialogue::D(hero, "npc_smiley_02_bad_death"),
                            Dialogue::D(hero, "npc_smiley_03_bad_death"), Dialogue::D(hero, "npc_smiley_04_bad_death"),
                            Dialogue::D(hero, "npc_smiley_05_bad_death", Step(&EndingManager::FadeToEndingOutro))});
@@ -172,7 +184,13 @@ void EndingManager::NowGoodSmiley() {
   // The good form waits in the scene switched off; its copy is the one that shows.
   if (SceneObject* good = scene().Clone(*goodSmileyGo, goodSmileyGo->position(), 0)) good->SetActive(true);
   GatherCompanions();
-  if (secondCamera && (closingCameraShift.x != 0 || closingCameraShift.y != 0))
+  ShiftClosingCamera();
+}
+
+bool EndingManager::HasClosingCameraShift() const { return closingCameraShift.x != 0 || closingCameraShift.y != 0; }
+
+void EndingManager::ShiftClosingCamera() {
+  if (secondCamera && HasClosingCameraShift())
     secondCamera->SetPosition(secondCamera->position() + Vec3(closingCameraShift, 0));
 }
 
@@ -182,6 +200,7 @@ void EndingManager::GatherCompanions() {
   const platform::Vec3 hero = player->object().position();
   float left = 0, right = 0;
   for (const auto& c : group.children()) {
+    if (!c->activeSelf()) continue;
     left = std::min(left, c->localPosition().x);
     right = std::max(right, c->localPosition().x);
   }
@@ -191,6 +210,7 @@ void EndingManager::GatherCompanions() {
   group.SetPosition(Vec3(x, hero.y, group.position().z));
   auto& world = engine().Get<platform::PhysicsWorld>();
   for (const auto& c : group.children()) {
+    if (!c->activeSelf()) continue;
     const platform::Vec2 from(c->position().x, hero.y + kGroundRayLift);
     // Where the hero stands mid-jump or on a ledge, each sits on the ground below it instead.
     if (auto hit = world.RayCast(from, platform::Vec2(0, -1), kGroundRayLength, kGroundRayMask))

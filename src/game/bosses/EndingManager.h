@@ -43,13 +43,14 @@ class EndingManager : public platform::Component {
   // The good variant's five closing lines, in order; a scene may give the ending its own words. The
   // portraits and the steps between the lines stay as they are.
   std::vector<std::string> goodDeathKeys = DefaultGoodDeathKeys();
-  // Optional: a group of companions (the pets the hero found) that, under the fade to the good form,
-  // comes to sit around the hero, each child on the ground below it, the group kept within
+  // Optional: a group of companions, one child a seat, of which the first SaveSystem::PetCount show
+  // (the pets the hero found) from the first frame. Under the fade to the good form the group
+  // comes to sit around the hero, each shown child on the ground below it, the group kept within
   // companionsRange (world x, both ends) so that none ends inside a wall.
   platform::Handle<platform::SceneObject> companions;
   platform::Vec2 companionsRange{-1e6f, 1e6f};
-  // Moves the second camera under the same fade, so that the closing tableau stands above the
-  // dialogue box rather than behind it.
+  // Moves the second camera under the same fade (the evil variant, which has none, fades over its
+  // first closing line), so that the closing tableau stands above the dialogue box, not behind it.
   platform::Vec2 closingCameraShift{0, 0};
 
   // Found on the first frame: the scene object tagged "Player".
@@ -76,6 +77,9 @@ class EndingManager : public platform::Component {
   void EvilClosingDialogue();
   void NowGoodSmiley();
   void FadeToEndingOutro();
+  void ShowFoundCompanions();
+  bool HasClosingCameraShift() const;
+  void ShiftClosingCamera();
   void GatherCompanions();
 
   bool isTriggered_ = false;

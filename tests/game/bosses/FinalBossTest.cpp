@@ -9,6 +9,7 @@
 #include "game/bosses/SmileyMan.h"
 #include "game/core/GameAssets.h"
 #include "game/core/GameManager.h"
+#include "game/core/SaveSystem.h"
 #include "game/creatures/Projectile.h"
 #include "game/dialogue/DialogueController.h"
 #include "game/dialogue/DialogueManager.h"
@@ -214,6 +215,7 @@ struct FinalLevel : testing::Test {
   SmileyMan* boss = nullptr;
   PlayerController* player = nullptr;
 
+  void TearDown() override { game::SaveSystem::PetCount = 0; }
   void Load(const std::string& scene) {
     ASSERT_TRUE(run.engine.scenes().LoadList(run.engine.ContentPath("scenes/build.json")));
     ASSERT_TRUE(run.engine.LoadSceneNow(scene));
@@ -361,6 +363,9 @@ TEST_F(FinalLevel, TheEvilGiantIsDestroyedAtOnceWithTheBloodAtTheScriptThenTheBa
   Load("Bad Ending");
   PlayToTheFight();
   EXPECT_EQ(Box().showing(), false);
+  SceneObject* camera = Find("Arena Camera");
+  ASSERT_NE(camera, nullptr);
+  const platform::Vec3 view = camera->position();
   auto bossObject = boss->object().handle();
   const platform::Vec3 script = ending->object().position();
   for (int i = 0; i < 10; ++i) boss->OnDeath();
@@ -377,6 +382,10 @@ TEST_F(FinalLevel, TheEvilGiantIsDestroyedAtOnceWithTheBloodAtTheScriptThenTheBa
                                               "npc_smiley_03_bad_death", "npc_smiley_04_bad_death",
                                               "npc_smiley_05_bad_death"}));
   for (const auto& d : Box().dialogues) EXPECT_EQ(d.who, game::GameAssets::i->badCharacterHead);
+  EXPECT_EQ(camera->position().y, view.y) << "the view waits for the dark";
+  Seconds(3);
+  EXPECT_LT(camera->position().y, view.y - 1) << "and comes down above the dialogue box";
+  EXPECT_EQ(Box().currentKey(), "npc_smiley_01_bad_death");
   for (int i = 0; i < 4; ++i) Next();
   Box().NextDialogue();
   for (int i = 0; i < 600 && run.engine.activeSceneName() != "Bad Outro"; ++i) run.Frames(1, kDt);
@@ -386,14 +395,15 @@ TEST_F(FinalLevel, TheEvilGiantIsDestroyedAtOnceWithTheBloodAtTheScriptThenTheBa
 // The animal-lover ending: the good ending's script with its own closing words, and the pets the hero
 // found sitting around him once the giant has turned good.
 TEST_F(FinalLevel, TheAnimalLoverEndingSaysItsOwnLinesAndThePetsGatherAroundTheHeroUnderTheFade) {
+  game::SaveSystem::PetCount = 3;  // the fewest that lead here; the scene seats more
   Load("Animal Lover Ending");
   SceneObject* pets = Find("Pets");
   ASSERT_NE(pets, nullptr);
-  ASSERT_GE(pets->children().size(), 3u);
+  ASSERT_GT(pets->children().size(), 3u);
   const float startX = player->object().position().x;
   for (const auto& p : pets->children()) {
-    EXPECT_TRUE(p->activeInScene()) << "with the hero from the start";
-    EXPECT_LT(std::abs(p->position().x - startX), 4) << p->name();
+    if (!p->activeSelf()) continue;
+    EXPECT_LT(std::abs(p->position().x - startX), 4) << p->name() << " with the hero from the start";
   }
   PlayToTheFight();
   SceneObject* camera = Find("Arena Camera");
@@ -418,18 +428,39 @@ TEST_F(FinalLevel, TheAnimalLoverEndingSaysItsOwnLinesAndThePetsGatherAroundTheH
   for (int i = 0; i < 300 && bossObject; ++i) run.Frames(1, kDt);
   ASSERT_FALSE(bossObject);
   const platform::Vec3 hero = player->object().position();
+  int gathered = 0;
   for (const auto& p : pets->children()) {
     SCOPED_TRACE(p->name());
-    EXPECT_TRUE(p->activeInScene());
+    if (!p->activeInScene()) continue;
+    ++gathered;
     EXPECT_GE(p->position().x, 47.4f) << "inside the arena";
     EXPECT_LT(std::abs(p->position().x - hero.x), 6) << "beside the hero, the group shifted off the wall";
     EXPECT_NEAR(p->position().y, -10, 0.05f) << "on the arena floor";
   }
+  EXPECT_EQ(gathered, 3) << "only the pets found come to the arena";
   EXPECT_LT(camera->position().y, view.y - 1) << "the view comes down above the dialogue box";
   Next();
   Box().NextDialogue();  // leaving line 5
   for (int i = 0; i < 600 && run.engine.activeSceneName() != "Good Outro"; ++i) run.Frames(1, kDt);
   EXPECT_EQ(run.engine.activeSceneName(), "Good Outro") << "the good ending's outro";
+}
+
+// The pets around the hero are those found, in the scene's seating order, as many as it seats.
+TEST_F(FinalLevel, TheAnimalLoverEndingSeatsThePetsFoundUpToItsSeats) {
+  struct Case {
+    int found;
+    size_t shown;  // of 5 seats
+  };
+  for (const Case c : {Case{-1, 0}, Case{0, 0}, Case{3, 3}, Case{4, 4}, Case{5, 5}, Case{12, 5}}) {
+    SCOPED_TRACE(c.found);
+    game::SaveSystem::PetCount = c.found;
+    Load("Animal Lover Ending");
+    SceneObject* pets = Find("Pets");
+    ASSERT_NE(pets, nullptr);
+    ASSERT_EQ(pets->children().size(), 5u);
+    for (size_t i = 0; i < pets->children().size(); ++i)
+      EXPECT_EQ(pets->children()[i]->activeInScene(), i < c.shown) << "seat " << i;
+  }
 }
 
 TEST_F(FinalLevel, ClosingKeysOfTheWrongCountFallBackToTheGoodLinesWithAWarning) {
