@@ -21,9 +21,10 @@ BRIDGE_X0, BRIDGE_X1, BRIDGE_Y = 47, 67, -4
 # outline as a dark line down the left edge; a tenth further right keeps it out.
 ARENA_CAMERA = [56.1, -6.2, -10]
 ARENA_X0, ARENA_X1 = 47, 67  # the arena floor between the approach's wall and the far wall
-# In the closing lines the dialogue box covers the floor; the view comes down under a fade so that
-# the hero (and the good form) stand above it.
-CLOSING_CAMERA_SHIFT = [0, -1.9]
+# The arena camera frames the floor at the screen's foot, where the dialogue box covers it: while the
+# arena's lines are spoken the view eases down by this much, so that the hero and the giant (head
+# and all) both stand above the box.
+TALK_CAMERA_SHIFT = [0, -1.9]
 PLAYER_START = [34.5, -4]  # the map's Player
 
 
@@ -141,7 +142,7 @@ def scene(title, good, dusk):
                     "smileyman": "Smiley Man",
                     "checkpoint": things + "/Checkpoint",
                     "goodSmileyGo": "Good Smiley"}
-                    | {"closingCameraShift": CLOSING_CAMERA_SHIFT}
+                    | {"talkCameraShift": TALK_CAMERA_SHIFT}
                     | ({"goodDeathKeys": [f"npc_smiley_0{n}_animal_death" for n in range(1, 6)],
                         "companions": "Pets", "companionsRange": [ARENA_X0 + 0.5, ARENA_X1 - 0.5]} if animal else {})}]},
         ] + ([companions()] if animal else []),
