@@ -77,7 +77,9 @@ def scene(title, good, dusk):
     animal = title == "Animal Lover Ending"
     mapname = "final_level_dusk" if dusk else "final_level"
     things = mapname + "/Things"
-    sky = "#7A6A9A" if dusk else "#9AD3F0"
+    # The clear colour is the sky picture's top edge: a window taller than 4:3 (the world keeps the
+    # 16:9 width and shows more above) sees the sky go on above the picture, not a band of another blue.
+    sky = "#2E2A78" if dusk else "#5DB8E8"
     bridge = {
         "name": "Bridge",
         "position": [(BRIDGE_X0 + BRIDGE_X1) / 2, BRIDGE_Y, 0],
@@ -116,10 +118,13 @@ def scene(title, good, dusk):
                     {"target": things + "/Player", "component": "PlayerController", "operation": "Attack"}]}}}]},
             {"name": "Cinema", "components": [
                 {"type": "Canvas", "fields": {"referenceResolution": [1920, 1080], "sortingOrder": 5}}],
+             # The cut-scene's bar: a shade that clears towards its foot, not a solid band, so that the
+             # sky reads to the top of the screen as in the lands; it goes when the fight starts.
              "children": [{"name": "Top Bar", "components": [
-                 {"type": "WidgetRect", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "size": [0, 120],
+                 {"type": "WidgetRect", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "size": [0, 150],
                                                    "pivot": [0.5, 1]}},
-                 {"type": "Image", "fields": {"color": "#1E2440E6", "catchesPointer": False}}]}]},
+                 {"type": "Image", "fields": {"sprite": "sprites/ui/top_shade.png", "color": "#FFFFFF",
+                                              "catchesPointer": False}}]}]},
             bridge,
             {"name": "Intro Area", "position": [60, BRIDGE_Y + 1.5, 0], "components": [
                 {"type": "BoxCollider", "fields": {"size": [1, 3], "isTrigger": True}},

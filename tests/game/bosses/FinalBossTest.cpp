@@ -467,6 +467,46 @@ TEST_F(FinalLevel, BothSpeakersStandAboveTheDialogueBoxWhileTheArenaLinesAreSpok
   }
 }
 
+// The sky covers the whole view, approach and arena alike, at 16:9, on a wide phone (the world keeps
+// its height and widens) and at 4:3 (the world keeps the 16:9 width and shows more above and below):
+// with the cameras' clear colour made a loud magenta, none of it may show.
+TEST_F(FinalLevel, TheBackdropCoversTheWholeViewAtEveryAspect) {
+  struct Size {
+    int w, h;
+  };
+  auto& renderer = run.engine.Get<platform::Renderer>();
+  auto magentaPixels = [&] {
+    renderer.SetDrawing(true);
+    run.Frames(1, kDt);
+    renderer.SetDrawing(false);
+    int n = 0;
+    for (uint32_t p : renderer.ReadPixels()) {
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      n += r > 60 && b > 60 && g * 3 < r && g * 3 < b;  // survives the glow and the vignette
+    }
+    return n;
+  };
+  for (const char* scene : {"Good Ending", "Bad Ending"}) {
+    for (const Size size : {Size{1280, 720}, Size{2400, 1080}, Size{1024, 768}}) {
+      SCOPED_TRACE(std::string(scene) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
+      Load(scene);
+      renderer.SetOffscreenSize(size.w, size.h);
+      ASSERT_TRUE(ending->secondCamera);
+      for (SceneObject* cam : {Find("Main Camera"), ending->secondCamera.get()}) {
+        ASSERT_NE(cam, nullptr);
+        cam->GetComponent<platform::Camera>()->backgroundColor = {1, 0, 1, 1};
+      }
+      EXPECT_EQ(magentaPixels(), 0) << "the approach";
+      ending->Trigger();
+      run.Frames(2, kDt);
+      for (int i = 0; i < 5; ++i) Next();
+      Seconds(3.1f);
+      ASSERT_TRUE(Box().showing());
+      EXPECT_EQ(magentaPixels(), 0) << "the arena, framed for the speech";
+    }
+  }
+}
+
 // The animal-lover ending: the good ending's script with its own closing words, and the pets the hero
 // found sitting around him once the giant has turned good.
 TEST_F(FinalLevel, TheAnimalLoverEndingSaysItsOwnLinesAndThePetsGatherAroundTheHeroUnderTheFade) {
