@@ -48,7 +48,7 @@ class Grid:
 
 def obj(oid, name, cls, x, row, props=None):
     """A point object at tile column x (fractions allowed), standing on the top of tile row `row`."""
-    o = {"id": oid, "name": name, "class": cls, "point": True, "x": x * 64, "y": row * 64,
+    o = {"id": oid, "name": name, "class": cls, "type": cls, "point": True, "x": x * 64, "y": row * 64,
          "width": 0, "height": 0, "rotation": 0, "visible": True}
     if props:
         o["properties"] = props

@@ -21,9 +21,10 @@ BRIDGE_X0, BRIDGE_X1, BRIDGE_Y = 47, 67, -4
 # outline as a dark line down the left edge; a tenth further right keeps it out.
 ARENA_CAMERA = [56.1, -6.2, -10]
 ARENA_X0, ARENA_X1 = 47, 67  # the arena floor between the approach's wall and the far wall
-# In the closing lines the dialogue box covers the floor; the view comes down under a fade so that
-# the hero (and the good form) stand above it.
-CLOSING_CAMERA_SHIFT = [0, -1.9]
+# The arena camera frames the floor at the screen's foot, where the dialogue box covers it: while the
+# arena's lines are spoken the view eases down by this much, so that the hero and the giant (head
+# and all) both stand above the box.
+TALK_CAMERA_SHIFT = [0, -1.9]
 PLAYER_START = [34.5, -4]  # the map's Player
 
 
@@ -76,7 +77,9 @@ def scene(title, good, dusk):
     animal = title == "Animal Lover Ending"
     mapname = "final_level_dusk" if dusk else "final_level"
     things = mapname + "/Things"
-    sky = "#7A6A9A" if dusk else "#9AD3F0"
+    # The clear colour is the sky picture's top edge: a window taller than 4:3 (the world keeps the
+    # 16:9 width and shows more above) sees the sky go on above the picture, not a band of another blue.
+    sky = "#2E2A78" if dusk else "#5DB8E8"
     bridge = {
         "name": "Bridge",
         "position": [(BRIDGE_X0 + BRIDGE_X1) / 2, BRIDGE_Y, 0],
@@ -115,10 +118,13 @@ def scene(title, good, dusk):
                     {"target": things + "/Player", "component": "PlayerController", "operation": "Attack"}]}}}]},
             {"name": "Cinema", "components": [
                 {"type": "Canvas", "fields": {"referenceResolution": [1920, 1080], "sortingOrder": 5}}],
+             # The cut-scene's bar: a shade that clears towards its foot, not a solid band, so that the
+             # sky reads to the top of the screen as in the lands; it goes when the fight starts.
              "children": [{"name": "Top Bar", "components": [
-                 {"type": "WidgetRect", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "size": [0, 120],
+                 {"type": "WidgetRect", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "size": [0, 150],
                                                    "pivot": [0.5, 1]}},
-                 {"type": "Image", "fields": {"color": "#1E2440E6", "catchesPointer": False}}]}]},
+                 {"type": "Image", "fields": {"sprite": "sprites/ui/top_shade.png", "color": "#FFFFFF",
+                                              "catchesPointer": False}}]}]},
             bridge,
             {"name": "Intro Area", "position": [60, BRIDGE_Y + 1.5, 0], "components": [
                 {"type": "BoxCollider", "fields": {"size": [1, 3], "isTrigger": True}},
@@ -141,7 +147,7 @@ def scene(title, good, dusk):
                     "smileyman": "Smiley Man",
                     "checkpoint": things + "/Checkpoint",
                     "goodSmileyGo": "Good Smiley"}
-                    | {"closingCameraShift": CLOSING_CAMERA_SHIFT}
+                    | {"talkCameraShift": TALK_CAMERA_SHIFT}
                     | ({"goodDeathKeys": [f"npc_smiley_0{n}_animal_death" for n in range(1, 6)],
                         "companions": "Pets", "companionsRange": [ARENA_X0 + 0.5, ARENA_X1 - 0.5]} if animal else {})}]},
         ] + ([companions()] if animal else []),

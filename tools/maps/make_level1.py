@@ -98,7 +98,7 @@ def prop(name, value, kind="string"):
 
 def obj(name, cls, x, y, props=None, visible=True):
     """A point object at tile coordinates (x, y), y down from the map's top row."""
-    o = {"id": next_id[0], "name": name, "class": cls, "point": True, "x": x * 64, "y": y * 64,
+    o = {"id": next_id[0], "name": name, "class": cls, "type": cls, "point": True, "x": x * 64, "y": y * 64,
          "width": 0, "height": 0, "rotation": 0, "visible": visible}
     next_id[0] += 1
     if props:

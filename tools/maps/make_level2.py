@@ -77,7 +77,7 @@ class Things:
         self.objects = []
 
     def add(self, name, cls, col, row, props=None):
-        o = {"id": len(self.objects) + 1, "name": name, "class": cls, "point": True, "x": col * 64,
+        o = {"id": len(self.objects) + 1, "name": name, "class": cls, "type": cls, "point": True, "x": col * 64,
              "y": row * 64, "width": 0, "height": 0, "rotation": 0, "visible": True}
         if props:
             o["properties"] = props

@@ -102,7 +102,7 @@ def things(evil):
         apple(c, FLOOR - 1 if c < 20 else 5)
     t.add("Enemy 1", "creatures/Enemy", 22.5, FLOOR, left)
     t.add("Frog 1", "creatures/Frog", 37.5, FLOOR, sitting)
-    lost = t.add("Lost Child", "creatures/ChildSwamp", 47.5, 6, still)
+    lost = t.add("Lost Child", "creatures/ChildSwampNight" if evil else "creatures/ChildSwamp", 47.5, 6, still)
     t.add("Zombie 1", "creatures/Zombie", 53.5, FLOOR)
     t.add("Zombie 2", "creatures/Zombie", 56.5, FLOOR)
     for c in (59.5, 60.5, 62.5):
@@ -227,7 +227,7 @@ def scene(evil):
                  "position": [wx(12.5), wy(FLOOR) + 1],
                  "fields": {"NPCController": {"dialogues": talk, "questCompletedDialogues": thanks,
                                               "myLostChild": th + "Lost Child"},
-                            "Sprite": {"sprite": "sprites/swamp/fisher.png"}}})
+                            "Sprite": {"sprite": "sprites/swamp/fisher_night.png" if evil else "sprites/swamp/fisher.png"}}})
 
     # Gunners, facing the way the hero comes from.
     gunners = [(61.5, 4), (157.5, 6)]

@@ -69,7 +69,7 @@ for c in [4, 11, 21, 23, 41, 50, 58, 66]:
 
 def obj(oid, name, cls, col, row, props=None):
     """A point object standing on the top of tile row `row` at column `col`."""
-    o = {"id": oid, "name": name, "class": cls, "point": True, "x": (col + 0.5) * 64, "y": row * 64,
+    o = {"id": oid, "name": name, "class": cls, "type": cls, "point": True, "x": (col + 0.5) * 64, "y": row * 64,
          "width": 0, "height": 0, "rotation": 0, "visible": True}
     if props:
         o["properties"] = props

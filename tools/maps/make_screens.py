@@ -47,7 +47,7 @@ for c in [5, 14, 22, 33, 44, 51]:
 
 def point(oid, name, cls, world_x, props=None):
     """A point object standing on the ground at world x."""
-    o = {"id": oid, "name": name, "class": cls, "point": True, "x": (world_x + 9) * 64, "y": GROUND * 64,
+    o = {"id": oid, "name": name, "class": cls, "type": cls, "point": True, "x": (world_x + 9) * 64, "y": GROUND * 64,
          "width": 0, "height": 0, "rotation": 0, "visible": True}
     if props:
         o["properties"] = props

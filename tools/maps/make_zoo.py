@@ -75,7 +75,7 @@ objects = []
 
 def obj(name, cls, col, row, props=None, dx=0.0):
     """A point object standing on the top of tile row `row` at column `col`."""
-    o = {"id": len(objects) + 1, "name": name, "class": cls, "point": True, "x": (col + 0.5 + dx) * 64,
+    o = {"id": len(objects) + 1, "name": name, "class": cls, "type": cls, "point": True, "x": (col + 0.5 + dx) * 64,
          "y": row * 64, "width": 0, "height": 0, "rotation": 0, "visible": True}
     if props:
         o["properties"] = props
@@ -119,7 +119,7 @@ obj("Grass 3", "props/Grass", 59, GROUND)
 obj("Apple 3", "props/Apple", 65, GROUND - 1)
 
 # The kill zone: a strip well below the floor, wide enough for every gap.
-objects.append({"id": len(objects) + 1, "name": "Kill Zone", "class": "props/KillZone", "point": True,
+objects.append({"id": len(objects) + 1, "name": "Kill Zone", "class": "props/KillZone", "type": "props/KillZone", "point": True,
                 "x": W / 2 * 64, "y": (H + 3) * 64, "width": 0, "height": 0, "rotation": 0, "visible": True})
 
 tmj = {

@@ -40,7 +40,7 @@ REGISTER_COMPONENT(EndingManager, "EndingManager") {
       .Field("goodDeathKeys", &EndingManager::goodDeathKeys)
       .Field("companions", &EndingManager::companions)
       .Field("companionsRange", &EndingManager::companionsRange)
-      .Field("closingCameraShift", &EndingManager::closingCameraShift)
+      .Field("talkCameraShift", &EndingManager::talkCameraShift)
       .Operation("Trigger", &EndingManager::Trigger);
 }
 
@@ -110,7 +110,11 @@ void EndingManager::RemovePlatform() {
   FuncTimer::Create(
       [self = handle<EndingManager>()] {
         if (!self) return;
-        if (self->secondCamera) self->secondCamera->SetActive(true);
+        if (self->secondCamera) {
+          self->secondCamera->SetActive(true);
+          self->cameraHome_ = self->secondCamera->position();
+        }
+        self->EaseTalkCamera(true);
         self->SmileyManDialogues();
       },
       kSecondCameraDelay);
@@ -133,12 +137,14 @@ void EndingManager::SmileyManDialogues() {
 }
 
 void EndingManager::ActivateBoss() {
+  EaseTalkCamera(false);
   if (player) player->stopMoving = false;
   if (topBar) topBar->SetActive(false);
   if (smileyman) smileyman->isStopped = false;
 }
 
 void EndingManager::Smileyman_OnDead() {
+  EaseTalkCamera(true);
   if (isGoodEnding) {
     FuncTimer::Create(Step(&EndingManager::GoodClosingDialogue), kClosingDelay);
     if (smileyman) {
@@ -171,8 +177,6 @@ void EndingManager::GoodClosingDialogue() {
 
 void EndingManager::EvilClosingDialogue() {
   const SpriteRef hero = GameAssets::BadHead();
-  // No fade of its own here: one comes over the first line, and the view comes down under it.
-  if (HasClosingCameraShift() && UIManager::main) UIManager::main->FadeInOut(Step(&EndingManager::ShiftClosingCamera));
   DialogueManager::Create({Dialogue::D(hero, "npc_smiley_01_bad_death"), Dialogue::D(hero, "npc_smiley_02_bad_death"),
                            Dialogue::D(hero, "npc_smiley_03_bad_death"), Dialogue::D(hero, "npc_smiley_04_bad_death"),
                            Dialogue::D(hero, "npc_smiley_05_bad_death", Step(&EndingManager::FadeToEndingOutro))});
@@ -184,14 +188,25 @@ void EndingManager::NowGoodSmiley() {
   // The good form waits in the scene switched off; its copy is the one that shows.
   if (SceneObject* good = scene().Clone(*goodSmileyGo, goodSmileyGo->position(), 0)) good->SetActive(true);
   GatherCompanions();
-  ShiftClosingCamera();
 }
 
-bool EndingManager::HasClosingCameraShift() const { return closingCameraShift.x != 0 || closingCameraShift.y != 0; }
+void EndingManager::EaseTalkCamera(bool talking) {
+  if (!secondCamera) return;
+  // From wherever an ease cut short left it, so that a turn never jumps.
+  cameraFrom_ = (secondCamera->position() - cameraHome_).xy();
+  cameraTo_ = talking ? talkCameraShift : platform::Vec2(0, 0);
+  cameraEase_ = 0;
+}
 
-void EndingManager::ShiftClosingCamera() {
-  if (secondCamera && HasClosingCameraShift())
-    secondCamera->SetPosition(secondCamera->position() + Vec3(closingCameraShift, 0));
+void EndingManager::OnFrameTick() {
+  if (cameraEase_ >= 1) return;
+  if (!secondCamera) {
+    cameraEase_ = 1;
+    return;
+  }
+  cameraEase_ = std::min(1.0f, cameraEase_ + time().deltaTime / kTalkCameraEase);
+  const float s = cameraEase_ * cameraEase_ * (3 - 2 * cameraEase_);  // smoothstep: no jolt at either end
+  secondCamera->SetPosition(cameraHome_ + Vec3(cameraFrom_ + (cameraTo_ - cameraFrom_) * s, 0));
 }
 
 void EndingManager::GatherCompanions() {

@@ -26,6 +26,9 @@ class EndingManager : public platform::Component {
   static constexpr float kSecondCameraDelay = 2;   // after the platform goes
   static constexpr float kSpeechDelay = 1;         // after the second camera
   static constexpr float kClosingDelay = 1;        // after the boss's death
+  // How long the second camera takes to settle where the arena's lines are spoken, and back for the
+  // fight; shorter than the speech and closing delays, so each first line opens on the settled view.
+  static constexpr float kTalkCameraEase = 0.8f;
   // Positions in the final level's layout (depth 0).
   static constexpr float kBossX = 50.6f, kBossY = -9.18f;
   static constexpr float kCheckpointX = 64, kCheckpointY = -10;
@@ -49,9 +52,10 @@ class EndingManager : public platform::Component {
   // companionsRange (world x, both ends) so that none ends inside a wall.
   platform::Handle<platform::SceneObject> companions;
   platform::Vec2 companionsRange{-1e6f, 1e6f};
-  // Moves the second camera under the same fade (the evil variant, which has none, fades over its
-  // first closing line), so that the closing tableau stands above the dialogue box, not behind it.
-  platform::Vec2 closingCameraShift{0, 0};
+  // Where the second camera eases while the arena's lines are spoken (from its activation to the
+  // fight, and from the boss's death to the end), so that the speakers stand above the dialogue box
+  // rather than behind it; the fight is seen from the camera's own place.
+  platform::Vec2 talkCameraShift{0, 0};
 
   // Found on the first frame: the scene object tagged "Player".
   platform::Handle<PlayerController> player;
@@ -62,6 +66,7 @@ class EndingManager : public platform::Component {
   static std::vector<std::string> DefaultGoodDeathKeys();
 
   void OnFirstFrame() override;
+  void OnFrameTick() override;
   void OnDestroy() override;
 
  private:
@@ -78,11 +83,14 @@ class EndingManager : public platform::Component {
   void NowGoodSmiley();
   void FadeToEndingOutro();
   void ShowFoundCompanions();
-  bool HasClosingCameraShift() const;
-  void ShiftClosingCamera();
+  // Starts easing the second camera towards its talking place (true) or its own place (false).
+  void EaseTalkCamera(bool talking);
   void GatherCompanions();
 
   bool isTriggered_ = false;
+  platform::Vec3 cameraHome_;             // the second camera's own place, taken when it comes on
+  platform::Vec2 cameraFrom_, cameraTo_;  // offsets from home of the ease under way
+  float cameraEase_ = 1;                  // 0..1 through that ease; 1 when settled
 };
 
 }  // namespace game

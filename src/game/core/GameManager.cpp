@@ -166,7 +166,11 @@ void GameManager::BecomeTheEvil() {
   BadPercentage = 2000;
   if (fillSun_) fillSun_->SetFill(1);
   if (fillMoon_) fillMoon_->SetFill(1);
-  if (fillSun_ && fillMoon_) fillSun_->color = fillMoon_->color;
+  // The gauges' own colours are in their pictures, so the sun gauge takes the moon's picture too.
+  if (fillSun_ && fillMoon_) {
+    fillSun_->color = fillMoon_->color;
+    fillSun_->sprite = fillMoon_->sprite;
+  }
   if (sun && GameAssets::i && GameAssets::i->moonSpr) sun->sprite = GameAssets::i->moonSpr;
 }
 

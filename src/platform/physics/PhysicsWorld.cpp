@@ -740,7 +740,10 @@ RayHit PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float distance, int la
   cb.impl = impl_.get();
   cb.mask = layerMask;
   cb.triggers = hitTriggers;
-  impl_->world->RayCast(&cb, ToB2(origin), ToB2(origin + dir * distance));
+  // Far from the origin a short ray can end where it starts in floats, and the tree asserts on that.
+  const b2Vec2 from = ToB2(origin), to = ToB2(origin + dir * distance);
+  if (!((to - from).LengthSquared() > 0)) return hit;
+  impl_->world->RayCast(&cb, from, to);
   if (!cb.best) return hit;
   hit.collider = impl_->Resolve(cb.best->GetUserData().pointer);
   if (!hit.collider) return RayHit{};

@@ -62,13 +62,16 @@ void Image::DrawWidget(Renderer& r, const WidgetPlacement& p) {
     r.DrawFrameRegion(*f, u0, v0, u1, v1, dst, c);
     return;
   }
-  // Tiles from the rectangle's top-left; the last row and column are cut.
+  // Tiles from the rectangle's top-left; the last row and column are cut. Whole pixels: tiles at
+  // fractional steps rounded into each other, and a translucent pattern showed the doubled column.
   const float scale = std::max(patternScale, 0.01f);
-  const float tw = f->w / scale * p.scale, th = f->h / scale * p.scale;
+  const float tw = std::round(f->w / scale * p.scale), th = std::round(f->h / scale * p.scale);
   if (tw < 1 || th < 1) return;
-  for (float y = dst.y; y < dst.y + dst.h; y += th)
-    for (float x = dst.x; x < dst.x + dst.w; x += tw) {
-      float w = std::min(tw, dst.x + dst.w - x), h = std::min(th, dst.y + dst.h - y);
+  const float left = std::round(dst.x), top = std::round(dst.y);
+  const float right = std::round(dst.x + dst.w), bottom = std::round(dst.y + dst.h);
+  for (float y = top; y < bottom; y += th)
+    for (float x = left; x < right; x += tw) {
+      float w = std::min(tw, right - x), h = std::min(th, bottom - y);
       r.DrawFrameRegion(*f, 0, 0, w / tw, h / th, {x, y, w, h}, c);
     }
 }

@@ -7,9 +7,11 @@
 
 #include "game/bosses/EndingManager.h"
 #include "game/bosses/SmileyMan.h"
+#include "game/core/Fade.h"
 #include "game/core/GameAssets.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveSystem.h"
+#include "game/core/UIManager.h"
 #include "game/creatures/Projectile.h"
 #include "game/dialogue/DialogueController.h"
 #include "game/dialogue/DialogueManager.h"
@@ -17,8 +19,12 @@
 #include "game/player/PlayerController.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/CameraShake.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Canvas.h"
 #include "support/TestEngine.h"
 
 using game::DialogueController;
@@ -363,6 +369,7 @@ TEST_F(FinalLevel, TheEvilGiantIsDestroyedAtOnceWithTheBloodAtTheScriptThenTheBa
   Load("Bad Ending");
   PlayToTheFight();
   EXPECT_EQ(Box().showing(), false);
+  Seconds(EndingManager::kTalkCameraEase);  // the view back where the fight is seen from
   SceneObject* camera = Find("Arena Camera");
   ASSERT_NE(camera, nullptr);
   const platform::Vec3 view = camera->position();
@@ -382,14 +389,122 @@ TEST_F(FinalLevel, TheEvilGiantIsDestroyedAtOnceWithTheBloodAtTheScriptThenTheBa
                                               "npc_smiley_03_bad_death", "npc_smiley_04_bad_death",
                                               "npc_smiley_05_bad_death"}));
   for (const auto& d : Box().dialogues) EXPECT_EQ(d.who, game::GameAssets::i->badCharacterHead);
-  EXPECT_EQ(camera->position().y, view.y) << "the view waits for the dark";
-  Seconds(3);
-  EXPECT_LT(camera->position().y, view.y - 1) << "and comes down above the dialogue box";
+  EXPECT_LT(camera->position().y, view.y - 1) << "the view came down above the dialogue box";
+  ASSERT_TRUE(game::UIManager::main && game::UIManager::main->fade);
+  EXPECT_FALSE(game::UIManager::main->fade->object().activeSelf()) << "no fade of its own over the first line";
   EXPECT_EQ(Box().currentKey(), "npc_smiley_01_bad_death");
   for (int i = 0; i < 4; ++i) Next();
   Box().NextDialogue();
   for (int i = 0; i < 600 && run.engine.activeSceneName() != "Bad Outro"; ++i) run.Frames(1, kDt);
   EXPECT_EQ(run.engine.activeSceneName(), "Bad Outro");
+}
+
+// Where the arena's lines are spoken, the player must see both speakers: the hero's feet above the
+// dialogue box and the giant's head below the view's top, from the moment each dialogue's first line
+// opens; the fight itself is framed from the arena camera's own place, and every move is eased.
+TEST_F(FinalLevel, BothSpeakersStandAboveTheDialogueBoxWhileTheArenaLinesAreSpoken) {
+  for (const char* scene : {"Good Ending", "Animal Lover Ending", "Bad Ending"}) {
+    SCOPED_TRACE(scene);
+    game::SaveSystem::PetCount = 3;
+    Load(scene);
+    auto& renderer = run.engine.Get<platform::Renderer>();
+    const int height = renderer.height();
+    // The world y of a screen row under the drawing camera (the world keeps its height on any aspect
+    // of 16:9 or wider, as here).
+    auto worldY = [&](float row) {
+      auto* cam = platform::Camera::Main(run.scene());
+      const float top = cam->object().position().y + cam->orthographicSize;
+      return top - row / height * 2 * cam->orthographicSize;
+    };
+    auto boxTop = [&] {
+      platform::WidgetPlacement placement;
+      EXPECT_TRUE(platform::PlacementOf(run.scene(), renderer.width(), height, Box().object(), placement));
+      return worldY(placement.rect.y);
+    };
+    auto* bossBox = boss->object().GetComponent<platform::BoxCollider>();
+    ASSERT_NE(bossBox, nullptr);
+    float head = 0;  // the giant's head, once it stands in the arena (the evil one is gone by the end)
+    auto expectBothInView = [&](const char* when) {
+      SCOPED_TRACE(when);
+      ASSERT_TRUE(Box().showing());
+      EXPECT_EQ(platform::Camera::Main(run.scene())->object().name(), "Arena Camera");
+      EXPECT_GT(player->object().position().y, boxTop()) << "the hero's feet above the box";
+      EXPECT_LT(head, worldY(0)) << "the giant's head in view";
+    };
+    // Records the largest step the arena camera takes in one frame.
+    ASSERT_TRUE(ending->secondCamera);
+    SceneObject* camera = ending->secondCamera.get();
+    const platform::Vec3 home = camera->position();
+    auto framesWatchingTheCamera = [&](float seconds) {
+      float largest = 0, last = camera->position().y;
+      for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5f); ++i) {
+        run.Frames(1, kDt);
+        largest = std::max(largest, std::abs(camera->position().y - last));
+        last = camera->position().y;
+      }
+      return largest;
+    };
+
+    ending->Trigger();
+    run.Frames(2, kDt);
+    for (int i = 0; i < 5; ++i) Next();
+    Seconds(2.05f);  // the arena camera comes on, and eases down before the speech opens
+    head = boss->object().position().y + bossBox->offset.y + bossBox->size.y / 2;
+    EXPECT_LT(framesWatchingTheCamera(1.0f), 0.1f) << "eased, not a jump";
+    expectBothInView("the speech's first line");
+    for (int i = 0; i < 4; ++i) Next();
+    expectBothInView("the speech's last line");
+    Next();  // the fight
+    EXPECT_LT(framesWatchingTheCamera(1.0f), 0.1f);
+    EXPECT_NEAR(camera->position().y, home.y, 1e-4) << "the fight from the camera's own place";
+
+    // The hero waits on the arena floor where the fight left him.
+    player->object().SetPosition(platform::Vec3(58, -9.98f, player->object().position().z));
+    for (int i = 0; i < 10; ++i) boss->OnDeath();
+    EXPECT_LT(framesWatchingTheCamera(1.05f), 0.1f);
+    expectBothInView("the closing dialogue's first line");
+    game::SaveSystem::PetCount = 0;
+  }
+}
+
+// The sky covers the whole view, approach and arena alike, at 16:9, on a wide phone (the world keeps
+// its height and widens) and at 4:3 (the world keeps the 16:9 width and shows more above and below):
+// with the cameras' clear colour made a loud magenta, none of it may show.
+TEST_F(FinalLevel, TheBackdropCoversTheWholeViewAtEveryAspect) {
+  struct Size {
+    int w, h;
+  };
+  auto& renderer = run.engine.Get<platform::Renderer>();
+  auto magentaPixels = [&] {
+    renderer.SetDrawing(true);
+    run.Frames(1, kDt);
+    renderer.SetDrawing(false);
+    int n = 0;
+    for (uint32_t p : renderer.ReadPixels()) {
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      n += r > 60 && b > 60 && g * 3 < r && g * 3 < b;  // survives the glow and the vignette
+    }
+    return n;
+  };
+  for (const char* scene : {"Good Ending", "Bad Ending"}) {
+    for (const Size size : {Size{1280, 720}, Size{2400, 1080}, Size{1024, 768}}) {
+      SCOPED_TRACE(std::string(scene) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
+      Load(scene);
+      renderer.SetOffscreenSize(size.w, size.h);
+      ASSERT_TRUE(ending->secondCamera);
+      for (SceneObject* cam : {Find("Main Camera"), ending->secondCamera.get()}) {
+        ASSERT_NE(cam, nullptr);
+        cam->GetComponent<platform::Camera>()->backgroundColor = {1, 0, 1, 1};
+      }
+      EXPECT_EQ(magentaPixels(), 0) << "the approach";
+      ending->Trigger();
+      run.Frames(2, kDt);
+      for (int i = 0; i < 5; ++i) Next();
+      Seconds(3.1f);
+      ASSERT_TRUE(Box().showing());
+      EXPECT_EQ(magentaPixels(), 0) << "the arena, framed for the speech";
+    }
+  }
 }
 
 // The animal-lover ending: the good ending's script with its own closing words, and the pets the hero
@@ -406,6 +521,7 @@ TEST_F(FinalLevel, TheAnimalLoverEndingSaysItsOwnLinesAndThePetsGatherAroundTheH
     EXPECT_LT(std::abs(p->position().x - startX), 4) << p->name() << " with the hero from the start";
   }
   PlayToTheFight();
+  Seconds(EndingManager::kTalkCameraEase);  // the view back where the fight is seen from
   SceneObject* camera = Find("Arena Camera");
   ASSERT_NE(camera, nullptr);
   const platform::Vec3 view = camera->position();

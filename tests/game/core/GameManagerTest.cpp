@@ -41,8 +41,8 @@ json LevelScene(bool withGauges, bool withLayer) {
                {{"name", "Start Fade"}, {"active", false}, {"components", {{{"type", "Image"}}}}},
                {{"name", "Pause"}, {"active", false}, {"children", {{{"name", "Restart"}, {"components", {{{"type", "Button"}}}}}}}}}}};
   if (withGauges) {
-    ui["children"].push_back({{"name", "Fill Sun"}, {"components", {{{"type", "Image"}, {"fields", {{"fillAmount", 0}, {"color", "#F2B705"}}}}}}});
-    ui["children"].push_back({{"name", "Fill Moon"}, {"components", {{{"type", "Image"}, {"fields", {{"fillAmount", 0}, {"color", "#6C5CE7"}}}}}}});
+    ui["children"].push_back({{"name", "Fill Sun"}, {"components", {{{"type", "Image"}, {"fields", {{"fillAmount", 0}, {"color", "#F2B705"}, {"sprite", "sprites/ui/gauge_sun_fill.png"}}}}}}});
+    ui["children"].push_back({{"name", "Fill Moon"}, {"components", {{{"type", "Image"}, {"fields", {{"fillAmount", 0}, {"color", "#6C5CE7"}, {"sprite", "sprites/ui/gauge_moon_fill.png"}}}}}}});
   }
   objects.push_back(ui);
   objects.push_back({{"name", "Game"},
@@ -135,6 +135,7 @@ TEST_F(Level, BecomeTheEvilFillsBothGaugesInMoonColours) {
   EXPECT_FLOAT_EQ(Img("UI/Fill Sun")->fillAmount, 1);
   EXPECT_FLOAT_EQ(Img("UI/Fill Moon")->fillAmount, 1);
   EXPECT_EQ(Img("UI/Fill Sun")->color, Img("UI/Fill Moon")->color);
+  EXPECT_EQ(Img("UI/Fill Sun")->sprite.path, "sprites/ui/gauge_moon_fill.png");
   EXPECT_EQ(Img("UI/Sun")->sprite.path, "sprites/ui/moon.png");
   gm->IncreaseGood(10);
   EXPECT_FALSE(gm->IsGoodVerdict());

@@ -120,6 +120,51 @@ TEST_F(House, TheEKeyEntersUnderTheFadeAndThePromptsButtonLeaves) {
   EXPECT_FALSE(exitPrompt->activeSelf());
 }
 
+// The shipped house on the shipped level: while its fade runs, the door button it shows is drawn
+// under the fade (and under the level's panels), not on top of the covered picture.
+TEST(ShippedHouse, ItsDoorButtonIsDrawnUnderTheFadeAndThePausePanel) {
+  testsupport::TestEngine t;
+  auto& input = t.engine.GetOrAddService<Input>();
+  t.engine.scenes().AddInline("House Level", {{"objects",
+                                               {{{"template", "templates/Level.json"}},
+                                                {{"template", "templates/world/House.json"}, {"position", {10, 0, 0}}},
+                                                {{"name", "Player"}, {"tag", "Player"}, {"position", {10.5, 0, 0}}}}}});
+  ASSERT_TRUE(t.engine.LoadSceneNow("House Level"));
+  t.Frames(2, kDt);
+  SceneObject* prompt = t.scene().FindPath("House/Prompts/Enter Prompt");
+  SceneObject* fade = t.scene().FindPath("Level/Canvas/Fade");
+  SceneObject* pause = t.scene().FindPath("Level/Canvas/Pause Panel");
+  ASSERT_TRUE(prompt && fade && pause);
+  ASSERT_TRUE(prompt->activeSelf()) << "the hero stands at the door";
+  auto drawnAfter = [&](const SceneObject& over, const SceneObject& under) {
+    int i = 0, overAt = -1, underAt = -1;
+    WalkInterface(t.scene(), 1280, 720, [&](SceneObject& o, const WidgetPlacement&) {
+      if (&o == &over) overAt = i;
+      if (&o == &under) underAt = i;
+      ++i;
+    });
+    EXPECT_GE(underAt, 0) << under.name() << " is drawn";
+    EXPECT_GE(overAt, 0) << over.name() << " is drawn";
+    return overAt > underAt;
+  };
+
+  input.QueueKey(Key::E, true);
+  t.Frames(1, kDt);
+  input.QueueKey(Key::E, false);
+  t.Frames(10, kDt);
+  ASSERT_TRUE(fade->activeSelf());
+  ASSERT_TRUE(prompt->activeSelf()) << "the hero has not moved yet";
+  EXPECT_TRUE(drawnAfter(*fade, *prompt)) << "the fade covers the door button";
+
+  t.Frames(150, kDt);
+  ASSERT_FALSE(fade->activeSelf());
+  pause->SetActive(true);
+  SceneObject* exitPrompt = t.scene().FindPath("House/Prompts/Exit Prompt");
+  ASSERT_NE(exitPrompt, nullptr);
+  exitPrompt->SetActive(true);
+  EXPECT_TRUE(drawnAfter(*pause, *exitPrompt)) << "the pause panel covers it too";
+}
+
 TEST_F(House, ALethalBlowOnAHouseChangesNothing) {
   house->OnDeath();
   t.Frames(2, kDt);

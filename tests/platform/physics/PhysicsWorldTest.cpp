@@ -156,6 +156,9 @@ TEST_F(PhysicsFixture, RayMaskAndTriggers) {
   }
   EXPECT_FALSE(world().RayCast({0, 0}, {0, -1}, 2, -5));  // too short to reach the floor
   EXPECT_FALSE(world().RayCast({0, 0}, {0, 0}, 10));       // no direction
+  // So far out that the ray's end rounds to its start (a hero placed at a nonsense height in a map).
+  EXPECT_FALSE(world().RayCast({0, 7e14f}, {0, -1}, 0.1f));
+  EXPECT_FALSE(world().RayCast({0, 0}, {0, -1}, 1e-30f));
 }
 
 TEST_F(PhysicsFixture, CircleQueryFindsExactlyTheCollidersWithin) {

@@ -180,6 +180,22 @@ TEST(Image, TiledPatternRepeatsAtItsScale) {
   EXPECT_EQ(t.Pixel(130, 10), 0x000000u);
 }
 
+// A scene fade is a translucent pattern over the whole screen: where two tiles overlapped by a pixel
+// it was laid on twice and drew a darker line down the screen.
+TEST(Image, ATranslucentPatternAtAFractionalScaleLaysEachPixelOnce) {
+  RenderEngine t;
+  SceneObject& canvas = AddCanvas(t);
+  auto& img = AddWidget(t, canvas, "Fade", {0, 1}, {0, 1}, {1200, 64}, {0, 1}).AddComponent<Image>();
+  img.sprite.path = "sprites/red.png";  // 64 px of red
+  img.tiled = true;
+  img.patternScale = 1.5f;  // tiles of 42.67 reference pixels, 28.4 on screen
+  img.color = {1, 1, 1, 0.5f};
+  t.Frames(1);
+  const uint32_t first = t.Pixel(2, 5);  // reads the frame once
+  ASSERT_NE(first, 0u);
+  for (int x = 2; x < 790; ++x) ASSERT_EQ(t.pixels[5 * static_cast<size_t>(t.renderer.width()) + x] & 0xFFFFFF, first) << "column " << x;
+}
+
 TEST(Canvas, AnchorsKeepWidgetsInTheCornersOnAnyAspect) {
   for (int width : {1280, 1560, 960}) {
     RenderEngine t;
