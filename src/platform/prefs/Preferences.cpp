@@ -114,10 +114,33 @@ void Preferences::MoveAside(const std::string& reason) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::system_clock::now().time_since_epoch()).count();
   const std::string prefix = path_ + ".damaged-";
+  const fs::path file(path_);
+  const std::string namePrefix = file.filename().string() + ".damaged-";
+  auto listCopies = [&] {
+    std::vector<std::pair<std::pair<long long, int>, fs::path>> copies;
+    std::error_code listError;
+    for (fs::directory_iterator it(file.has_parent_path() ? file.parent_path() : fs::path("."), listError), end;
+         !listError && it != end; it.increment(listError)) {
+      const std::string name = it->path().filename().string();
+      if (!name.starts_with(namePrefix)) continue;
+      if (auto order = AsideOrder(std::string_view(name).substr(namePrefix.size())))
+        copies.emplace_back(*order, it->path());
+    }
+    std::sort(copies.begin(), copies.end());
+    return copies;
+  };
+  // Names never go back in time, even when the clock does (set back by hand or by the network), so
+  // the newest copy always sorts last and is never the one pruned.
+  long long stamp = ms;
+  int first = 0;
+  if (const auto before = listCopies(); !before.empty() && before.back().first.first >= ms) {
+    stamp = before.back().first.first;
+    first = before.back().first.second + 1;
+  }
   std::string aside;
-  for (int n = 0;; ++n) {
-    aside = prefix + std::to_string(ms) + "-" + std::to_string(n);
-    if (!fs::exists(aside, ec) || n > 9999) break;
+  for (int n = first;; ++n) {
+    aside = prefix + std::to_string(stamp) + "-" + std::to_string(n);
+    if (!fs::exists(aside, ec) || n > first + 9999) break;
   }
   fs::rename(path_, aside, ec);
   if (ec) {
@@ -127,18 +150,8 @@ void Preferences::MoveAside(const std::string& reason) {
   }
   Log::Error("Preferences file {} is unusable ({}); moved to {}, starting with defaults", path_, reason, aside);
 
-  const fs::path file(path_);
-  const std::string namePrefix = file.filename().string() + ".damaged-";
-  std::vector<std::pair<std::pair<long long, int>, fs::path>> copies;
-  for (fs::directory_iterator it(file.has_parent_path() ? file.parent_path() : fs::path("."), ec), end;
-       !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (!name.starts_with(namePrefix)) continue;
-    if (auto order = AsideOrder(std::string_view(name).substr(namePrefix.size())))
-      copies.emplace_back(*order, it->path());
-  }
+  const auto copies = listCopies();
   if (copies.size() <= static_cast<size_t>(kDamagedCopiesKept)) return;
-  std::sort(copies.begin(), copies.end());
   for (size_t i = 0; i + kDamagedCopiesKept < copies.size(); ++i) {
     std::error_code removeError;
     fs::remove(copies[i].second, removeError);

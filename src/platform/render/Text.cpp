@@ -45,6 +45,34 @@ bool BreaksAnywhere(uint32_t cp) {
          (cp >= 0xFF00 && cp <= 0xFFEF);
 }
 
+// Closing marks, small kana and the long-vowel mark may not start a line, opening marks may not end
+// one: the line breaks a character earlier instead.
+bool NoLineStart(uint32_t cp) {
+  switch (cp) {
+    case 0x3001: case 0x3002: case 0x3009: case 0x300B: case 0x300D: case 0x300F: case 0x3011: case 0x3015:
+    case 0x301F: case 0x30FB: case 0x30FC: case 0x2026: case 0x2025: case 0xFF01: case 0xFF09: case 0xFF0C:
+    case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF1F: case 0xFF5E: case 0x3005: case 0x309D: case 0x309E:
+    case 0x30FD: case 0x30FE: case '!': case '?': case ')': case ',': case '.': case ':': case ';':
+    // small kana
+    case 0x3041: case 0x3043: case 0x3045: case 0x3047: case 0x3049: case 0x3063: case 0x3083: case 0x3085:
+    case 0x3087: case 0x308E: case 0x3095: case 0x3096: case 0x30A1: case 0x30A3: case 0x30A5: case 0x30A7:
+    case 0x30A9: case 0x30C3: case 0x30E3: case 0x30E5: case 0x30E7: case 0x30EE: case 0x30F5: case 0x30F6:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool NoLineEnd(uint32_t cp) {
+  switch (cp) {
+    case 0x3008: case 0x300A: case 0x300C: case 0x300E: case 0x3010: case 0x3014: case 0x301D: case 0xFF08:
+    case '(':
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::string FontconfigLang(const std::string& code) {
   std::string l = code;
   std::transform(l.begin(), l.end(), l.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -247,6 +275,12 @@ std::vector<std::vector<size_t>> Text::WrapIndices(Font& font, const std::vector
   std::vector<size_t> line;
   int lineW = 0;
   size_t lastBreak = 0;  // 0: no break point on this line yet
+  size_t priorBreak = 0;  // the one before it, for when a mark may not follow a break
+  auto breakAt = [&](size_t at) {
+    if (at == lastBreak) return;
+    priorBreak = lastBreak;
+    lastBreak = at;
+  };
   for (size_t i = 0; i < cps.size(); ++i) {
     const uint32_t cp = cps[i];
     if (cp == '\r') continue;
@@ -254,12 +288,17 @@ std::vector<std::vector<size_t>> Text::WrapIndices(Font& font, const std::vector
       lines.push_back(trimmed(line));
       line.clear();
       lineW = 0;
-      lastBreak = 0;
+      lastBreak = priorBreak = 0;
       continue;
+    }
+    if (NoLineStart(cp) && lastBreak > 0 && lastBreak == line.size()) {
+      lastBreak = priorBreak;
+      priorBreak = 0;
     }
     const int advance = GlyphFor(font, cp).advance;
     if (wrap && boxWidth > 0 && cp != ' ' && !line.empty() && lineW + advance > boxWidth) {
-      if (BreaksAnywhere(cp) && lastBreak < line.size()) lastBreak = line.size();
+      if (BreaksAnywhere(cp) && !NoLineStart(cp) && !NoLineEnd(cps[line.back()]) && lastBreak < line.size())
+        lastBreak = line.size();
       if (lastBreak > 0) {
         std::vector<size_t> rest(line.begin() + lastBreak, line.end());
         line.resize(lastBreak);
@@ -271,12 +310,12 @@ std::vector<std::vector<size_t>> Text::WrapIndices(Font& font, const std::vector
       }
       while (!line.empty() && cps[line.front()] == ' ') line.erase(line.begin());
       lineW = widthOf(line);
-      lastBreak = 0;
+      lastBreak = priorBreak = 0;
     }
-    if (BreaksAnywhere(cp) && !line.empty()) lastBreak = line.size();
+    if (BreaksAnywhere(cp) && !NoLineStart(cp) && !line.empty() && !NoLineEnd(cps[line.back()])) breakAt(line.size());
     line.push_back(i);
     lineW += advance;
-    if (cp == ' ' || BreaksAnywhere(cp)) lastBreak = line.size();
+    if (cp == ' ' || (BreaksAnywhere(cp) && !NoLineEnd(cp))) breakAt(line.size());
   }
   lines.push_back(trimmed(line));
   return lines;

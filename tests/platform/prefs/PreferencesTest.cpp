@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -278,6 +279,24 @@ TEST(Preferences, EveryMovedAsideCopyHasItsOwnNameAndOnlyTheNewestAreKept) {
   EXPECT_EQ(copies, Preferences::kDamagedCopiesKept);
   EXPECT_EQ(kept, newest);
   EXPECT_TRUE(fs::exists(dir.path / (prefix + "notes")));
+}
+
+// A clock set back (by hand, or by the network at boot) must not make the copy just moved aside sort
+// as the oldest and be pruned at once.
+TEST(Preferences, TheNewestMovedAsideCopyIsKeptWhenTheClockWentBack) {
+  PrefsDir dir;
+  const std::string prefix = std::string(Preferences::kFileName) + ".damaged-";
+  const long long tomorrow = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 (std::chrono::system_clock::now() + std::chrono::hours(24)).time_since_epoch())
+                                 .count();
+  for (int i = 0; i < Preferences::kDamagedCopiesKept; ++i)
+    WriteText((dir.path / (prefix + std::to_string(tomorrow) + "-" + std::to_string(i))).string(), "earlier " + std::to_string(i));
+  WriteText(dir.File(), "broken now");
+  Preferences p(dir.File());
+  std::set<std::string> kept;
+  for (const std::string& name : Names(dir.path))
+    if (name.starts_with(prefix)) kept.insert(*platform::Files::ReadFile((dir.path / name).string()));
+  EXPECT_EQ(kept, (std::set<std::string>{"earlier 1", "earlier 2", "earlier 3", "earlier 4", "broken now"}));
 }
 
 // A writer killed at any moment leaves the file holding one complete generation of values.

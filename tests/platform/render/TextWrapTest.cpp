@@ -63,6 +63,38 @@ TEST(TextWrap, APrefixWithTheWholeTextsBreaksWrapsNowhereElse) {
   }
 }
 
+// Japanese and Chinese lines break between any two characters, but a closing mark, a small kana or
+// the long-vowel mark never starts a line and an opening mark never ends one, at any box width.
+TEST(TextWrap, MarksStayWithTheCharactersTheyBelongTo) {
+  testsupport::TestEngine t;
+  Text& text = t.engine.Get<Renderer>().text();
+  const std::vector<std::string> noStart = {"、", "。", "」", "』", "）", "！", "？", "ー", "っ", "ゃ", "ょ", "ッ", "ャ", "…", "，"};
+  const std::vector<std::string> noEnd = {"「", "『", "（"};
+  struct Case {
+    const char* language;
+    std::string line;
+  } cases[] = {
+      {"ja", "「まんまるで、ピンク色で、とってもふわふわ。」今朝、古いギロチンの向こうへ行っちゃったの。ちょっと待って！"
+             "ほんとうに？ありがとう……きみはやさしいね。『もうひとり』のきみは、どこ？"},
+      {"zh", "“圆圆的，粉粉的，软软的。”今天早上，它跑到那座旧断头台后面去了！真的吗？谢谢你……（你真好。）"},
+  };
+  int breaksSeen = 0;
+  for (const Case& c : cases)
+    for (int box = 120; box <= 640; box += 9) {
+      const std::vector<std::string> chars = Characters(c.line);
+      for (size_t b : text.BreakPoints(c.line, c.language, 30, box)) {
+        ++breaksSeen;
+        ASSERT_LT(b, chars.size());
+        ASSERT_GT(b, 0u);
+        EXPECT_EQ(std::count(noStart.begin(), noStart.end(), chars[b]), 0)
+            << c.language << " box " << box << ": a line starts with " << chars[b];
+        EXPECT_EQ(std::count(noEnd.begin(), noEnd.end(), chars[b - 1]), 0)
+            << c.language << " box " << box << ": a line ends with " << chars[b - 1];
+      }
+    }
+  EXPECT_GT(breaksSeen, 200);
+}
+
 }  // namespace
 
 namespace {
