@@ -6,6 +6,11 @@
 //
 // Run it on one core (taskset -c N) with SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software
 // ALSOFT_DRIVERS=null, from a Release build.
+//
+// "memory" compares the first and the last stretch of the run two ways: the peak resident size of
+// the samples (which swings by tens of megabytes with the scene and how long it has been drawn), and
+// per scene the median resident size a few seconds into each visit, then the median over scenes
+// (sameSceneGrowthBytes): what the run kept, with where play happened to be taken out.
 #include <signal.h>
 #include <unistd.h>
 #ifdef __GLIBC__
@@ -182,8 +187,25 @@ struct LineCount {
   std::map<std::string, long> scenes;
 };
 
-// The first and last stretch of the run (an hour each once the run is two hours long).
-json Growth(const std::vector<Sample>& samples) {
+// Resident size a few seconds into a scene, once its load has let go of the previous scene's pictures:
+// the same scene at the same point of its life, so that two of them differ by what the run kept, not
+// by where play happened to be (a level that has drawn for a minute holds far more resampled copies).
+struct Settled {
+  double wallSeconds;
+  std::string scene;
+  long rss, heapInUse;
+};
+constexpr double kSettleSeconds = 3;
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The first and last stretch of the run (an hour each once the run is two hours long): the peaks of
+// the samples, and per scene the median settled size in each stretch.
+json Growth(const std::vector<Sample>& samples, const std::vector<Settled>& settled) {
   if (samples.size() < 2) return json::object();
   const double total = samples.back().wallSeconds;
   const double window = std::min(3600.0, total / 2);
@@ -192,9 +214,34 @@ json Growth(const std::vector<Sample>& samples) {
     if (s.wallSeconds <= window) firstPeak = std::max(firstPeak, s.rss);
     if (s.wallSeconds >= total - window) lastPeak = std::max(lastPeak, s.rss);
   }
-  return {{"windowMinutes", window / 60}, {"firstWindowPeakBytes", firstPeak}, {"lastWindowPeakBytes", lastPeak},
-          {"growthBytes", lastPeak - firstPeak}, {"goalBytes", 2 * 1024 * 1024},
-          {"withinGoal", lastPeak - firstPeak < 2 * 1024 * 1024}};
+  std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> rss, heap;
+  for (const Settled& s : settled) {
+    if (s.wallSeconds <= window) rss[s.scene].first.push_back(s.rss), heap[s.scene].first.push_back(s.heapInUse);
+    if (s.wallSeconds >= total - window) rss[s.scene].second.push_back(s.rss), heap[s.scene].second.push_back(s.heapInUse);
+  }
+  json perScene = json::object();
+  std::vector<double> rssGrowth, heapGrowth;
+  for (const auto& [scene, w] : rss) {
+    if (w.first.empty() || w.second.empty()) continue;
+    const double r = Median(w.second) - Median(w.first);
+    const double h = Median(heap[scene].second) - Median(heap[scene].first);
+    rssGrowth.push_back(r);
+    heapGrowth.push_back(h);
+    perScene[scene] = {{"rssGrowthBytes", r}, {"heapGrowthBytes", h}, {"firstVisits", w.first.size()},
+                       {"lastVisits", w.second.size()}};
+  }
+  const double sameScene = Median(rssGrowth);
+  return {{"windowMinutes", window / 60},
+          {"firstWindowPeakBytes", firstPeak},
+          {"lastWindowPeakBytes", lastPeak},
+          {"peakGrowthBytes", lastPeak - firstPeak},
+          {"sameSceneGrowthBytes", sameScene},
+          {"sameSceneHeapGrowthBytes", Median(heapGrowth)},
+          {"scenesCompared", rssGrowth.size()},
+          {"perScene", perScene},
+          {"goalBytes", 2 * 1024 * 1024},
+          {"peakWithinGoal", lastPeak - firstPeak < 2 * 1024 * 1024},
+          {"sameSceneWithinGoal", !rssGrowth.empty() && sameScene < 2 * 1024 * 1024}};
 }
 
 }  // namespace
@@ -228,6 +275,7 @@ int main(int argc, char** argv) {
   RandomPlayer player(engine, rng);
   std::map<std::string, LineCount> lines;
   std::vector<Sample> samples;
+  std::vector<Settled> settled;
   std::map<std::string, long> visits;
   long loads = 0, reloads = 0, deaths = 0, frames = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -261,7 +309,11 @@ int main(int argc, char** argv) {
                    {"heapInUse", x.heap.inUse}, {"heapFree", x.heap.free}, {"heapMapped", x.heap.mapped},
                    {"held", x.held}});
     r["samples"] = s;
-    r["memory"] = Growth(samples);
+    json settledList = json::array();
+    for (const Settled& x : settled)
+      settledList.push_back({{"wallSeconds", x.wallSeconds}, {"scene", x.scene}, {"rss", x.rss}, {"heapInUse", x.heapInUse}});
+    r["settled"] = settledList;
+    r["memory"] = Growth(samples, settled);
     std::ofstream out(o.report + ".tmp");
     out << r.dump(1) << "\n";
     out.close();
@@ -311,6 +363,7 @@ int main(int argc, char** argv) {
     const double playFor = 20 + u(rng) * 70;
     const double began = engine.time().unscaledTime;
     double nextEvent = began + 5 + u(rng) * 15;
+    bool settledTaken = false;
     while (engine.time().unscaledTime - began < playFor && wall() < end) {
       const double now = engine.time().unscaledTime;
       player.Frame(now);
@@ -332,6 +385,11 @@ int main(int argc, char** argv) {
       gFrame = ++frames;
       if (engine.activeSceneName() != gScene) std::snprintf(gScene, sizeof gScene, "%s", engine.activeSceneName().c_str());
       if (frames % 600 == 0) collectLog();
+      // Only while the loaded scene still plays: a death or the restart button loads it again.
+      if (!settledTaken && engine.time().unscaledTime - began >= kSettleSeconds) {
+        settledTaken = true;
+        if (engine.activeSceneName() == scene) settled.push_back({wall(), scene, ResidentBytes(), HeapNow().inUse});
+      }
       if (wall() >= nextSample) {
         collectLog();
         samples.push_back({wall(), engine.time().unscaledTime, ResidentBytes(), engine.activeSceneName(), HeapNow(), heldNow()});

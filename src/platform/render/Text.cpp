@@ -148,6 +148,8 @@ void Text::FreeFont(Font& f) {
   for (auto& [cp, g] : f.glyphs)
     if (g.surface) SDL_FreeSurface(g.surface);
   f.glyphs.clear();
+  glyphBytes_ -= f.glyphBytes;
+  f.glyphBytes = 0;
 }
 
 TTF_Font* Text::Sized(Font& f) {
@@ -158,7 +160,7 @@ TTF_Font* Text::Sized(Font& f) {
 
 void Text::TrimFonts() {
   ++calls_;
-  while (fonts_.size() > kMaxFonts) {
+  while (fonts_.size() > kMaxFonts || (fonts_.size() > 1 && glyphBytes_ > kMaxGlyphBytes)) {
     auto oldest = fonts_.begin();
     for (auto i = fonts_.begin(); i != fonts_.end(); ++i)
       if (i->second->lastUsed < oldest->second->lastUsed) oldest = i;
@@ -248,6 +250,11 @@ Text::Glyph& Text::GlyphFor(Font& f, uint32_t cp) {
       SDL_Rect edges[4] = {{0, top, w, t}, {0, top + h - t, w, t}, {0, top, t, h}, {w - t, top, t, h}};
       SDL_FillRects(g.surface, edges, 4, 0xFFFFFFFF);
     }
+  }
+  if (g.surface) {
+    const size_t bytes = static_cast<size_t>(g.surface->pitch) * g.surface->h;
+    f.glyphBytes += bytes;
+    glyphBytes_ += bytes;
   }
   return f.glyphs.emplace(cp, g).first->second;
 }

@@ -81,6 +81,7 @@ class Text {
     Face* face = nullptr;
     int ascent = 0, lineSkip = 0, pixelSize = 0;
     std::map<uint32_t, Glyph> glyphs;
+    size_t glyphBytes = 0;
     long lastUsed = 0;
   };
   // The face set to this font's size, for calls whose result depends on it.
@@ -88,7 +89,11 @@ class Text {
   // Every window size gives the interface's labels new pixel sizes, each with its own glyphs: a
   // window dragged through many sizes would keep them all.
   static constexpr size_t kMaxFonts = 32;
-  // Drops the fonts used longest ago beyond kMaxFonts; only between calls, when no Font* is held.
+  // Also bounded in glyph pixels: each language and size keeps every character it has drawn (some
+  // six hundred for a CJK language), so a run that meets many of them would otherwise creep for hours.
+  static constexpr size_t kMaxGlyphBytes = size_t{4} << 20;
+  // Drops the fonts used longest ago beyond either bound (never the last one used); only between
+  // calls, when no Font* is held.
   void TrimFonts();
   void FreeFont(Font& f);
   long calls_ = 0;
@@ -98,6 +103,7 @@ class Text {
 
   SDL_Renderer* renderer_;
   std::string language_ = "en";
+  size_t glyphBytes_ = 0;  // of every font's glyph images
   std::map<std::string, Face> faces_;  // by file#index
   std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts_;  // (file#index, size)
 };

@@ -119,3 +119,36 @@ TEST(Text, FontsOpenedForManyPixelSizesStayWithinABound) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each language and size keeps the pictures of the characters it has drawn: a long run that meets
+// many of them (the CJK languages have hundreds each) holds a bounded amount, not all it ever drew.
+TEST(Text, GlyphImagesOfManySizesStayWithinABound) {
+  testsupport::TestEngine t;
+  Text& text = t.engine.Get<Renderer>().text();
+  std::string kanji;
+  for (uint32_t k = 0; k < 60; ++k) {
+    const uint32_t cp = 0x4E00 + k * 97;
+    kanji += static_cast<char>(0xE0 | (cp >> 12));
+    kanji += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    kanji += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  auto draw = [&](const std::string& s, const char* language, int pixels) {
+    Text::Block b = text.Render(s, language, pixels, 0, TextAlign::Left, false);
+    if (b.texture) SDL_DestroyTexture(b.texture);
+    return std::make_pair(b.width, b.height);
+  };
+  const auto first = draw(kanji, "ja", 80);
+  size_t drawn = 0;
+  for (int pixels = 81; pixels < 96; ++pixels) {
+    draw(kanji, "ja", pixels);
+    drawn = std::max(drawn, text.held().glyphBytes);
+  }
+  draw("A", "en", 12);
+  EXPECT_GT(drawn, size_t{4} << 20) << "the sizes drawn must pass the bound for this to show anything";
+  EXPECT_LT(text.held().glyphBytes, size_t{4} << 20);
+  EXPECT_EQ(draw(kanji, "ja", 80), first);
+}
+
+}  // namespace
