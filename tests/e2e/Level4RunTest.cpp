@@ -151,16 +151,11 @@ class Level4Random : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Level4Random, AMinuteOfRandomInputLogsNoWarningOrError) {
   const std::string scene = GetParam();
-  const bool good = scene == "Level 4 Good";
-  const fs::path input = testsupport::RandomKeyScript(good ? 41u : 42u, {"D", "A", "Space", "Return", "F", "X", "E"}, "level4-random");
   const json values = {{"Heart", {{"int", 3}}}, {"Apple", {{"int", 12}}}, {"Level01", {{"int", 1}}},
                        {"Level02", {{"int", 1}}}, {"Level03", {{"int", 1}}}};
-  const testsupport::LandRun r = testsupport::RunLand(scene, input, 60, values, good ? "level4-rg" : "level4-re");
-  fs::remove(input);
-  ASSERT_TRUE(r.dump.is_object()) << scene;
-  ASSERT_FALSE(r.dump["sceneLoads"].empty());
-  EXPECT_EQ(r.dump["sceneLoads"][0], scene);
-  for (const json& l : r.dump["log"]) EXPECT_EQ(l["level"], "message") << scene << ": " << l["text"];
+  testsupport::ExpectAMinuteOfRandomKeysToLogOnlyMessages(scene, scene == "Level 4 Good" ? 41u : 42u,
+                                                          {"D", "A", "Space", "Return", "F", "X", "E"}, values,
+                                                          "level4-random");
 }
 
 INSTANTIATE_TEST_SUITE_P(Swamp, Level4Random, ::testing::Values("Level 4 Good", "Level 4 Evil"),

@@ -122,13 +122,11 @@ class Level5Random : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Level5Random, AMinuteOfRandomInputLogsNoWarningOrError) {
   const std::string scene = GetParam();
-  const fs::path input = testsupport::RandomKeyScript(scene[8] == 'G' ? 51u : 52u, {"D", "A", "Space", "Return", "F", "X", "E"}, "level5-random");
-  const LandRun r = RunLevel5(scene, input, 60, scene[8] == 'G' ? "rg" : "re");
-  fs::remove(input);
-  ASSERT_TRUE(r.dump.is_object()) << scene;
-  ASSERT_FALSE(r.dump["sceneLoads"].empty());
-  EXPECT_EQ(r.dump["sceneLoads"][0], scene);
-  for (const json& l : r.dump["log"]) EXPECT_EQ(l["level"], "message") << scene << ": " << l["text"];
+  const json values = {{"Heart", {{"int", 3}}}, {"Language", {{"int", 13}}}, {"lang", {{"string", "en"}}},
+                       {"config", {{"int", 1}}}};
+  testsupport::ExpectAMinuteOfRandomKeysToLogOnlyMessages(scene, scene[8] == 'G' ? 51u : 52u,
+                                                          {"D", "A", "Space", "Return", "F", "X", "E"}, values,
+                                                          "level5-random");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keep, Level5Random, ::testing::Values("Level 5 Good", "Level 5 Evil"),

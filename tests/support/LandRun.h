@@ -73,4 +73,18 @@ inline std::filesystem::path RandomKeyScript(unsigned seed, const std::vector<co
   return p;
 }
 
+// A minute of random presses of `keys` in `scene` from a store holding `values`: the scene is the one
+// loaded first, and nothing worse than a message is logged.
+inline void ExpectAMinuteOfRandomKeysToLogOnlyMessages(const std::string& scene, unsigned seed,
+                                                       const std::vector<const char*>& keys,
+                                                       const nlohmann::json& values, const std::string& tag) {
+  const std::filesystem::path input = RandomKeyScript(seed, keys, tag);
+  const LandRun r = RunLand(scene, input, 60, values, tag);
+  std::filesystem::remove(input);
+  ASSERT_TRUE(r.dump.is_object()) << scene;
+  ASSERT_FALSE(r.dump["sceneLoads"].empty());
+  EXPECT_EQ(r.dump["sceneLoads"][0], scene);
+  for (const nlohmann::json& l : r.dump["log"]) EXPECT_EQ(l["level"], "message") << scene << ": " << l["text"];
+}
+
 }  // namespace testsupport

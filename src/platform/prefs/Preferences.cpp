@@ -116,29 +116,27 @@ void Preferences::MoveAside(const std::string& reason) {
   const std::string prefix = path_ + ".damaged-";
   const fs::path file(path_);
   const std::string namePrefix = file.filename().string() + ".damaged-";
-  auto listCopies = [&] {
-    std::vector<std::pair<std::pair<long long, int>, fs::path>> copies;
-    std::error_code listError;
-    for (fs::directory_iterator it(file.has_parent_path() ? file.parent_path() : fs::path("."), listError), end;
-         !listError && it != end; it.increment(listError)) {
-      const std::string name = it->path().filename().string();
-      if (!name.starts_with(namePrefix)) continue;
-      if (auto order = AsideOrder(std::string_view(name).substr(namePrefix.size())))
-        copies.emplace_back(*order, it->path());
-    }
-    std::sort(copies.begin(), copies.end());
-    return copies;
-  };
+  std::vector<std::pair<std::pair<long long, int>, fs::path>> copies;
+  std::error_code listError;
+  for (fs::directory_iterator it(file.has_parent_path() ? file.parent_path() : fs::path("."), listError), end;
+       !listError && it != end; it.increment(listError)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(namePrefix)) continue;
+    if (auto order = AsideOrder(std::string_view(name).substr(namePrefix.size())))
+      copies.emplace_back(*order, it->path());
+  }
+  std::sort(copies.begin(), copies.end());
   // Names never go back in time, even when the clock does (set back by hand or by the network), so
   // the newest copy always sorts last and is never the one pruned.
   long long stamp = ms;
   int first = 0;
-  if (const auto before = listCopies(); !before.empty() && before.back().first.first >= ms) {
-    stamp = before.back().first.first;
-    first = before.back().first.second + 1;
+  if (!copies.empty() && copies.back().first.first >= ms) {
+    stamp = copies.back().first.first;
+    first = copies.back().first.second + 1;
   }
   std::string aside;
-  for (int n = first;; ++n) {
+  int n = first;
+  for (;; ++n) {
     aside = prefix + std::to_string(stamp) + "-" + std::to_string(n);
     if (!fs::exists(aside, ec) || n > first + 9999) break;
   }
@@ -150,7 +148,7 @@ void Preferences::MoveAside(const std::string& reason) {
   }
   Log::Error("Preferences file {} is unusable ({}); moved to {}, starting with defaults", path_, reason, aside);
 
-  const auto copies = listCopies();
+  copies.emplace_back(std::pair(stamp, n), fs::path(aside));  // the newest, so it stays sorted
   if (copies.size() <= static_cast<size_t>(kDamagedCopiesKept)) return;
   for (size_t i = 0; i + kDamagedCopiesKept < copies.size(); ++i) {
     std::error_code removeError;

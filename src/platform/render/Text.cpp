@@ -276,6 +276,10 @@ std::vector<std::vector<size_t>> Text::WrapIndices(Font& font, const std::vector
   int lineW = 0;
   size_t lastBreak = 0;  // 0: no break point on this line yet
   size_t priorBreak = 0;  // the one before it, for when a mark may not follow a break
+  // Between the line so far and cp, in a script without spaces, unless a mark forbids it.
+  auto breaksBefore = [&](uint32_t cp) {
+    return BreaksAnywhere(cp) && !NoLineStart(cp) && !line.empty() && !NoLineEnd(cps[line.back()]);
+  };
   auto breakAt = [&](size_t at) {
     if (at == lastBreak) return;
     priorBreak = lastBreak;
@@ -297,8 +301,7 @@ std::vector<std::vector<size_t>> Text::WrapIndices(Font& font, const std::vector
     }
     const int advance = GlyphFor(font, cp).advance;
     if (wrap && boxWidth > 0 && cp != ' ' && !line.empty() && lineW + advance > boxWidth) {
-      if (BreaksAnywhere(cp) && !NoLineStart(cp) && !NoLineEnd(cps[line.back()]) && lastBreak < line.size())
-        lastBreak = line.size();
+      if (breaksBefore(cp) && lastBreak < line.size()) lastBreak = line.size();
       if (lastBreak > 0) {
         std::vector<size_t> rest(line.begin() + lastBreak, line.end());
         line.resize(lastBreak);
@@ -312,7 +315,7 @@ std::vector<std::vector<size_t>> Text::WrapIndices(Font& font, const std::vector
       lineW = widthOf(line);
       lastBreak = priorBreak = 0;
     }
-    if (BreaksAnywhere(cp) && !NoLineStart(cp) && !line.empty() && !NoLineEnd(cps[line.back()])) breakAt(line.size());
+    if (breaksBefore(cp)) breakAt(line.size());
     line.push_back(i);
     lineW += advance;
     if (cp == ' ' || (BreaksAnywhere(cp) && !NoLineEnd(cp))) breakAt(line.size());

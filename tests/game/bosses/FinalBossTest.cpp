@@ -463,7 +463,6 @@ TEST_F(FinalLevel, BothSpeakersStandAboveTheDialogueBoxWhileTheArenaLinesAreSpok
     for (int i = 0; i < 10; ++i) boss->OnDeath();
     EXPECT_LT(framesWatchingTheCamera(1.05f), 0.1f);
     expectBothInView("the closing dialogue's first line");
-    game::SaveSystem::PetCount = 0;
   }
 }
 
