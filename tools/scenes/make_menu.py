@@ -83,8 +83,9 @@ def focus_frame():
                                image("sprites/menu/focus_ring.png", slice=32, catchesPointer=False)], active=False)
 
 
-def panel_window(size, children):
-    return obj("Window", [centred(size), image("sprites/ui/panel.png", catchesPointer=True, slice=48)], children)
+def panel_window(size, children, position=None):
+    return obj("Window", [centred(size), image("sprites/ui/panel.png", catchesPointer=True, slice=48)], children,
+               position=position)
 
 
 def selector(name, code, keys, position, title_key, path, stores_at_once=False):
@@ -164,19 +165,20 @@ def main_menu():
     menu_call = lambda op: call(ctl, "MainMenuController", op)
     settings = obj("Settings Panel", [full()], [
         obj("Backdrop", [full(), image(color="#1E2440C8")]),
-        panel_window((1640, 980), [
-            label("Title", "settings_title", (0, 410), (1200, 110), 72, INK),
-            selector("Graphics", "Graphics", GRAPHICS, (-400, 250), "settings_graphics", P + "/Graphics"),
-            selector("Throw Speed", "ThrowSpeed", THROW, (-400, 130), "settings_throw_speed", P + "/Throw Speed"),
-            selector("Language", "Language", LANGUAGES, (-400, 10), "settings_language", P + "/Language"),
-            selector("Screen Shake", "ShakeStrength", SHAKE, (400, 250), "settings_shake", P + "/Screen Shake"),
-            selector("Flashes", "ReducedFlashes", FLASHES, (400, 130), "settings_flashes", P + "/Flashes"),
-            selector("Control Size", "ControlsSize", CONTROLS, (400, 10), "settings_controls", P + "/Control Size"),
-            slider("Music", "settings_music", (-400, -140), "Music Slider"),
-            slider("Sound", "settings_sound", (400, -140), "Sound Slider"),
-            button("Apply Button", "settings_apply", (-280, -350), (460, 110)),
-            button("Back Button", "settings_back", (280, -350), (460, 110), [menu_call("CloseSettings")]),
-        ]),
+        # Raised and shorter than the screen, so that it ends above the banner strip at the foot.
+        panel_window((1640, 890), [
+            label("Title", "settings_title", (0, 375), (1200, 110), 72, INK),
+            selector("Graphics", "Graphics", GRAPHICS, (-400, 235), "settings_graphics", P + "/Graphics"),
+            selector("Throw Speed", "ThrowSpeed", THROW, (-400, 120), "settings_throw_speed", P + "/Throw Speed"),
+            selector("Language", "Language", LANGUAGES, (-400, 5), "settings_language", P + "/Language"),
+            selector("Screen Shake", "ShakeStrength", SHAKE, (400, 235), "settings_shake", P + "/Screen Shake"),
+            selector("Flashes", "ReducedFlashes", FLASHES, (400, 120), "settings_flashes", P + "/Flashes"),
+            selector("Control Size", "ControlsSize", CONTROLS, (400, 5), "settings_controls", P + "/Control Size"),
+            slider("Music", "settings_music", (-400, -130), "Music Slider"),
+            slider("Sound", "settings_sound", (400, -130), "Sound Slider"),
+            button("Apply Button", "settings_apply", (-280, -330), (460, 110)),
+            button("Back Button", "settings_back", (280, -330), (460, 110), [menu_call("CloseSettings")]),
+        ], position=(0, 55)),
         focus_frame(),
     ], active=False)
     settings["components"].append({"type": "UI_MenuFocus", "fields": {
