@@ -10,6 +10,10 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
 
+# Several builds may start at once (worktrees, CI steps): one package install at a time.
+exec 9>"${TMPDIR:-/tmp}/twofold-apt.lock"
+flock 9
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
