@@ -31,7 +31,7 @@ void Outro::OnFirstFrame() {
   }
 
   platform::Handle<Fade> f = fade;
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [f] {
         if (!f) return;
         if (auto* animator = f->object().GetComponent<platform::AnimationController>()) animator->FireTrigger("Out");
@@ -39,18 +39,18 @@ void Outro::OnFirstFrame() {
       kFadeUpTime);
   platform::Handle<platform::SceneObject> outro = outroText;
   platform::Handle<platform::SceneObject> ending = animalLover && animalLoverEndingText ? animalLoverEndingText : endingText;
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [outro] {
         if (outro) outro->SetActive(true);
       },
       kOutroTextTime);
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [ending] {
         if (ending) ending->SetActive(true);
       },
       kEndingTextTime);
   platform::Engine* e = &engine();
-  FuncTimer::Create([e] { e->LoadScene("Main Menu"); }, kMenuTime);
+  FuncTimer::Create(scene(), [e] { e->LoadScene("Main Menu"); }, kMenuTime);
 }
 
 }  // namespace game

@@ -151,7 +151,7 @@ void GameManager::Increase(float GameManager::*score, Handle<Image>& fill,
   if (animator) animator->FireTrigger("Move");
   Handle<Image> gauge = fill;
   auto self = handle<GameManager>();
-  FuncTimer::CreateTimedLoop(
+  FuncTimer::CreateTimedLoop(scene(),
       [self, gauge, score] {
         if (!self || !gauge) return;
         const float t = std::min(self->time().deltaTime, 1.0f);
@@ -289,7 +289,7 @@ std::string GameManager::DecideTheNextScene(int nextLevelCode) const {
 // by another way drops the rest of the chain.
 void GameManager::NextSceneWithFade(int nextLevelCode) {
   auto self = handle<GameManager>();
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self, nextLevelCode] {
         if (!self) return;
         self->ShowLevelEndFade();
@@ -300,7 +300,7 @@ void GameManager::NextSceneWithFade(int nextLevelCode) {
 
 void GameManager::LoadScene(const std::string& name) {
   auto self = handle<GameManager>();
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self, name] {
         if (!self) return;
         self->ShowLevelEndFade();
@@ -311,7 +311,7 @@ void GameManager::LoadScene(const std::string& name) {
 
 void GameManager::GoToEnding(const std::string& name) {
   auto self = handle<GameManager>();
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self, name] {
         if (!self) return;
         self->ShowLevelEndFade();
@@ -329,7 +329,7 @@ void GameManager::ShowLevelEndFade() {
 
 void GameManager::LoadAfter(const std::string& name, float delay) {
   auto self = handle<GameManager>();
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self, name] {
         if (self) self->engine().LoadScene(name);
       },

@@ -202,7 +202,7 @@ void LevelSixController::FadeInOut(std::function<void()> whileCovered) {
 
 void LevelSixController::Later(float delay, std::function<void(LevelSixController&)> step) {
   auto self = handle<LevelSixController>();
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self, step = std::move(step)] {
         if (self) step(*self);
       },

@@ -132,7 +132,7 @@ void MainMenuController::Quit() {
 
 void MainMenuController::LoadAfter(std::string sceneName, float delay) {
   platform::Engine* e = &engine();
-  FuncTimer::Create([e, sceneName] { e->LoadScene(sceneName); }, delay);
+  FuncTimer::Create(scene(), [e, sceneName] { e->LoadScene(sceneName); }, delay);
 }
 
 void MainMenuController::ApplySettings() {

@@ -47,7 +47,7 @@ void Carriable::Drop() {
 void Carriable::Throw(float multiplier) {
   if (body_) body_->RemoveConstraints();
   Handle<platform::BoxCollider> collider = myCollider_;
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [collider] {
         if (collider) collider->SetEnabled(true);
       },
@@ -66,7 +66,7 @@ void Carriable::Throw(float multiplier) {
   }
   // Knows nothing of this object: it ends the throw even if the object is gone by then. It leaves a
   // state alone that something else already moved on (a finished quest, then a new pick-up).
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [] {
         if (CarrierManager::main && CarrierManager::main->carrierState == CarrierState::Throwing)
           CarrierManager::main->carrierState = CarrierState::Empty;

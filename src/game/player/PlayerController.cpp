@@ -160,7 +160,7 @@ void PlayerController::DoJumps(bool fromButton) {
     canDoubleJump_ = true;
     auto self = handle<PlayerController>();
     // Each ground jump has its own window; an earlier one may close a later one's window early.
-    FuncTimer::Create(
+    FuncTimer::Create(scene(),
         [self] {
           if (self) self->canDoubleJump_ = false;
         },
@@ -190,7 +190,7 @@ void PlayerController::DoAttack() {
   if (!mySword) return;
   mySword->SetActive(true);
   Handle<SceneObject> sword = mySword;
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [sword] {
         if (sword) sword->SetActive(false);
       },
@@ -208,7 +208,7 @@ void PlayerController::OnDeath() {
   object().SetPosition(kOutOfSight);
   if (GameManager::main && GameManager::main->Heart <= 0) {
     auto* scenePtr = &scene();
-    FuncTimer::Create(
+    FuncTimer::Create(scene(),
         [scenePtr] {
           if (auto* panel = scenePtr->FindComponent<PlayerNoHeart>()) panel->DeathPanelState(true);
           else Log::Warning("No PlayerNoHeart in the scene: the death panel cannot open");
@@ -226,7 +226,7 @@ void PlayerController::Respawn() {
   if (animator_) animator_->FireTrigger("Respawn");
   if (body_) body_->SetVelocity({0, 0});
   auto self = handle<PlayerController>();
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self] {
         if (!self) return;
         SceneObject& me = self->object();
@@ -266,7 +266,7 @@ void PlayerController::Throw(float multiplier) {
   myCargo = {};
   stopAttacking_ = false;
   auto self = handle<PlayerController>();
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self] {
         // Hands that took something new meanwhile keep their carrying pose.
         if (self && !self->myCargo) self->SetCarryingLayer(false);

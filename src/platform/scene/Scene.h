@@ -64,6 +64,13 @@ class Scene {
   const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
   size_t ObjectCount() const;
 
+  // A routine of the scene itself rather than of a component: it runs in the routines' phase until it
+  // ends or the scene's content is replaced (a load) or cleared, whatever happens to its starter.
+  // Its first step runs inside this call.
+  RoutineId StartSceneRoutine(Routine routine);
+  // Alive while the current content stands; dead once a load or a clear replaced it.
+  const std::shared_ptr<Anchor>& contentAnchor() const { return contentAnchor_; }
+
   // Frame phases, called by the engine in its frame order (benchmarks time them one by one).
   void RunFirstFrames();
   void RunPhysicsTicks();
@@ -121,6 +128,7 @@ class Scene {
   void FireDisable(Component& c);
   void QueueStart(Component& c);
   void MarkDestroy(SceneObject& o);
+  void RenewContentAnchor();
 
   Engine& engine_;
   std::vector<std::unique_ptr<SceneObject>> roots_;
@@ -132,6 +140,7 @@ class Scene {
   std::vector<CallEntry> calls_;
   std::vector<DelayedDestroy> delayedDestroys_;
   RoutineId nextRoutineId_ = 1;
+  std::shared_ptr<Anchor> contentAnchor_ = std::make_shared<Anchor>();
 };
 
 }  // namespace platform
