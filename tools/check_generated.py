@@ -11,8 +11,8 @@ Checked: tools/maps/make_*.py, tools/scenes/make_*.py, tools/content/make_*.py a
 tools/art/make_rig_frames.py, each run with `--out SCRATCH` (a content folder), and the bot scripts'
 generators tests/fixtures/input/make_*.py, each run on a copy of that folder. Not checked:
 tools/audio/make_audio.py (minutes of synthesis), tools/art/render.py (needs rsvg-convert, and the
-PNG bytes follow the librsvg version) and tools/maps/overview.py (it plays the game for its pictures
-of docs/levels, which are illustrations, not content the game reads).
+PNG bytes follow the librsvg version), and tools/maps/overview.py and tools/screenshots.py (they
+play the game for the pictures under docs/, which are illustrations, not content the game reads).
 """
 import glob
 import json
@@ -99,7 +99,7 @@ def json_differences(committed, generated, path=""):
             yield from json_differences(a, b, "%s[%d]%s" % (path, i, ' "%s"' % name if name else ""))
         if len(committed) != len(generated):
             yield path + " length", len(committed), len(generated)
-    elif committed != generated or type(committed) is not type(generated):
+    elif committed != generated or isinstance(committed, bool) != isinstance(generated, bool):
         yield path or "(document)", committed, generated
 
 
@@ -121,6 +121,8 @@ def explain(committed_path, written_path):
     out = []
     try:
         found = list(json_differences(json.loads(committed), json.loads(generated)))
+        # Changed values first; keys on one side only (an editor's own, say) after them.
+        found.sort(key=lambda d: "(missing)" in (d[1], d[2]))
     except ValueError as e:
         found = None
         out.append("    not both JSON (%s)" % e)

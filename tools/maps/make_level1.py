@@ -154,9 +154,8 @@ for c in camera["components"]:
     if c["type"] == "CameraFollow":
         c["fields"]["maxPosition"] = [W - 18, 3]
 about = ("The first land, a meadow: walking, both jumps, the sword, carrying and a villager's lost little one; "
-         "a pet on a floating island off the path. Layout in maps/level1.tmj (edit it in Tiled); the camps, "
-         "the pet and the way out (closing dialogue, then the good or evil Level 2) are bound here. "
-         "Written by tools/maps/make_level1.py.")
+         "a pet on a floating island off the path. The camps, the pet and the way out (closing dialogue, then "
+         "the good or evil Level 2) are bound here.")
 objects = land_objects(camera, "level1/Things/Player", False, bombs=False, save="Progress")
-scene = land_scene(about, "level1", list(ORIGIN), objects + events)
+scene = land_scene(about, "level1", list(ORIGIN), objects + events, "make_level1.py")
 write(out, "scenes/level_1.json", scene)

@@ -15,21 +15,15 @@ The script is the source of these files: change the land here and run it again (
 while a committed file differs from what it writes). docs/LEVELS.md tells how to try a change in
 Tiled first and carry it back here.
 """
-from maplib import Grid, Things, call, ground_tileset, land_objects, land_scene, level_end, line, main_camera, \
-    object_layer, out_folder, pet_found, prop, remark, sky, tile_layer, tiled_map, variants, write, \
-    checkpoints, crusher_done, crusher_stash, gunner, passer_by, quest_lines, trigger
+from maplib import Grid, Things, call, checkpoints, crusher_done, crusher_stash, ground_tileset, gunner, \
+    land_objects, land_scene, level_end, line, main_camera, object_layer, out_folder, passer_by, pet_found, prop, \
+    quest_lines, remark, sky, tile_layer, tiled_map, trigger, world_axes, write, write_land
 
 W, H = 168, 16
 FLOOR = 8           # top row of the ground: world y = 5 - 8 = -3
 ORIGIN = [-9, 5]    # world x = column - 9, world y = 5 - row
 
-
-def wx(col):
-    return col + ORIGIN[0]
-
-
-def wy(row):
-    return ORIGIN[1] - row
+wx, wy = world_axes(ORIGIN)
 
 
 def ground():
@@ -168,8 +162,7 @@ def scene(evil):
     about = ("The second land by night, after the hero's evil deeds: more enemies, a frightened villager."
              if evil else "The second land by day: friendly creatures, a villager and her lost little one, "
              "gunners, frogs, bombs and a crusher quest; a pet hides high above the path.")
-    return land_scene(about + " Layout in maps/%s.tmj (edit it in Tiled); made by tools/maps/make_level2.py." % stem,
-                      stem, ORIGIN, objs)
+    return land_scene(about, stem, ORIGIN, objs, "make_level2.py")
 
 
 if __name__ == "__main__":
@@ -177,7 +170,4 @@ if __name__ == "__main__":
     for name in ("forest", "forest_night"):
         # The forest's tilesets: the ground tileset's cells and colliders over the forest's own sheets.
         write(out, "maps/%s.tsj" % name, ground_tileset(name, "../sprites/forest/%s.png" % name))
-    for evil, v in variants():
-        objs, _ = things(evil)
-        write(out, "maps/level2_%s.tmj" % v, tmj(ground(), objs, "forest_night.tsj" if evil else "forest.tsj"))
-        write(out, "scenes/level_2_%s.json" % v, scene(evil))
+    write_land(out, 2, lambda evil: tmj(ground(), things(evil)[0], "forest_night.tsj" if evil else "forest.tsj"), scene)

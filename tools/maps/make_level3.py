@@ -21,20 +21,15 @@ while a committed file differs from what it writes). docs/LEVELS.md tells how to
 Tiled first and carry it back here.
 """
 from maplib import Grid, Things, gunner, land_objects, land_scene, level_end, line, main_camera, object_layer, \
-    out_folder, passer_by, pet_found, prop, quest_lines, remark, sky, tile_layer, tiled_map, variants, write
+    out_folder, passer_by, pet_found, prop, quest_lines, remark, sky, tile_layer, tiled_map, world_axes, \
+    write_land
 
 SCREENS = 12
 W, H = 18 * SCREENS, 10
 FLOOR = 7           # top row of the ground: world y = 5 - 7 = -2
 ORIGIN = [-9, 5]    # world x = column - 9, world y = 5 - row; screen i spans columns 18 i .. 18 i + 17
 
-
-def wx(col):
-    return col + ORIGIN[0]
-
-
-def wy(row):
-    return ORIGIN[1] - row
+wx, wy = world_axes(ORIGIN)
 
 
 def S(i, col):
@@ -230,13 +225,9 @@ def scene(evil):
              "villager, the creatures hiding in the house." if evil else
              "The third land by day, a hamlet under the cliffs in twelve fixed screens: zombies, pendulums, "
              "guillotines, floor buttons that open gates, a villager and her lost little one, a house with a pet inside.")
-    return land_scene(about + " Layout in maps/%s.tmj (edit it in Tiled); made by tools/maps/make_level3.py." % stem,
-                      stem, ORIGIN, objs)
+    return land_scene(about, stem, ORIGIN, objs, "make_level3.py")
 
 
 if __name__ == "__main__":
-    out = out_folder(__doc__.splitlines()[0])
-    for evil, v in variants():
-        objs, _ = things(evil)
-        write(out, "maps/level3_%s.tmj" % v, tmj(ground(), objs, "cliffs_night.tsj" if evil else "cliffs.tsj"))
-        write(out, "scenes/level_3_%s.json" % v, scene(evil))
+    write_land(out_folder(__doc__.splitlines()[0]), 3,
+               lambda evil: tmj(ground(), things(evil)[0], "cliffs_night.tsj" if evil else "cliffs.tsj"), scene)

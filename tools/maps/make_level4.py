@@ -16,7 +16,7 @@ Tiled first and carry it back here.
 """
 from maplib import Grid, Things, call, checkpoints, gunner, land_objects, land_scene, line, main_camera, \
     object_layer, out_folder, pet_found, prop, quest_lines, remark, sky, sprite, tile_layer, tiled_map, trigger, \
-    variants, villager, write
+    villager, world_axes, write, write_land
 
 W, H = 172, 16
 FLOOR = 8           # top row of the ground: world y = 5 - 8 = -3
@@ -30,13 +30,7 @@ END_COL = 165.5
 WATER = 17          # tile ids (gid - 1) of the bog's surface and its depth
 WATER_DEEP = 18
 
-
-def wx(col):
-    return col + ORIGIN[0]
-
-
-def wy(row):
-    return ORIGIN[1] - row
+wx, wy = world_axes(ORIGIN)
 
 
 def ground(evil):
@@ -214,8 +208,7 @@ def scene(evil):
              if evil else "The fourth land, the swamp by day: pendulums, a guillotine under an overhang, zombies, "
              "gunners, a gate and its button, a fisherwoman's lost little one, a pet on an island above the path, "
              "and in the middle the slime boss's arena, whose exit opens when the boss bursts.")
-    return land_scene(about + " Layout in maps/%s.tmj (edit it in Tiled); made by tools/maps/make_level4.py." % stem,
-                      stem, ORIGIN, objs)
+    return land_scene(about, stem, ORIGIN, objs, "make_level4.py")
 
 
 def tileset(name, image):
@@ -231,10 +224,7 @@ def main():
     out = out_folder(__doc__.splitlines()[0])
     for name, image in (("swamp", "../sprites/swamp/tiles.png"), ("swamp_night", "../sprites/swamp/tiles_night.png")):
         write(out, "maps/%s.tsj" % name, tileset(name, image))
-    for evil, v in variants():
-        objs, _ = things(evil)
-        write(out, "maps/level4_%s.tmj" % v, tmj(ground(evil), objs, "swamp_night.tsj" if evil else "swamp.tsj"))
-        write(out, "scenes/level_4_%s.json" % v, scene(evil))
+    write_land(out, 4, lambda evil: tmj(ground(evil), things(evil)[0], "swamp_night.tsj" if evil else "swamp.tsj"), scene)
 
 
 if __name__ == "__main__":

@@ -32,7 +32,7 @@ Tiled first and carry it back here.
 """
 from maplib import Grid, Things, call, crusher_done, crusher_stash, gunner, land_objects, land_scene, level_end, \
     line, main_camera, object_layer, out_folder, passer_by, pet_found, prop, quest_lines, remark, sky, tile_layer, \
-    tiled_map, trigger, variants, villager, write
+    tiled_map, trigger, villager, world_axes, write_land
 
 SCREENS = 12
 W, H = 18 * SCREENS, 10
@@ -40,13 +40,7 @@ G = 7               # top row of the ground: world y = 5 - 7 = -2 (the screens' 
 ORIGIN = [-9, 5]    # world x = column - 9, so screen i spans columns 18 i .. 18 i + 17
 HOUSE_COL = 80.5    # the cottage's outer door; its room lies 40 units below
 
-
-def wx(col):
-    return col + ORIGIN[0]
-
-
-def wy(row):
-    return ORIGIN[1] - row
+wx, wy = world_axes(ORIGIN)
 
 
 def ground():
@@ -273,12 +267,9 @@ def scene(evil):
              "frightened creatures and fearful villagers." if evil else
              "The fifth land by day: the old keep on the ridge, twelve fixed screens joined by teleporters, "
              "every mechanism of the game once; a pet waits in the village cottage.")
-    return land_scene(about + " Layout in maps/%s.tmj (edit it in Tiled); made by tools/maps/make_level5.py." % stem,
-                      stem, ORIGIN, objs)
+    return land_scene(about, stem, ORIGIN, objs, "make_level5.py")
 
 
 if __name__ == "__main__":
-    out = out_folder(__doc__.splitlines()[0])
-    for evil, v in variants():
-        write(out, "maps/level5_%s.tmj" % v, tmj(ground(), things(evil), "keep_night.tsj" if evil else "keep.tsj"))
-        write(out, "scenes/level_5_%s.json" % v, scene(evil))
+    write_land(out_folder(__doc__.splitlines()[0]), 5,
+               lambda evil: tmj(ground(), things(evil), "keep_night.tsj" if evil else "keep.tsj"), scene)

@@ -20,8 +20,8 @@ while a committed file differs from what it writes). docs/LEVELS.md tells how to
 Tiled first and carry it back here.
 """
 from maplib import Grid, Things, call, checkpoints, crusher_done, crusher_stash, gunner, land_objects, land_scene, \
-    line, main_camera, object_layer, out_folder, prop, sprite, strip, tile_layer, tiled_map, trigger, variants, \
-    villager, write
+    line, main_camera, object_layer, out_folder, prop, sprite, strip, tile_layer, tiled_map, trigger, villager, \
+    world_axes, write_land
 
 W, H = 172, 32
 ORIGIN = [-9, 24]   # world x = column - 9, world y = 24 - row
@@ -30,13 +30,7 @@ PLATEAU = 21        # y = 3
 SUMMIT = 17         # y = 7
 OFFSTAGE = (137, 20)
 
-
-def wx(col):
-    return col + ORIGIN[0]
-
-
-def wy(row):
-    return ORIGIN[1] - row
+wx, wy = world_axes(ORIGIN)
 
 
 # Top row of the ground per column range; None is a drop to the kill zone.
@@ -306,14 +300,12 @@ def scene(evil):
              "The sixth land by day: the high pass to the giant's land.")
     return land_scene(about + " The weighing ground and its scripted scene (LevelSixController: the side is chosen "
                               "by the stored verdicts), the chasm and the two new worlds over it, the climb to the "
-                              "summit gate and the closing dialogue that leads to an ending. Layout in maps/%s.tmj "
-                              "(edit it in Tiled); made by tools/maps/make_level6.py." % stem, stem, ORIGIN, objs)
+                              "summit gate and the closing dialogue that leads to an ending.", stem, ORIGIN, objs,
+                      "make_level6.py")
 
 
 if __name__ == "__main__":
     assert ground().solid[4][OFFSTAGE[0] - ORIGIN[0]] and not ground().solid[3][OFFSTAGE[0] - ORIGIN[0]], \
         "the offstage point must stand on the hollow's floor"
-    out = out_folder(__doc__.splitlines()[0])
-    for evil, v in variants():
-        write(out, "maps/level6_%s.tmj" % v, tmj(ground(), things(evil), "peak_night.tsj" if evil else "peak.tsj"))
-        write(out, "scenes/level_6_%s.json" % v, scene(evil))
+    write_land(out_folder(__doc__.splitlines()[0]), 6,
+               lambda evil: tmj(ground(), things(evil), "peak_night.tsj" if evil else "peak.tsj"), scene)

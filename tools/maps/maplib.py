@@ -351,11 +351,21 @@ def level_end(position, dialogue, next_land, sign=(0, 1), picture="sprites/level
                           "components": [sprite(picture, "Props", 0)]}]}
 
 
-def land_scene(about, stem, origin, objects):
+def land_scene(about, stem, origin, objects, script=None):
+    """A scene over the map maps/`stem`.tmj; with `script`, its _about names the generator of both."""
+    if script:
+        about += " Layout in maps/%s.tmj; both written by tools/maps/%s, their source." % (stem, script)
     return {"_about": about, "settings": {"physicsStep": 0.02},
             "map": {"file": "maps/%s.tmj" % stem, "origin": origin}, "objects": objects}
 
 
-def variants():
-    """The two variants of a land: (False, "good"), (True, "evil")."""
-    return ((False, "good"), (True, "evil"))
+def write_land(out, number, make_map, make_scene):
+    """Writes a land's two variants, day and night: make_map(evil) and make_scene(evil)."""
+    for evil, v in ((False, "good"), (True, "evil")):
+        write(out, "maps/level%d_%s.tmj" % (number, v), make_map(evil))
+        write(out, "scenes/level_%d_%s.json" % (number, v), make_scene(evil))
+
+
+def world_axes(origin):
+    """World x of a map column and world y of a map row, for a map whose top-left corner is at `origin`."""
+    return (lambda col: col + origin[0]), (lambda row: origin[1] - row)
