@@ -5,7 +5,7 @@
 #include "game/bosses/SmileyMan.h"
 #include "game/core/FuncTimer.h"
 #include "game/core/GameAssets.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "game/core/UIManager.h"
 #include "game/dialogue/DialogueManager.h"
 #include "game/dialogue/NPCController.h"
@@ -74,7 +74,7 @@ void EndingManager::ShowFoundCompanions() {
   if (!companions) return;
   // The scene seats a fixed number; more pets found than that fill every seat.
   const auto& seats = companions->children();
-  const size_t shown = static_cast<size_t>(std::clamp<int>(SaveSystem::PetCount, 0, static_cast<int>(seats.size())));
+  const size_t shown = static_cast<size_t>(std::clamp<int>(engine().Get<Progress>().PetCount, 0, static_cast<int>(seats.size())));
   for (size_t i = 0; i < seats.size(); ++i) seats[i]->SetActive(i < shown);
 }
 

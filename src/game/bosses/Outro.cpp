@@ -2,7 +2,7 @@
 
 #include "game/core/Fade.h"
 #include "game/core/FuncTimer.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -23,7 +23,7 @@ void Outro::OnFirstFrame() {
   // The animal-lover ending ends in the good outro; only the scene it came from tells them apart.
   const auto& history = engine().sceneLoadHistory();
   const bool animalLover = history.size() >= 2 && history[history.size() - 2] == kAnimalLoverScene;
-  if (platform::Preferences* s = SaveSystem::Store()) {
+  if (platform::Preferences* s = &engine().Get<platform::Preferences>()) {
     s->SetInt(isBadEnding ? "Bad" : "Good", 1);
     if (animalLover) s->SetInt("Animal", 1);
     // An ending is the one piece of progress a player must never lose.

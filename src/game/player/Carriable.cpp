@@ -1,7 +1,7 @@
 #include "game/player/Carriable.h"
 
 #include "game/core/FuncTimer.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "game/player/CarrierManager.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Engine.h"
@@ -27,7 +27,7 @@ float ThrowSpeedFactor(int setting) {
 }  // namespace
 
 void Carriable::OnFirstFrame() {
-  auto* prefs = SaveSystem::Store();
+  auto* prefs = &engine().Get<platform::Preferences>();
   extraMultiplier_ = ThrowSpeedFactor(prefs ? prefs->GetInt("ThrowSpeed", 1) : 1);
   if (auto* b = object().GetComponent<platform::Body>()) body_ = b->handle<platform::Body>();
   if (auto* c = object().GetComponent<platform::BoxCollider>()) myCollider_ = c->handle<platform::BoxCollider>();

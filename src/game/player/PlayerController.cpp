@@ -7,7 +7,7 @@
 #include "game/core/FuncTimer.h"
 #include "game/core/GameAssets.h"
 #include "game/core/GameManager.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "game/core/UIManager.h"
 #include "game/player/Carriable.h"
 #include "game/player/CarrierManager.h"
@@ -60,7 +60,7 @@ PlayerController::PlayerController() : speed(5), jumpTimer_(kGroundGraceTime), i
 
 void PlayerController::OnFirstFrame() {
   // Equipment the player owns is shown again in every level.
-  auto* prefs = SaveSystem::Store();
+  auto* prefs = &engine().Get<platform::Preferences>();
   auto owned = [&](const char* key) { return prefs && prefs->GetInt(key, 0) == 1; };
   if (owned("axe") && axe) axe->SetActive(true);
   if (owned("helmet") && helmet) helmet->SetActive(true);
@@ -300,7 +300,7 @@ void PlayerController::OfferEquipment(const char* key, const char* offerName,
 
 void PlayerController::UnlockEquipment(const char* key, const char* offerName,
                                        Handle<SceneObject> PlayerController::*piece) {
-  if (auto* prefs = SaveSystem::Store()) {
+  if (auto* prefs = &engine().Get<platform::Preferences>()) {
     prefs->SetInt(key, 1);
     prefs->Save();  // a reward the player watched a video for is never lost to a crash
   }
