@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -6,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/FrameStats.h"
@@ -164,3 +168,88 @@ TEST(HeadlessRunner, StatsGiveTheFrameTimeDistributionAndItsSplit) {
 }
 
 }  // namespace
+
+// A closed terminal, Ctrl+C and a polite kill each end a run with the store written and status 0.
+TEST(HeadlessRunner, HangUpInterruptAndTerminateSaveBeforeExiting) {
+  for (int signal : {SIGHUP, SIGINT, SIGTERM}) {
+    SCOPED_TRACE(::strsignal(signal));
+    const std::filesystem::path data = TempFile("signal-" + std::to_string(signal));
+    std::filesystem::remove_all(data);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::execl(TWOFOLD_BINARY, TWOFOLD_BINARY, "--headless", "--quiet", "--data-dir", data.c_str(), "--frames",
+              "100000000", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // The language table's working copy is written as the first scene loads: the run is under way,
+    // with the first start's choices in its store and none of them on disk yet.
+    for (int i = 0; i < 600 && !std::filesystem::exists(data / "data.json"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(std::filesystem::exists(data / "preferences.json"));
+    ::kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(data / "preferences.json");
+    const json stored = json::parse(in, nullptr, false);
+    ASSERT_TRUE(stored.is_object());
+    EXPECT_EQ(stored["values"]["config"]["int"], 1);
+    std::filesystem::remove_all(data);
+  }
+}
+
+// A lost X display ends the game inside the X library; the store is written first. Needs Xvfb (the
+// setup installs it) to have a display to lose.
+TEST(WindowedGame, ALostDisplaySavesBeforeTheGameEnds) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t server = ::fork();
+  ASSERT_GE(server, 0);
+  if (server == 0) {
+    ::close(ready[0]);
+    const std::string fd = std::to_string(ready[1]);
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x360x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(ready[1]);
+  std::string display;
+  char c = 0;
+  while (::read(ready[0], &c, 1) == 1 && c != '\n') display += c;
+  ::close(ready[0]);
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  const std::filesystem::path data = TempFile("display-lost");
+  std::filesystem::remove_all(data);
+  const pid_t game = ::fork();
+  ASSERT_GE(game, 0);
+  if (game == 0) {
+    ::setenv("DISPLAY", (":" + display).c_str(), 1);
+    ::unsetenv("SDL_VIDEODRIVER");
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // it ends inside the X library, the engine still up
+    const std::string log = (data.parent_path() / "display-lost.log").string();
+    ::execl(TWOFOLD_BINARY, TWOFOLD_BINARY, "--quiet", "--data-dir", data.c_str(), "--log", log.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  for (int i = 0; i < 600 && !std::filesystem::exists(data / "data.json"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(std::filesystem::exists(data / "preferences.json"));
+  ::kill(server, SIGTERM);
+  ::waitpid(server, nullptr, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(game, &status, 0), game);
+  std::ifstream in(data / "preferences.json");
+  const json stored = json::parse(in, nullptr, false);
+  ASSERT_TRUE(stored.is_object());
+  EXPECT_EQ(stored["values"]["config"]["int"], 1);
+  std::ifstream logFile(data.parent_path() / "display-lost.log");
+  const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("Renderer: "), std::string::npos) << log;  // it had a window
+  EXPECT_NE(log.find("The connection to the display is lost"), std::string::npos) << log;
+  std::filesystem::remove_all(data);
+}

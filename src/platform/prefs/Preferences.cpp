@@ -1,6 +1,7 @@
 #include "platform/prefs/Preferences.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -42,6 +43,32 @@ int OnAppEvent(void* self, SDL_Event* event) {
   return 0;
 }
 
+// A lost X display (the server gone, the window killed) ends the program inside the X library, which
+// calls its fatal-error handler and then exits; SDL offers no event for it. Our handler writes the
+// store first and then hands over to the one it replaced. The library is looked up only when SDL
+// has loaded it, so nothing links against it.
+using DisplayLostHandler = int (*)(void* display);
+using SetDisplayLostHandler = DisplayLostHandler (*)(DisplayLostHandler);
+DisplayLostHandler previousDisplayLost = nullptr;
+Preferences* storeOnDisplayLoss = nullptr;
+
+int OnDisplayLost(void* display) {
+  if (Preferences* store = storeOnDisplayLoss) {
+    storeOnDisplayLoss = nullptr;  // once, however the library goes on
+    Log::Error("The connection to the display is lost; the game saves and closes");
+    store->Save();
+  }
+  return previousDisplayLost ? previousDisplayLost(display) : 0;
+}
+
+SetDisplayLostHandler DisplayLostSetter() {
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!x11) return nullptr;
+  auto set = reinterpret_cast<SetDisplayLostHandler>(::dlsym(x11, "XSetIOErrorHandler"));
+  ::dlclose(x11);  // SDL keeps it loaded
+  return set;
+}
+
 }  // namespace
 
 Preferences::Preferences(Engine& engine)
@@ -65,6 +92,10 @@ Preferences::Preferences(std::string filePath) : path_(std::move(filePath)) {
 
 Preferences::~Preferences() {
   if (watching_) SDL_DelEventWatch(&OnAppEvent, this);
+  if (watchingDisplay_ && storeOnDisplayLoss == this) {
+    storeOnDisplayLoss = nullptr;
+    if (SetDisplayLostHandler set = DisplayLostSetter()) set(previousDisplayLost);
+  }
   if (writer_.joinable()) {
     {
       std::lock_guard lock(writerMutex_);
@@ -351,7 +382,17 @@ void Preferences::ReportBackgroundFailure() {
   dirty_ = true;
 }
 
-void Preferences::EndOfFrame() { ReportBackgroundFailure(); }
+void Preferences::EndOfFrame() {
+  ReportBackgroundFailure();
+  // After the first frame, when the window (and with it the display connection) is open.
+  if (watching_ && !watchingDisplay_ && !storeOnDisplayLoss) {
+    watchingDisplay_ = true;
+    if (SetDisplayLostHandler set = DisplayLostSetter()) {
+      storeOnDisplayLoss = this;
+      previousDisplayLost = set(&OnDisplayLost);
+    }
+  }
+}
 
 bool Preferences::Save() {
   WaitForBackgroundSave();

@@ -100,6 +100,7 @@ class Preferences : public EngineService {
   Values values_;
   bool dirty_ = false;
   bool watching_ = false;
+  bool watchingDisplay_ = false;
   ReadOnly readOnly_ = ReadOnly::kNo;
   bool refusalLogged_ = false;
   int folderLock_ = -1;  // the data folder, locked while this store is open
