@@ -130,6 +130,9 @@ bool NoLineStart(uint32_t cp) {
   }
 }
 
+// The text's own "keep these together" (the key "F" beside its word).
+bool IsNoBreakSpace(uint32_t cp) { return cp == 0xA0 || cp == 0x202F || cp == 0x2060 || cp == 0xFEFF; }
+
 bool NoLineEnd(uint32_t cp) {
   switch (cp) {
     case 0x3008: case 0x300A: case 0x300C: case 0x300E: case 0x3010: case 0x3014: case 0x301D: case 0xFF08:
@@ -145,7 +148,7 @@ std::vector<LineBreak> SimpleBreaks(const std::vector<uint32_t>& text, const std
   const bool korean = Primary(language) == "ko";
   for (size_t i = 1; i < text.size(); ++i) {
     const uint32_t before = text[i - 1], at = text[i];
-    if (at == ' ' || NoLineStart(at) || NoLineEnd(before)) continue;
+    if (at == ' ' || NoLineStart(at) || NoLineEnd(before) || IsNoBreakSpace(at) || IsNoBreakSpace(before)) continue;
     if (before == ' ' || before == '\n') out[i] = LineBreak::Allowed;
     else if (BreaksAnywhere(before) || BreaksAnywhere(at)) out[i] = LineBreak::Allowed;
     else if (korean && IsHangul(before) && IsHangul(at)) out[i] = LineBreak::Fallback;

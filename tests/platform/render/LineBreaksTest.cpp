@@ -45,6 +45,8 @@ TEST(LineBreaks, WordsStayWholeInEveryScript) {
       {"ja", U"ペットをさがして。もうひとり",  // a phrase: a pet / looking for. / one more
        "ペッ·ト·を·さ·が·し·て。|も·う|ひ·と·り", "ペッ|ト|を|さ|が|し|て。|も|う|ひ|と|り"},
       {"zh", U"你好，「世界」", "你|好，|「世|界」", "你|好，|「世|界」"},
+      // A no-break space keeps a key with its word.
+      {"zh", U"按键或\u00A0F\u00A0键", "按|键|或\u00A0F\u00A0键", "按|键|或\u00A0F\u00A0键"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Marked(c.text, c.language), LineBreaksFollowUnicode() ? c.unicode : c.fallback) << c.language;
