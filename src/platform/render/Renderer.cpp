@@ -25,11 +25,11 @@
 #include "platform/render/SpriteSheet.h"
 #include "platform/render/WorldDrawable.h"
 #include "platform/serialization/JsonText.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
 
 namespace platform {
 namespace {
+
+Renderer::InterfacePass gInterfacePass;
 
 constexpr int kBrightPassPower = 8;  // 0.9 keeps 43%, 0.7 keeps 6%
 
@@ -346,8 +346,7 @@ void Renderer::SceneLoaded() {
   std::vector<std::string> files;
   for (Sprite* s : engine_.scene().FindComponents<Sprite>())
     if (s->sprite) files.push_back(s->sprite.File());
-  for (Image* i : engine_.scene().FindComponents<Image>())
-    if (i->sprite) files.push_back(i->sprite.File());
+  if (gInterfacePass.pictures) gInterfacePass.pictures(engine_.scene(), files);
   Preload(files);
   // What the new scene shows is its own, drawn yet or not.
   for (const std::string& f : files) {
@@ -844,15 +843,10 @@ void Renderer::DrawWorld(Camera* cam) {
   for (const Item& it : items) it.drawable->DrawInWorld(*this, view_);
 }
 
+void Renderer::InstallInterfacePass(InterfacePass pass) { gInterfacePass = pass; }
+
 void Renderer::DrawInterface() {
-  WalkInterface(engine_.scene(), width_, height_, [&](SceneObject& o, const WidgetPlacement& p) {
-    if (p.alpha <= 0) return;
-    for (const auto& c : o.components())
-      if (auto* d = dynamic_cast<WidgetDrawable*>(c.get()); d && c->IsActiveAndEnabled()) {
-        d->DrawWidget(*this, p);
-        ++stats_.widgets;
-      }
-  });
+  if (gInterfacePass.draw) gInterfacePass.draw(*this, engine_.scene());
 }
 
 void Renderer::PostProcess(Camera& cam, SDL_Texture* world) {

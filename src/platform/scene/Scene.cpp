@@ -5,9 +5,18 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/serialization/SceneLoader.h"
 
 namespace platform {
+
+namespace {
+
+// A scene made outside an engine has no loader.
+std::unique_ptr<SceneObject> NoObjectSource(std::vector<std::string>& errors) {
+  errors.push_back("no loader builds objects for this scene");
+  return nullptr;
+}
+
+}  // namespace
 
 Scene::Scene(Engine& engine) : engine_(engine) {}
 
@@ -105,11 +114,9 @@ void Scene::QueueStart(Component& c) {
 }
 
 SceneObject* Scene::Clone(SceneObject& original, Vec3 position, float rotation, SceneObject* parent) {
-  std::vector<Handle<SceneObject>> externals;
-  SaveContext save{&original, &externals, false};
-  json data = SceneLoader::Serialize(original, save);
   std::vector<std::string> errors;
-  std::unique_ptr<SceneObject> copy = SceneLoader::InstantiateObject(&engine_, data, externals, errors);
+  std::unique_ptr<SceneObject> copy =
+      objects_ ? objects_->Copy(original, errors) : NoObjectSource(errors);
   if (!copy) {
     for (const auto& e : errors) Log::Error("Clone of \"{}\": {}", original.name(), e);
     return nullptr;
@@ -122,7 +129,8 @@ SceneObject* Scene::Clone(SceneObject& original, Vec3 position, float rotation, 
 SceneObject* Scene::CloneTemplate(const std::string& templatePath, Vec3 position, float rotation,
                                   SceneObject* parent) {
   std::vector<std::string> errors;
-  std::unique_ptr<SceneObject> obj = SceneLoader::InstantiateTemplate(engine_, templatePath, errors);
+  std::unique_ptr<SceneObject> obj =
+      objects_ ? objects_->FromTemplate(templatePath, errors) : NoObjectSource(errors);
   if (!obj) {
     for (const auto& e : errors) Log::Error("{}", e);
     return nullptr;

@@ -15,6 +15,18 @@ namespace platform {
 
 class Engine;
 
+// Builds objects from content for Clone and CloneTemplate. The loader sits above the scene, so the
+// engine's scene host (serialization/EngineScene.cpp) provides it.
+class ObjectSource {
+ public:
+  // A copy of a live object's tree (its registered fields; references inside it point into the copy).
+  virtual std::unique_ptr<SceneObject> Copy(SceneObject& original, std::vector<std::string>& errors) = 0;
+  virtual std::unique_ptr<SceneObject> FromTemplate(const std::string& path, std::vector<std::string>& errors) = 0;
+
+ protected:
+  ~ObjectSource() = default;
+};
+
 // Owns every scene object of the running game: the loaded scene's and the ones kept across loads.
 // Structural changes that would invalidate iteration (removal, scene loads) are applied at the end of
 // the frame; objects and components created during a frame get their first frame at the next one.
@@ -26,6 +38,7 @@ class Scene {
   Scene& operator=(const Scene&) = delete;
 
   Engine& engine() const { return engine_; }
+  void SetObjectSource(ObjectSource* source) { objects_ = source; }
 
   // A new, empty, active object at the top of the scene (or under `parent`).
   SceneObject& CreateObject(const std::string& name, SceneObject* parent = nullptr);
@@ -123,6 +136,7 @@ class Scene {
   void MarkDestroy(SceneObject& o);
 
   Engine& engine_;
+  ObjectSource* objects_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Component*> components_;  // tick order: order of registration
   std::vector<Component*> startQueue_;
