@@ -1,8 +1,8 @@
 # Fails when a layer includes what it must not see: the game and the app only the engine's own
-# headers (no SDL, Box2D, OpenAL, sndfile, fontconfig or spdlog), the engine nothing of the game or
+# headers (no SDL, Box2D, OpenAL, sndfile, fontconfig, spdlog or ICU), the engine nothing of the game or
 # the app; and inside the engine and the game, a folder only its own files and the folders before it
 # in the layer's order below. Run by the build: cmake -DSOURCE_DIR=... -DSTAMP=... -P CheckLayers.cmake
-set(backend_include "#[ \t]*include[ \t]*[<\"](SDL[^>\"]*|box2d/[^>\"]*|AL/[^>\"]*|sndfile[^>\"]*|fontconfig/[^>\"]*|spdlog/[^>\"]*)[>\"]")
+set(backend_include "#[ \t]*include[ \t]*[<\"](SDL[^>\"]*|box2d/[^>\"]*|AL/[^>\"]*|sndfile[^>\"]*|fontconfig/[^>\"]*|spdlog/[^>\"]*|unicode/[^>\"]*)[>\"]")
 set(upper_include "#[ \t]*include[ \t]*[<\"](game|app)/[^>\"]*[>\"]")
 
 # Each entry is one step of the order; folders of one step are independent of each other. A new
