@@ -288,6 +288,15 @@ void Renderer::SetOffscreenSize(int w, int h) {
   text_ = std::make_unique<Text>(renderer_);
 }
 
+void Renderer::SetSize(int w, int h) {
+  if (!window_) {
+    SetOffscreenSize(w, h);
+    return;
+  }
+  SDL_SetWindowSize(window_, w, h);
+  RefreshOutputSize();
+}
+
 void Renderer::SetFullscreen(bool on) {
   if (!window_) return;
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
