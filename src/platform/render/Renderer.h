@@ -250,10 +250,14 @@ class Renderer final : public EngineService {
   std::vector<std::string> pendingShots_;
   struct WorldItem {
     DrawOrder order;
-    int seq;
+    const SceneObject* object;
+    int component;  // its place on its object
     WorldDrawable* drawable;
   };
-  std::vector<WorldItem> drawItems_;  // kept between frames for its capacity only
+  // Kept between frames for their capacity only.
+  std::vector<WorldItem> drawItems_;
+  std::vector<WorldItem> branchItems_;
+  std::vector<const SceneObject*> wholeBranches_;
 };
 
 }  // namespace platform
