@@ -64,6 +64,16 @@ class Renderer final : public EngineService {
 
   explicit Renderer(Engine& engine);
   ~Renderer() override;
+
+  // The interface drawn over the world, and the pictures its widgets show (read ahead with the
+  // scene's sprites). The interface layer sits above drawing and installs these at start-up
+  // (ui/Canvas.cpp); without them no interface is drawn.
+  struct InterfacePass {
+    void (*draw)(Renderer& renderer, Scene& scene) = nullptr;
+    void (*pictures)(const Scene& scene, std::vector<std::string>& files) = nullptr;
+  };
+  static void InstallInterfacePass(InterfacePass pass);
+
   const char* Name() const override { return "Renderer"; }
   void Render() override;
   // Reads the new scene's pictures ahead (Preload). Resampled copies belong to what a scene draws:
@@ -89,6 +99,9 @@ class Renderer final : public EngineService {
   int height() const { return height_; }
   // Headless only: the offscreen frame's size.
   void SetOffscreenSize(int w, int h);
+  // The window's size in pixels of the drawing (a high-DPI window may report more), or headless the
+  // offscreen frame's. Drops the pictures read so far, so call it before a scene loads.
+  void SetSize(int w, int h);
   // Off: Render() draws nothing (a headless run that needs no picture of this frame).
   void SetDrawing(bool on) { drawing_ = on; }
   // The player's flash setting: post-processing volumes (the bomb's flash) count at this share of
@@ -140,6 +153,7 @@ class Renderer final : public EngineService {
     if (rotated) ++stats_.rotated;
   }
   void CountParticle() { ++stats_.particles; }
+  void CountWidget() { ++stats_.widgets; }
   void CountCachedTile() { ++stats_.cachedTiles; }
   // Changes whenever the SDL renderer is made again (its textures go with the old one).
   long generation() const { return generation_; }
@@ -236,10 +250,14 @@ class Renderer final : public EngineService {
   std::vector<std::string> pendingShots_;
   struct WorldItem {
     DrawOrder order;
-    int seq;
+    const SceneObject* object;
+    int component;  // its place on its object
     WorldDrawable* drawable;
   };
-  std::vector<WorldItem> drawItems_;  // kept between frames for its capacity only
+  // Kept between frames for their capacity only.
+  std::vector<WorldItem> drawItems_;
+  std::vector<WorldItem> branchItems_;
+  std::vector<const SceneObject*> wholeBranches_;
 };
 
 }  // namespace platform
