@@ -27,6 +27,8 @@
 #include "platform/serialization/JsonText.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
+#include "platform/input/Input.h"
 
 namespace platform {
 namespace {
@@ -349,6 +351,9 @@ void Renderer::DropCopies() {
 
 void Renderer::SceneLoaded() {
   DropCopies();
+  snapTouchRoom_ = true;
+  stickSearched_ = false;
+  stick_ = {};
   ++sceneCount_;
   trimAtDraw_ = drawCount_ + 2;
   if (!drawing_ && !window_) return;  // a headless run that draws nothing now reads what it draws later
@@ -810,6 +815,20 @@ void Renderer::Render() {
   if (trimAtDraw_ >= 0 && drawCount_ >= trimAtDraw_) ReleaseUnusedTextures();
 }
 
+void Renderer::Animate(float) {
+  const Input* input = engine_.Service<Input>();
+  if (!stickSearched_) {
+    if (Joystick* j = engine_.scene().FindComponent<Joystick>(true)) stick_ = j->handle<Joystick>();
+    stickSearched_ = true;
+  }
+  const float target = input && input->touchControlsShown() && stick_ && stick_->IsActiveAndEnabled() ? kTouchRoom : 0;
+  constexpr float kEasePerSecond = 6;
+  const float t = std::clamp(kEasePerSecond * engine_.time().unscaledDeltaTime, 0.0f, 1.0f);
+  touchRoom_ = snapTouchRoom_ ? target : touchRoom_ + (target - touchRoom_) * t;
+  if (std::abs(target - touchRoom_) < 1e-3f) touchRoom_ = target;
+  snapTouchRoom_ = false;
+}
+
 void Renderer::DrawWorld(Camera* cam) {
   Scene& scene = engine_.scene();
   view_.width = width_;
@@ -817,11 +836,19 @@ void Renderer::DrawWorld(Camera* cam) {
   const float size = std::max(cam->orthographicSize, 0.01f);
   view_.scale = std::min(height_ / (2 * size), width_ / (2 * size * kMinAspect));
   view_.center = cam->object().position().xy();
+  // Room for the on-screen controls below the framing, less what a taller screen shows there already.
+  const float shownBelow = height_ / (2 * view_.scale) - size;
+  const float room = std::max(0.0f, touchRoom_ - shownBelow);
+  view_.center.y -= room;
   view_.rotation = cam->object().rotation();
   if (const CameraShake* shake = engine_.Service<CameraShake>()) {
     view_.center += shake->offset();
     view_.rotation += shake->rotation();
   }
+  backdropView_ = view_;
+  backdropView_.center.y += room;
+  const View& backdropView = backdropView_;
+  const SceneObject* camObject = &cam->object();
 
   // Every drawable of the world, found as the interface's widgets are; a branch that draws itself
   // whole (a cached static layer) is not searched further.
@@ -829,28 +856,30 @@ void Renderer::DrawWorld(Camera* cam) {
   std::vector<Item>& items = drawItems_;
   items.clear();
   int seq = 0;
-  auto visit = [&](auto& self, SceneObject& o) -> void {
+  auto visit = [&](auto& self, SceneObject& o, bool backdrop) -> void {
     if (!o.activeInScene()) return;
+    backdrop = backdrop || o.parent() == camObject;
+    const View& v = backdrop ? backdropView : view_;
     bool whole = false;
     for (const auto& c : o.components()) {
       if (!c->enabled() || c->IsDestroyed()) continue;
       auto* d = dynamic_cast<WorldDrawable*>(c.get());
       if (!d) continue;
-      whole = d->DrawsBranch(view_) || whole;
+      whole = d->DrawsBranch(v) || whole;
       DrawOrder order;
-      if (d->WorldDrawOrder(order)) items.push_back({order, seq++, d});
+      if (d->WorldDrawOrder(order)) items.push_back({order, seq++, d, backdrop});
     }
     if (whole) return;
-    for (const auto& ch : o.children()) self(self, *ch);
+    for (const auto& ch : o.children()) self(self, *ch, backdrop);
   };
-  for (const auto& root : scene.roots()) visit(visit, *root);
+  for (const auto& root : scene.roots()) visit(visit, *root, false);
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.order.layer != b.order.layer) return a.order.layer < b.order.layer;
     if (a.order.order != b.order.order) return a.order.order < b.order.order;
     if (a.order.z != b.order.z) return a.order.z > b.order.z;
     return a.seq < b.seq;
   });
-  for (const Item& it : items) it.drawable->DrawInWorld(*this, view_);
+  for (const Item& it : items) it.drawable->DrawInWorld(*this, it.backdrop ? backdropView : view_);
 }
 
 void Renderer::DrawInterface() {
