@@ -19,7 +19,7 @@
 #include "platform/serialization/Dump.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/RealTimeLoop.h"
+#include "platform/input/RealTimeLoop.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/prefs/Preferences.h"

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/serialization/EditorEvent.h"
 #include "platform/serialization/SceneLoader.h"

@@ -1,5 +1,6 @@
 #include "game/core/FuncTimer.h"
 
+#include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -14,12 +14,15 @@
 #include "platform/core/EngineConfig.h"
 #include "platform/core/EngineService.h"
 #include "platform/core/Random.h"
+#include "platform/core/SceneHost.h"
 #include "platform/core/SceneRegistry.h"
 #include "platform/core/TemplateLibrary.h"
-#include "platform/scene/Scene.h"
 #include "platform/core/Time.h"
 
 namespace platform {
+
+// Lives above core (scene/Scene.h); the engine drives it through its SceneHost.
+class Scene;
 
 class Engine {
  public:
@@ -105,6 +108,12 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
 
  private:
+  // The scene list and templates are read by the layer that reads content, through the host.
+  friend class SceneRegistry;
+  friend class TemplateLibrary;
+  bool ReadJson(const std::string& path, json& out, std::string& error) const {
+    return host_->ReadJson(path, out, error);
+  }
   bool PerformLoad(int index);
   void ReportUnlistedService(const EngineService& service) const;
 
@@ -115,7 +124,8 @@ class Engine {
   TemplateLibrary templates_;
   std::vector<std::unique_ptr<EngineService>> services_;
   std::map<std::type_index, EngineService*> serviceIndex_;
-  std::unique_ptr<Scene> scene_;
+  std::unique_ptr<SceneHost> host_;
+  Scene* scene_ = nullptr;
   json sceneSettings_ = json::object();
   std::string activeSceneName_;
   int activeSceneIndex_ = -1;

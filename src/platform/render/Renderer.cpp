@@ -25,13 +25,11 @@
 #include "platform/render/SpriteSheet.h"
 #include "platform/render/WorldDrawable.h"
 #include "platform/serialization/JsonText.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Joystick.h"
-#include "platform/input/Input.h"
 
 namespace platform {
 namespace {
+
+Renderer::InterfacePass gInterfacePass;
 
 constexpr int kBrightPassPower = 8;  // 0.9 keeps 43%, 0.7 keeps 6%
 
@@ -352,16 +350,13 @@ void Renderer::DropCopies() {
 void Renderer::SceneLoaded() {
   DropCopies();
   snapTouchRoom_ = true;
-  stickSearched_ = false;
-  stick_ = {};
   ++sceneCount_;
   trimAtDraw_ = drawCount_ + 2;
   if (!drawing_ && !window_) return;  // a headless run that draws nothing now reads what it draws later
   std::vector<std::string> files;
   for (Sprite* s : engine_.scene().FindComponents<Sprite>())
     if (s->sprite) files.push_back(s->sprite.File());
-  for (Image* i : engine_.scene().FindComponents<Image>())
-    if (i->sprite) files.push_back(i->sprite.File());
+  if (gInterfacePass.pictures) gInterfacePass.pictures(engine_.scene(), files);
   Preload(files);
   // What the new scene shows is its own, drawn yet or not.
   for (const std::string& f : files) {
@@ -816,12 +811,8 @@ void Renderer::Render() {
 }
 
 void Renderer::Animate(float) {
-  const Input* input = engine_.Service<Input>();
-  if (!stickSearched_) {
-    if (Joystick* j = engine_.scene().FindComponent<Joystick>(true)) stick_ = j->handle<Joystick>();
-    stickSearched_ = true;
-  }
-  const float target = input && input->touchControlsShown() && stick_ && stick_->IsActiveAndEnabled() ? kTouchRoom : 0;
+  const float target = touchRoomWanted_ ? kTouchRoom : 0;
+  touchRoomWanted_ = false;
   constexpr float kEasePerSecond = 6;
   const float t = std::clamp(kEasePerSecond * engine_.time().unscaledDeltaTime, 0.0f, 1.0f);
   touchRoom_ = snapTouchRoom_ ? target : touchRoom_ + (target - touchRoom_) * t;
@@ -850,55 +841,77 @@ void Renderer::DrawWorld(Camera* cam) {
   const View& backdropView = backdropView_;
   const SceneObject* camObject = &cam->object();
 
-  // Every drawable of the world, found as the interface's widgets are; a branch that draws itself
-  // whole (a cached static layer) is not searched further.
+  // The switched-on drawables of the world, from the scene's list of them; what lies under a branch
+  // that draws itself whole (a cached static layer) is left out. Equal places in the drawing order
+  // keep the scene's order (depth-first, then the order of components on an object).
   using Item = WorldItem;
   std::vector<Item>& items = drawItems_;
   items.clear();
-  int seq = 0;
-  auto visit = [&](auto& self, SceneObject& o, bool backdrop) -> void {
-    if (!o.activeInScene()) return;
-    backdrop = backdrop || o.parent() == camObject;
-    const View& v = backdrop ? backdropView : view_;
-    bool whole = false;
-    for (const auto& c : o.components()) {
-      if (!c->enabled() || c->IsDestroyed()) continue;
-      auto* d = dynamic_cast<WorldDrawable*>(c.get());
-      if (!d) continue;
-      whole = d->DrawsBranch(v) || whole;
-      DrawOrder order;
-      if (d->WorldDrawOrder(order)) items.push_back({order, seq++, d, backdrop});
-    }
-    if (whole) return;
-    for (const auto& ch : o.children()) self(self, *ch, backdrop);
+  auto IsBackdrop = [&](const SceneObject& o) {
+    for (const SceneObject* p = o.parent(); p; p = p->parent())
+      if (p == camObject) return true;
+    return false;
   };
-  for (const auto& root : scene.roots()) visit(visit, *root, false);
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+  branchItems_.clear();
+  wholeBranches_.clear();
+  auto componentIndex = [](const Component& c) {
+    const auto& list = c.object().components();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].get() == &c) return static_cast<int>(i);
+    return 0;
+  };
+  auto treeLess = [&](const Item& a, const Item& b) {
+    if (a.object != b.object) return scene.TreeOrderLess(*a.object, *b.object);
+    return a.component < b.component;
+  };
+  auto underWhole = [&](const SceneObject& o) {
+    for (const SceneObject* p = o.parent(); p; p = p->parent())
+      if (std::find(wholeBranches_.begin(), wholeBranches_.end(), p) != wholeBranches_.end()) return true;
+    return false;
+  };
+  const auto& drawables = scene.Enabled<WorldDrawable>();
+  for (const auto& [d, c] : drawables)
+    if (d->MayDrawBranch() && c->enabled() && !c->IsDestroyed() && c->object().activeInScene())
+      branchItems_.push_back({{}, &c->object(), componentIndex(*c), d, false});
+  // Outer branches first: what they draw themselves is not asked again.
+  std::sort(branchItems_.begin(), branchItems_.end(), treeLess);
+  for (Item& b : branchItems_)
+    if (!underWhole(*b.object) && b.drawable->DrawsBranch(IsBackdrop(*b.object) ? backdropView : view_))
+      wholeBranches_.push_back(b.object);
+  for (const auto& [d, c] : drawables) {
+    if (!c->enabled() || c->IsDestroyed() || !c->object().activeInScene()) continue;
+    if (!wholeBranches_.empty() && underWhole(c->object())) continue;
+    DrawOrder order;
+    if (d->WorldDrawOrder(order)) items.push_back({order, &c->object(), componentIndex(*c), d, IsBackdrop(c->object())});
+  }
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
     if (a.order.layer != b.order.layer) return a.order.layer < b.order.layer;
     if (a.order.order != b.order.order) return a.order.order < b.order.order;
     if (a.order.z != b.order.z) return a.order.z > b.order.z;
-    return a.seq < b.seq;
+    return treeLess(a, b);
   });
   for (const Item& it : items) it.drawable->DrawInWorld(*this, it.backdrop ? backdropView : view_);
 }
 
+void Renderer::InstallInterfacePass(InterfacePass pass) { gInterfacePass = pass; }
+
 void Renderer::DrawInterface() {
-  WalkInterface(engine_.scene(), width_, height_, [&](SceneObject& o, const WidgetPlacement& p) {
-    if (p.alpha <= 0) return;
-    for (const auto& c : o.components())
-      if (auto* d = dynamic_cast<WidgetDrawable*>(c.get()); d && c->IsActiveAndEnabled()) {
-        d->DrawWidget(*this, p);
-        ++stats_.widgets;
-      }
-  });
+  if (gInterfacePass.draw) gInterfacePass.draw(*this, engine_.scene());
 }
 
 void Renderer::PostProcess(Camera& cam, SDL_Texture* world) {
   const PostProcessingLayer& layer = *cam.object().GetComponent<PostProcessingLayer>();
   float glow = layer.glowIntensity;
   Color flash{1, 1, 1, 0};
-  for (PostProcessingVolume* v : engine_.scene().FindComponents<PostProcessingVolume>()) {
-    if (!v->enabled()) continue;
+  std::vector<PostProcessingVolume*> volumes;
+  Scene& scene = engine_.scene();
+  for (const auto& [v, c] : scene.Enabled<PostProcessingVolume>())
+    if (v->IsActiveAndEnabled() && !v->IsDestroyed()) volumes.push_back(v);
+  // Summed in the scene's order, so that the glow is the same to the last bit from run to run.
+  std::sort(volumes.begin(), volumes.end(), [&](const PostProcessingVolume* a, const PostProcessingVolume* b) {
+    return scene.TreeOrderLess(a->object(), b->object());
+  });
+  for (PostProcessingVolume* v : volumes) {
     const float w = Clamp01(v->weight) * Clamp01(flashStrength);
     glow += w * v->glowBoost;
     if (w * v->flashColor.a > flash.a) flash = {v->flashColor.r, v->flashColor.g, v->flashColor.b, w * v->flashColor.a};

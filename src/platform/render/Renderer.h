@@ -12,7 +12,6 @@
 #include "platform/render/SpriteRef.h"
 #include "platform/render/Text.h"
 #include "platform/render/WorldDrawable.h"
-#include "platform/scene/Handle.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -23,7 +22,6 @@ struct SDL_Rect;
 namespace platform {
 
 class Camera;
-class Joystick;
 
 // One picture ready to draw: a region of a cached texture.
 struct SpriteFrame {
@@ -66,6 +64,16 @@ class Renderer final : public EngineService {
 
   explicit Renderer(Engine& engine);
   ~Renderer() override;
+
+  // The interface drawn over the world, and the pictures its widgets show (read ahead with the
+  // scene's sprites). The interface layer sits above drawing and installs these at start-up
+  // (ui/Canvas.cpp); without them no interface is drawn.
+  struct InterfacePass {
+    void (*draw)(Renderer& renderer, Scene& scene) = nullptr;
+    void (*pictures)(const Scene& scene, std::vector<std::string>& files) = nullptr;
+  };
+  static void InstallInterfacePass(InterfacePass pass);
+
   const char* Name() const override { return "Renderer"; }
   void Render() override;
   // Eases the room below the world (touchRoom) towards what the on-screen controls need.
@@ -108,6 +116,8 @@ class Renderer final : public EngineService {
   // screen: the joystick and buttons then sit over the ground beneath the hero, not over him. It is
   // what a 4:3 screen shows below the framing anyway, so every level has scenery there.
   static constexpr float kTouchRoom = 1.6875f;
+  // Asked for each frame by the on-screen joystick while it is on the screen (before the animation step).
+  void WantTouchRoom() { touchRoomWanted_ = true; }
   // The room in use now (0 to kTouchRoom, eased when the controls show or hide). The camera's own
   // children (sky, sun, far scenery) keep their places on the screen; the rest of the world moves up.
   float touchRoom() const { return touchRoom_; }
@@ -157,6 +167,7 @@ class Renderer final : public EngineService {
     if (rotated) ++stats_.rotated;
   }
   void CountParticle() { ++stats_.particles; }
+  void CountWidget() { ++stats_.widgets; }
   void CountCachedTile() { ++stats_.cachedTiles; }
   // Changes whenever the SDL renderer is made again (its textures go with the old one).
   long generation() const { return generation_; }
@@ -250,18 +261,21 @@ class Renderer final : public EngineService {
   View view_, backdropView_;
   float touchRoom_ = 0;
   bool snapTouchRoom_ = true;  // a scene starts with the room it needs, not easing into it
-  Handle<Joystick> stick_;     // the scene's on-screen joystick, looked for once a scene
-  bool stickSearched_ = false;
+  bool touchRoomWanted_ = false;  // this frame
   Handle<Camera> camera_;
   Stats stats_;
   std::vector<std::string> pendingShots_;
   struct WorldItem {
     DrawOrder order;
-    int seq;
+    const SceneObject* object;
+    int component;  // its place on its object
     WorldDrawable* drawable;
     bool backdrop;  // under the drawing camera: stays where it is on the screen, touch room or not
   };
-  std::vector<WorldItem> drawItems_;  // kept between frames for its capacity only
+  // Kept between frames for their capacity only.
+  std::vector<WorldItem> drawItems_;
+  std::vector<WorldItem> branchItems_;
+  std::vector<const SceneObject*> wholeBranches_;
 };
 
 }  // namespace platform

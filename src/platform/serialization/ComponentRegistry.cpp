@@ -4,6 +4,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/scene/ComponentTypes.h"
+#include "platform/serialization/EditorEvent.h"
 
 namespace platform {
 
@@ -260,6 +262,23 @@ const OperationInfo* ComponentType::FindOperation(const std::string& n, ArgKind 
     if (o.name == n && o.arg == kind) return &o;
   return nullptr;
 }
+
+namespace {
+
+// What the scene asks of the registry, installed before main runs.
+class RegistryForScene final : public ComponentTypes {
+ public:
+  const ComponentType* Find(std::type_index type) const override { return ComponentRegistry::Instance().Find(type); }
+  const std::string& NameOf(const ComponentType& type) const override { return type.name; }
+  bool Invoke(Component& component, const std::string& operation) const override {
+    return InvokeOperation(component, operation, OpArg{});
+  }
+};
+
+const RegistryForScene gRegistryForScene;
+[[maybe_unused]] const bool gRegistryInstalled = (ComponentTypes::Install(&gRegistryForScene), true);
+
+}  // namespace
 
 ComponentRegistry& ComponentRegistry::Instance() {
   static ComponentRegistry registry;

@@ -8,6 +8,7 @@
 #include "platform/render/PostProcessingLayer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/RenderTestSupport.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 
