@@ -3,6 +3,7 @@
 #include "game/core/FuncTimer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
 
 namespace game {
 

@@ -9,6 +9,7 @@
 #include "game/core/UIManager.h"
 #include "game/dialogue/Dialogue.h"
 #include "game/dialogue/DialogueManager.h"
+#include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

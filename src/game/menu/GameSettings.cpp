@@ -7,6 +7,7 @@
 #include "platform/prefs/Preferences.h"
 #include "platform/render/CameraShake.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/Scene.h"
 
 namespace game {
 

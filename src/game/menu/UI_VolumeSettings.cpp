@@ -2,6 +2,7 @@
 
 #include "game/menu/VolumeSliders.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/Slider.h"
 

@@ -8,6 +8,7 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/scene/Scene.h"
 
 namespace game {
 

@@ -12,6 +12,7 @@
 #include "game/player/Carriable.h"
 #include "game/player/CarrierManager.h"
 #include "game/player/IRewardedVideo.h"
+#include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -8,6 +8,7 @@
 #include "game/dialogue/Language.h"
 #include "game/dialogue/LocalisedText.h"
 #include "game/dialogue/SetDefaultLanguage.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/TextDisplay.h"
 #include "platform/files/Files.h"
 #include "platform/prefs/Preferences.h"
