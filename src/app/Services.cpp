@@ -1,5 +1,7 @@
 #include "app/Services.h"
 
+#include "game/core/Lands.h"
+#include "game/core/LevelContext.h"
 #include "game/core/Progress.h"
 #include "game/dialogue/Language.h"
 #include "platform/ads/AdService.h"
@@ -36,7 +38,10 @@ void CreateServices(platform::Engine& engine, const std::string& ads) {
   engine.AddService<platform::Renderer>(engine);     // drawing, last
   engine.AddService<game::LocalisationCache>(engine);
   // The game's state, over the store: no frame hooks.
+  engine.AddService<game::Lands>(engine);
   engine.AddService<game::Progress>(engine);
+  // The loaded land's pieces; it refuses a level scene that lacks one.
+  engine.AddService<game::LevelContext>(engine);
 }
 
 }  // namespace app

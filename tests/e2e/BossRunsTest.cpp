@@ -3,6 +3,8 @@
 // The presses are recorded and replayed through the headless runner's input script, which must reach
 // the same end: the slime boss burst and its doors open; the final level through to its outro.
 #include <gtest/gtest.h>
+
+#include "game/core/LevelContext.h"
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
@@ -115,7 +117,7 @@ SlimeRun PlaySlimeArena() {
   for (int i = 0; i < 30; ++i) keys.Step();
   SceneObject* hero = t.scene().FindWithTag("Player");
   auto bossHandle = t.scene().FindWithTag("Boss")->handle();
-  const int hearts = game::GameManager::main->Heart;
+  const int hearts = game::Level(t.engine).meter()->Heart;
   SceneObject* servants = t.scene().FindPath("slime_arena/Things/Arena/Servants");
   long lastSwing = -100;
   for (int i = 0; i < 60 * 120 && bossHandle; ++i) {
@@ -156,10 +158,10 @@ SlimeRun PlaySlimeArena() {
   run.bossDead = !bossHandle;
   for (int i = 0; i < 60 * 3; ++i) keys.Step();
   run.doorsOpen = !t.scene().Find("Entry Door") && !t.scene().Find("Exit Door");
-  run.heartsLost = hearts - game::GameManager::main->Heart;
+  run.heartsLost = hearts - game::Level(t.engine).meter()->Heart;
   run.servantsLeft = static_cast<int>(servants->children().size());
   if (SceneObject* pet = t.scene().Find("Pet"))
-    if (auto* c = pet->GetComponent<game::Carriable>()) run.petCarriable = game::CarrierManager::main->IsRegistered(*c);
+    if (auto* c = pet->GetComponent<game::Carriable>()) run.petCarriable = game::Level(t.engine).carrier()->IsRegistered(*c);
   run.script = keys.script;
   run.seconds = keys.frame * kDt;
   return run;
@@ -203,14 +205,14 @@ FinalRun PlayFinalLevel(const std::string& scene) {
   auto heroHandle = t.scene().FindWithTag("Player")->handle();
   auto* bossComponent = t.scene().FindComponent<game::SmileyMan>();
   auto bossHandle = bossComponent->object().handle();
-  const int hearts = game::GameManager::main->Heart;
+  const int hearts = game::Level(t.engine).meter()->Heart;
   long lastSwing = -100, lastContinue = -100;
   bool fighting = false;
   for (int i = 0; i < 60 * 240 && t.engine.activeSceneName() == scene; ++i) {
     SceneObject* hero = heroHandle.get();
     if (!hero) break;
     const float x = hero->position().x, y = hero->position().y;
-    auto* box = game::DialogueManager::Controller();
+    auto* box = game::DialogueManager::Controller(t.engine);
     auto* boss = bossHandle ? bossHandle->GetComponent<game::SmileyMan>() : nullptr;
     if (boss && !boss->isStopped) fighting = true;
     if (box && box->showing()) {
@@ -261,7 +263,7 @@ FinalRun PlayFinalLevel(const std::string& scene) {
       run.bossDead = true;
   }
   run.endScene = t.engine.activeSceneName();
-  run.heartsLost = game::GameManager::main ? hearts - game::GameManager::main->Heart : -1;
+  run.heartsLost = game::Level(t.engine).meter() ? hearts - game::Level(t.engine).meter()->Heart : -1;
   run.script = keys.script;
   run.seconds = keys.frame * kDt;
   return run;

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "game/core/LevelContext.h"
 // A small player for the fourth land: it reads the scene each frame and decides which keys to hold
 // and press, as a person at the keyboard would (walk right, jump pits and steps, hop over the
 // creatures it spares, swing at the ones it fights, time the pendulums and the guillotine, dance
@@ -161,7 +163,7 @@ struct Bot {
     const bool grounded = Solid(x, y + 0.1f, 0, -1, 0.25f);
     if (grounded) doubled = false;
     const float vy = hero->GetComponent<platform::Body>() ? hero->GetComponent<platform::Body>()->velocity().y : 0;
-    auto* box = game::DialogueManager::Controller();
+    auto* box = game::DialogueManager::Controller(t.engine);
     if (box && box->showing()) {
       Walk(0);
       if (frame - lastContinue > 25) {
@@ -381,11 +383,11 @@ struct Bot {
       if (trace && frame % 60 == 0)
         if (SceneObject* h = t.scene().FindWithTag("Player"))
           std::printf("t %5.1f  x %6.2f  y %5.2f  good %3.0f evil %3.0f hearts %d\n", frame * kDt, h->position().x,
-                      h->position().y, game::GameManager::main ? game::GameManager::main->GoodPercentage : -1.f,
-                      game::GameManager::main ? game::GameManager::main->BadPercentage : -1.f,
-                      game::GameManager::main ? game::GameManager::main->Heart : -1);
-      if (trace && game::GameManager::main && game::GameManager::main->Heart < lastHearts) {
-        lastHearts = game::GameManager::main->Heart;
+                      h->position().y, game::Level(t.engine).HasMeter() ? game::Level(t.engine).meter()->GoodPercentage : -1.f,
+                      game::Level(t.engine).HasMeter() ? game::Level(t.engine).meter()->BadPercentage : -1.f,
+                      game::Level(t.engine).HasMeter() ? game::Level(t.engine).meter()->Heart : -1);
+      if (trace && game::Level(t.engine).HasMeter() && game::Level(t.engine).meter()->Heart < lastHearts) {
+        lastHearts = game::Level(t.engine).meter()->Heart;
         std::printf("t %5.1f  HEART LOST at x %.2f y %.2f;", frame * kDt, lastX, lastY);
         for (auto* sv : t.scene().FindComponents<game::BossServant>())
           if (std::abs(sv->object().position().x - lastX) < 2)
@@ -401,7 +403,7 @@ struct Bot {
                       b->position().x, b->position().y);
         std::printf("\n");
       }
-      if (game::GameManager::main) lastHearts = game::GameManager::main->Heart;
+      if (game::Level(t.engine).meter()) lastHearts = game::Level(t.engine).meter()->Heart;
       if (SceneObject* h = t.scene().FindWithTag("Player"); h && h->position().y > -100) {
         lastX = h->position().x;
         lastY = h->position().y;

@@ -3,6 +3,8 @@
 // tests/fixtures/input); Level4RunTest.cpp replays the committed scripts through the runner.
 #include <gtest/gtest.h>
 
+#include "game/core/LevelContext.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +36,7 @@ TEST(Level4Bots, RecordWhenAsked) {
     ASSERT_TRUE(t.engine.LoadSceneNow(r.scene));
     level4bot::Bot bot(t, r.plan);
     const float seconds = bot.Play(r.scene, std::getenv("TWOFOLD_RECORD_SECONDS") ? std::atof(std::getenv("TWOFOLD_RECORD_SECONDS")) : 600);
-    const auto* gm = game::GameManager::main;
+    const auto* gm = game::Level(t.engine).meter();
     std::printf("%s: %.1f s, good %.0f, evil %.0f, hearts %d, now in \"%s\"\n", r.file, seconds,
                 gm ? gm->GoodPercentage : -1.f, gm ? gm->BadPercentage : -1.f, gm ? gm->Heart : -1,
                 t.engine.activeSceneName().c_str());

@@ -7,6 +7,8 @@
 //    throws it left;
 //  - dying: into the spiky pits again and again until no heart is left and the death panel opens.
 #include <gtest/gtest.h>
+
+#include "game/core/LevelContext.h"
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -76,7 +78,7 @@ struct Driver {
     return done();
   }
   float X() const { return hero->position().x; }
-  int Hearts() const { return GameManager::main ? GameManager::main->Heart : -1; }
+  int Hearts() { return game::Level(t.engine).HasMeter() ? game::Level(t.engine).meter()->Heart : -1; }
   SceneObject* Find(const std::string& name) { return t.scene().Find(name); }
   // From the start: onto the ledge and on into the spikes of the first pit; back at the checkpoint.
   void FallIntoTheFirstPit() {
@@ -183,7 +185,7 @@ TEST(SandboxRun, PicksUpTheCrateAndThrowsItRightThenLeft) {
   Driver d;
   ASSERT_NE(d.pc, nullptr);
   d.FallIntoTheFirstPit();
-  CarrierManager* carrier = CarrierManager::main;
+  CarrierManager* carrier = game::Level(d.t.engine).carrier();
   ASSERT_NE(carrier, nullptr);
   ASSERT_NE(d.Find("Crate"), nullptr);
   Handle<SceneObject> crate = d.Find("Crate")->handle();  // the first one, nearest the checkpoint

@@ -3,6 +3,8 @@
 // Return, gathers the apples and walks through the opened door to the way to "Level 1". A screenshot
 // is taken of each conversation. The same presses are then replayed through the headless runner.
 #include <gtest/gtest.h>
+
+#include "game/core/LevelContext.h"
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -126,7 +128,7 @@ Playthrough PlayTutorial() {
   const std::vector<std::string> firstLines = {"tutorial_01", "tutorial_07", "tutorial_13", "tutorial_18", "tutorial_27"};
 
   for (int i = 0; i < 60 * 240 && !run.levelOneLoaded; ++i) {
-    auto* box = game::DialogueManager::Controller();
+    auto* box = game::DialogueManager::Controller(t.engine);
     const bool talking = box && box->showing();
     renderer.SetDrawing(false);
     if (talking) {
@@ -164,7 +166,7 @@ Playthrough PlayTutorial() {
     key(Key::X, false);
     run.states[0] = tc->quest01State, run.states[1] = tc->quest02State;
     run.states[2] = tc->quest03State, run.states[3] = tc->quest04State;
-    CarrierManager* carrier = CarrierManager::main;
+    CarrierManager* carrier = game::Level(t.engine).carrier();
     if (tc->quest01State == QuestState::Started) {
       if (walkTo(3.5f, 0.2f)) key(Key::D, false);
       jumpOnTheWay();
@@ -244,13 +246,13 @@ Playthrough PlayTutorial() {
     } else {
       key(Key::D, false), key(Key::A, false), key(Key::Space, false), key(Key::Return, false), key(Key::F, false);
     }
-    const int hearts = game::GameManager::main ? game::GameManager::main->Heart : 10;
+    const int hearts = game::Level(t.engine).HasMeter() ? game::Level(t.engine).meter()->Heart : 10;
     step();
     if (t.engine.activeSceneName() == "Level 1") {
       run.levelOneLoaded = true;  // the tutorial's objects are gone from here on
       break;
     }
-    if (game::GameManager::main && game::GameManager::main->Heart < hearts) ++run.heroDeaths;
+    if (game::Level(t.engine).HasMeter() && game::Level(t.engine).meter()->Heart < hearts) ++run.heroDeaths;
   }
   run.seconds = frame * kDt;
   return run;

@@ -2,6 +2,7 @@
 
 #include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
+#include "platform/scene/Component.h"
 
 #ifndef TWOFOLD_AD_GAME_ID
 #define TWOFOLD_AD_GAME_ID ""
@@ -14,9 +15,6 @@ const std::string& AdGameId() {
   return id;
 }
 
-platform::AdService* Ads() {
-  platform::Engine* engine = platform::Engine::Current();
-  return engine ? platform::AdService::Find(*engine) : nullptr;
-}
+platform::AdService* Ads(const platform::Component& who) { return platform::AdService::Find(who.engine()); }
 
 }  // namespace game

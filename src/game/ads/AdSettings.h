@@ -3,6 +3,7 @@
 #include <string>
 
 namespace platform {
+class Component;
 class AdService;
 class Engine;
 }  // namespace platform
@@ -14,6 +15,6 @@ namespace game {
 const std::string& AdGameId();
 
 // The running engine's advertising service; null when the run has none (tools, tests).
-platform::AdService* Ads();
+platform::AdService* Ads(const platform::Component& who);
 
 }  // namespace game

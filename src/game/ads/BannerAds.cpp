@@ -13,12 +13,12 @@ BannerAds::BannerAds() : gameIdAndroid(AdGameId()) {}
 void BannerAds::OnFirstFrame() { StartRoutine(Run()); }
 
 platform::Routine BannerAds::Run() {
-  platform::AdService* ads = Ads();
+  platform::AdService* ads = Ads(*this);
   if (!ads) co_return;
   ads->Initialize(gameIdAndroid, false);
   while (!ads->IsReady(placementId)) {
     co_await platform::WaitFrame();
-    ads = Ads();
+    ads = Ads(*this);
     if (!ads) co_return;
   }
   ads->SetBannerPosition(platform::BannerPosition::BottomCenter);
@@ -28,7 +28,7 @@ platform::Routine BannerAds::Run() {
 
 void BannerAds::OnDestroy() {
   if (!shown_) return;
-  if (platform::AdService* ads = Ads()) ads->HideBanner();
+  if (platform::AdService* ads = Ads(*this)) ads->HideBanner();
 }
 
 }  // namespace game

@@ -18,13 +18,13 @@ REGISTER_COMPONENT(EquipmentOffer, "EquipmentOffer") {
 void EquipmentOffer::OnFirstFrame() {
   if (prompt) prompt->SetActive(false);
   platform::Preferences* prefs = &engine().Get<platform::Preferences>();
-  platform::AdService* ads = Ads();
+  platform::AdService* ads = Ads(*this);
   if ((prefs && !key.empty() && prefs->GetInt(key, 0) == 1) || !ads || !ads->offersAds()) object().SetActive(false);
 }
 
 void EquipmentOffer::OnLateTick() {
   if (!prompt || !prompt->activeSelf()) return;
-  platform::AdService* ads = Ads();
+  platform::AdService* ads = Ads(*this);
   const bool ready = ads && ads->IsReady(RewardedAd::kPlacement) && !ads->showing();
   if (auto* b = prompt->GetComponentInChildren<platform::Button>()) b->SetInteractable(ready);
 }

@@ -1,30 +1,29 @@
 #include "game/ads/RewardedAd.h"
 
 #include "game/ads/AdSettings.h"
+#include "game/core/LevelContext.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 
 namespace game {
 
-RewardedAd* RewardedAd::main = nullptr;
-
 REGISTER_COMPONENT(RewardedAd, "RewardedAd") {}
 
 RewardedAd::RewardedAd() : gameIdAndroid(AdGameId()) {}
 
 void RewardedAd::OnCreate() {
-  if (main && main != this) {
+  if (!Level(*this).Join(handle<RewardedAd>())) {
     scene().Destroy(object());
     return;
   }
-  main = this;
+  kept_ = true;
   scene().KeepAcrossLoads(object());
 }
 
 void RewardedAd::OnFirstFrame() {
-  if (main != this) return;
-  platform::AdService* ads = Ads();
+  if (!kept_) return;
+  platform::AdService* ads = Ads(*this);
   if (!ads) {
     platform::Log::Message("No advertising service in this run: rewarded videos are not offered");
     return;
@@ -35,21 +34,20 @@ void RewardedAd::OnFirstFrame() {
 }
 
 void RewardedAd::OnFrameTick() {
-  if (main != this) return;
-  platform::AdService* ads = Ads();
+  if (!kept_) return;
+  platform::AdService* ads = Ads(*this);
   if (ads && !ads->IsInitialized()) ads->Initialize(gameIdAndroid, false);
 }
 
 void RewardedAd::OnDestroy() {
-  if (main != this) return;
-  main = nullptr;
+  if (!kept_) return;
   if (listening_)
-    if (platform::AdService* ads = Ads()) ads->RemoveListener(*this);
+    if (platform::AdService* ads = Ads(*this)) ads->RemoveListener(*this);
 }
 
 void RewardedAd::ShowRewardedAd(std::function<void()> callback) {
   onFinished = std::move(callback);
-  if (platform::AdService* ads = Ads()) ads->Show(kPlacement);
+  if (platform::AdService* ads = Ads(*this)) ads->Show(kPlacement);
 }
 
 // A skipped or failed video leaves the reward waiting: the player may ask again.

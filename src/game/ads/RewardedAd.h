@@ -14,7 +14,6 @@ namespace game {
 // copy that a later scene brings removes itself.
 class RewardedAd : public platform::Component, public platform::AdListener, public IRewardedVideo {
  public:
-  static RewardedAd* main;
   static constexpr const char* kPlacement = "rewardedVideo";
 
   RewardedAd();
@@ -34,6 +33,7 @@ class RewardedAd : public platform::Component, public platform::AdListener, publ
   std::string gameIdAndroid;
   std::function<void()> onFinished;
   bool listening_ = false;
+  bool kept_ = false;  // the run's one instance, not a later scene's copy
 };
 
 }  // namespace game

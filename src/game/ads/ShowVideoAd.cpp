@@ -13,12 +13,12 @@ ShowVideoAd::ShowVideoAd() : gameIdAndroid(AdGameId()) {}
 void ShowVideoAd::OnFirstFrame() { StartRoutine(Run()); }
 
 platform::Routine ShowVideoAd::Run() {
-  platform::AdService* ads = Ads();
+  platform::AdService* ads = Ads(*this);
   if (!ads) co_return;
   ads->Initialize(gameIdAndroid, false);
   while (!ads->IsReady()) {
     co_await platform::WaitFrame();
-    ads = Ads();
+    ads = Ads(*this);
     if (!ads) co_return;
   }
   ads->Show();

@@ -6,6 +6,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/UIManager.h"
 #include "game/player/PlayerController.h"
+#include "game/core/LevelContext.h"
 #include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -23,12 +24,12 @@ void UI_WatchAdToContinue::OnFirstFrame() {
     platform::Log::Warning("UI_WatchAdToContinue on \"{}\" has no button", object().Path());
     return;
   }
-  platform::AdService* ads = Ads();
+  platform::AdService* ads = Ads(*this);
   if (!ads || !ads->offersAds()) {
     object().SetActive(false);  // nothing to offer: the panel keeps only its other ways out
     return;
   }
-  if (!RewardedAd::main) {
+  if (!Level(*this).HasRewardedAd()) {
     platform::Log::Warning("UI_WatchAdToContinue: no RewardedAd has started in this run (the scene lacks "
                            "templates/ads/RewardedAd.json); the video is not offered");
     object().SetActive(false);
@@ -44,27 +45,23 @@ void UI_WatchAdToContinue::OnFirstFrame() {
 // Late, so that the look follows readiness in the frame it changes.
 void UI_WatchAdToContinue::OnLateTick() {
   if (!button) return;
-  platform::AdService* ads = Ads();
+  platform::AdService* ads = Ads(*this);
   const bool ready = ads && ads->IsReady(RewardedAd::kPlacement) && !ads->showing();
   if (button->interactable != ready) button->SetInteractable(ready);
 }
 
 void UI_WatchAdToContinue::Clicked() {
-  if (AudioManager::main) AudioManager::main->Play("button");
-  if (!RewardedAd::main) {
-    platform::Log::Error("UI_WatchAdToContinue: no RewardedAd in this run; the video cannot be asked for");
-    return;
-  }
-  RewardedAd::main->ShowRewardedAd(&UI_WatchAdToContinue::ContinueReward);
+  if (AudioManager* audio = Level(*this).audio()) audio->Play("button");
+  RewardedAd* ad = Level(*this).rewardedAd();
+  if (!ad) return;
+  ad->ShowRewardedAd([e = &engine()] { ContinueReward(*e); });
 }
 
 // Looks everything up when it runs: the video may end frames after the click.
-void UI_WatchAdToContinue::ContinueReward() {
-  platform::Engine* engine = platform::Engine::Current();
-  if (!engine) return;
-  if (GameManager::main) GameManager::main->SetHealth(kContinueHearts);
-  if (auto* player = engine->scene().FindComponent<PlayerController>()) player->Respawn();
-  if (auto* holder = engine->scene().FindComponent<PlayerNoHeart>()) holder->DeathPanelState(false);
+void UI_WatchAdToContinue::ContinueReward(platform::Engine& engine) {
+  if (GameManager* meter = engine.Get<LevelContext>().meter()) meter->SetHealth(kContinueHearts);
+  if (auto* player = engine.scene().FindComponent<PlayerController>()) player->Respawn();
+  if (auto* holder = engine.scene().FindComponent<PlayerNoHeart>()) holder->DeathPanelState(false);
 }
 
 }  // namespace game

@@ -20,7 +20,7 @@ class UI_WatchAdToContinue : public platform::Component {
   void OnLateTick() override;
 
   // The continue reward: hearts, respawn at the checkpoint, death panel hidden.
-  static void ContinueReward();
+  static void ContinueReward(platform::Engine& engine);
 
  private:
   void Clicked();

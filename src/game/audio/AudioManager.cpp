@@ -1,6 +1,7 @@
 #include "game/audio/AudioManager.h"
 
 #include "game/core/FuncTimer.h"
+#include "game/core/LevelContext.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
@@ -8,8 +9,6 @@
 namespace game {
 
 using platform::Log;
-
-AudioManager* AudioManager::main = nullptr;
 
 REGISTER_COMPONENT(AudioManager, "AudioManager") {
   type.Field("audios", &AudioManager::audios)
@@ -23,11 +22,10 @@ REGISTER_COMPONENT(AudioManager, "AudioManager") {
 }
 
 void AudioManager::OnCreate() {
-  if (main && main != this) {
+  if (!Level(*this).Join(handle<AudioManager>())) {
     scene().Destroy(object());
     return;
   }
-  main = this;
   scene().KeepAcrossLoads(object());
   for (Audio& a : audios) {
     auto& source = object().AddComponent<platform::SoundSource>();
@@ -38,10 +36,6 @@ void AudioManager::OnCreate() {
     source.SetLoop(a.loop);
     a.source = source.handle<platform::SoundSource>();
   }
-}
-
-void AudioManager::OnDestroy() {
-  if (main == this) main = nullptr;
 }
 
 Audio* AudioManager::Find(const std::string& name) {

@@ -28,7 +28,6 @@ struct Audio {
 // later scene brings removes itself.
 class AudioManager : public platform::Component {
  public:
-  static AudioManager* main;
 
   std::vector<Audio> audios;
 
@@ -43,7 +42,6 @@ class AudioManager : public platform::Component {
   void ChangeVolumeSounds(float volume);
 
   void OnCreate() override;
-  void OnDestroy() override;
 
  private:
   Audio* Find(const std::string& name);

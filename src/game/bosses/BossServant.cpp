@@ -5,6 +5,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/core/GameAssets.h"
 #include "game/player/Health.h"
+#include "game/core/LevelContext.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Scene.h"
@@ -30,13 +31,13 @@ void BossServant::OnFirstFrame() {
 }
 
 void BossServant::OnDeath() {
-  if (AudioManager::main) AudioManager::main->PlaySFX("death" + std::to_string(random().RangeInclusive(1, 3)));
-  if (GameAssets::i) GameAssets::i->Spawn(GameAssets::i->redBloodMinimalParticle, object().position());
+  if (AudioManager* audio = Level(*this).audio()) audio->PlaySFX("death" + std::to_string(random().RangeInclusive(1, 3)));
+  if (GameAssets* assets = Level(*this).assets()) assets->Spawn(assets->redBloodMinimalParticle, object().position());
   if (Health* own = OwnHealth()) own->TakeDamage(kDamagePerBlow);
 }
 
 void BossServant::OnReallyDead() {
-  if (GameAssets::i) GameAssets::i->Spawn(GameAssets::i->redBloodParticle, object().position());
+  if (GameAssets* assets = Level(*this).assets()) assets->Spawn(assets->redBloodParticle, object().position());
   if (health_) health_->OnDead.Unsubscribe(this, &BossServant::OnReallyDead);
   if (bossHealth_) bossHealth_->TakeDamage(kBossDamage);
   scene().Destroy(object());

@@ -10,6 +10,7 @@
 #include "game/dialogue/DialogueManager.h"
 #include "game/dialogue/NPCController.h"
 #include "game/player/PlayerController.h"
+#include "game/core/LevelContext.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -87,7 +88,7 @@ void EndingManager::Trigger() {
   if (isTriggered_) return;
   isTriggered_ = true;
   if (player) player->stopMoving = true;
-  DialogueManager::Create({Dialogue::D(adamSpr, "npc_adam_01"), Dialogue::D(adamSpr, "npc_adam_02"),
+  DialogueManager::Create(engine(), {Dialogue::D(adamSpr, "npc_adam_01"), Dialogue::D(adamSpr, "npc_adam_02"),
                            Dialogue::D(adamSpr, "npc_adam_03"),
                            Dialogue::D(adamSpr, "npc_adam_04", Step(&EndingManager::Shake)),
                            Dialogue::D(adamSpr, "npc_adam_05", Step(&EndingManager::RemovePlatform))});
@@ -126,10 +127,10 @@ void EndingManager::SmileyManDialogues() {
         if (!self) return;
         EndingManager& m = *self;
         const SpriteRef bad = m.badSmiley;
-        const SpriteRef hero = m.isGoodEnding ? GameAssets::GoodHead() : GameAssets::BadHead();
+        const SpriteRef hero = m.isGoodEnding ? GameAssets::GoodHead(m) : GameAssets::BadHead(m);
         const char* v = m.isGoodEnding ? "good" : "bad";
         auto key = [v](int n) { return "npc_smiley_0" + std::to_string(n) + "_" + v; };
-        DialogueManager::Create({Dialogue::D(bad, key(1)), Dialogue::D(bad, key(2)), Dialogue::D(hero, key(3)),
+        DialogueManager::Create(m.engine(), {Dialogue::D(bad, key(1)), Dialogue::D(bad, key(2)), Dialogue::D(hero, key(3)),
                                  Dialogue::D(hero, key(4)),
                                  Dialogue::D(bad, key(5), m.Step(&EndingManager::ActivateBoss))});
       },
@@ -152,16 +153,17 @@ void EndingManager::Smileyman_OnDead() {
       if (auto* a = smileyman->object().GetComponent<platform::AnimationController>()) a->FireTrigger("Pure");
     }
   } else {
-    if (GameAssets::i) GameAssets::i->Spawn(GameAssets::i->redBloodParticle, object().position());
+    if (GameAssets* assets = Level(*this).assets()) assets->Spawn(assets->redBloodParticle, object().position());
     if (smileyman) scene().Destroy(smileyman->object());
     FuncTimer::Create(scene(), Step(&EndingManager::EvilClosingDialogue), kClosingDelay);
   }
 }
 
 void EndingManager::GoodClosingDialogue() {
-  const SpriteRef hero = GameAssets::GoodHead();
+  const SpriteRef hero = GameAssets::GoodHead(*this);
   auto fadeToGoodForm = [self = handle<EndingManager>()] {
-    if (self && UIManager::main) UIManager::main->FadeInOut(self->Step(&EndingManager::NowGoodSmiley));
+    if (!self) return;
+    if (UIManager* hud = Level(*self).hud()) hud->FadeInOut(self->Step(&EndingManager::NowGoodSmiley));
   };
   std::vector<std::string> keys = goodDeathKeys;
   if (keys.size() != kClosingLines) {
@@ -170,14 +172,14 @@ void EndingManager::GoodClosingDialogue() {
                            kClosingLines, keys.size());
     keys = DefaultGoodDeathKeys();
   }
-  DialogueManager::Create({Dialogue::D(hero, keys[0]), Dialogue::D(hero, keys[1]),
+  DialogueManager::Create(engine(), {Dialogue::D(hero, keys[0]), Dialogue::D(hero, keys[1]),
                            Dialogue::D(hero, keys[2], fadeToGoodForm), Dialogue::D(goodSmiley, keys[3]),
                            Dialogue::D(goodSmiley, keys[4], Step(&EndingManager::FadeToEndingOutro))});
 }
 
 void EndingManager::EvilClosingDialogue() {
-  const SpriteRef hero = GameAssets::BadHead();
-  DialogueManager::Create({Dialogue::D(hero, "npc_smiley_01_bad_death"), Dialogue::D(hero, "npc_smiley_02_bad_death"),
+  const SpriteRef hero = GameAssets::BadHead(*this);
+  DialogueManager::Create(engine(), {Dialogue::D(hero, "npc_smiley_01_bad_death"), Dialogue::D(hero, "npc_smiley_02_bad_death"),
                            Dialogue::D(hero, "npc_smiley_03_bad_death"), Dialogue::D(hero, "npc_smiley_04_bad_death"),
                            Dialogue::D(hero, "npc_smiley_05_bad_death", Step(&EndingManager::FadeToEndingOutro))});
 }
@@ -236,11 +238,11 @@ void EndingManager::GatherCompanions() {
 
 void EndingManager::FadeToEndingOutro() {
   const char* outro = isGoodEnding ? "Good Outro" : "Bad Outro";
-  if (!UIManager::main) {
+  if (!Level(*this).hud()) {
     engine().LoadScene(outro);
     return;
   }
-  UIManager::main->FadeIn([&engine = engine(), outro] { engine.LoadScene(outro); });
+  Level(*this).hud()->FadeIn([&engine = engine(), outro] { engine.LoadScene(outro); });
 }
 
 }  // namespace game

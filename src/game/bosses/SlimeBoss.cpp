@@ -8,6 +8,7 @@
 #include "game/core/GameAssets.h"
 #include "game/dialogue/DialogueManager.h"
 #include "game/player/Health.h"
+#include "game/core/LevelContext.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -93,7 +94,7 @@ void SlimeBoss::OnFrameTick() {
   if (isFalling && rayPoint) {
     auto& world = engine().Get<platform::PhysicsWorld>();
     if (world.RayCast(rayPoint->position().xy(), Vec2(0, -1), kLandingRayLength, kGroundRayMask)) {
-      if (AudioManager::main) AudioManager::main->PlaySFX("bomb");
+      if (AudioManager* audio = Level(*this).audio()) audio->PlaySFX("bomb");
       if (myAnimator_) myAnimator_->FireTrigger("HitGround");
       isFalling = false;
     }
@@ -101,19 +102,18 @@ void SlimeBoss::OnFrameTick() {
 }
 
 void SlimeBoss::OnBossDead() {
-  if (AudioManager::main) AudioManager::main->PlaySFX("death" + std::to_string(random().RangeInclusive(1, 3)));
-  if (GameAssets::i) GameAssets::i->Spawn(GameAssets::i->slimeBossBloodPFX, object().position());
+  if (AudioManager* audio = Level(*this).audio()) audio->PlaySFX("death" + std::to_string(random().RangeInclusive(1, 3)));
+  if (GameAssets* assets = Level(*this).assets()) assets->Spawn(assets->slimeBossBloodPFX, object().position());
   if (petInMyStomach) {
     CarryPet();  // the boss may have been moved since the last frame tick (placed over a drop point)
     petInMyStomach->SetActive(true);
   }
   // Runs after the boss is gone, so it holds only the doors.
   FuncTimer::Create(scene(),
-      [entry = entryDoor, exit = exitDoor] {
+      [entry = entryDoor, exit = exitDoor, e = &engine(), head = GameAssets::GoodHead(*this)] {
         if (entry) entry->SetActive(false);
         if (exit) exit->SetActive(false);
-        const platform::SpriteRef head = GameAssets::GoodHead();
-        DialogueManager::Create({Dialogue::D(head, "lvl_04_good_01"), Dialogue::D(head, "lvl_04_good_02")});
+        DialogueManager::Create(*e, {Dialogue::D(head, "lvl_04_good_01"), Dialogue::D(head, "lvl_04_good_02")});
       },
       kDoorsDelay);
   if (currentShadow_) scene().Destroy(*currentShadow_);

@@ -4,6 +4,7 @@
 #include "game/creatures/Projectile.h"
 #include "game/player/Health.h"
 #include "game/player/PlayerController.h"
+#include "game/core/LevelContext.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -123,7 +124,7 @@ void SmileyMan::OnContactBegin(const platform::Contact& contact) {
 }
 
 void SmileyMan::OnDeath() {
-  if (GameAssets::i) GameAssets::i->Spawn(GameAssets::i->redBloodMinimalParticle, object().position());
+  if (GameAssets* assets = Level(*this).assets()) assets->Spawn(assets->redBloodMinimalParticle, object().position());
   if (health_) health_->TakeDamage(kDamagePerBlow);
 }
 

@@ -1,14 +1,20 @@
 #include "game/core/GameAssets.h"
 
+#include "game/core/LevelContext.h"
+
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
 
 namespace game {
 
-GameAssets* GameAssets::i = nullptr;
-
-platform::SpriteRef GameAssets::GoodHead() { return i ? i->goodCharacterHead : platform::SpriteRef{}; }
-platform::SpriteRef GameAssets::BadHead() { return i ? i->badCharacterHead : platform::SpriteRef{}; }
+platform::SpriteRef GameAssets::GoodHead(const platform::Component& who) {
+  const GameAssets* assets = Level(who).assets();
+  return assets ? assets->goodCharacterHead : platform::SpriteRef{};
+}
+platform::SpriteRef GameAssets::BadHead(const platform::Component& who) {
+  const GameAssets* assets = Level(who).assets();
+  return assets ? assets->badCharacterHead : platform::SpriteRef{};
+}
 
 REGISTER_COMPONENT(GameAssets, "GameAssets") {
   type.Field("appleParticle", &GameAssets::appleParticle)
@@ -25,14 +31,7 @@ REGISTER_COMPONENT(GameAssets, "GameAssets") {
       .Field("moonSpr", &GameAssets::moonSpr);
 }
 
-void GameAssets::OnCreate() {
-  if (i && i != this) platform::Log::Error("A second GameAssets was created in one scene");
-  i = this;
-}
-
-void GameAssets::OnDestroy() {
-  if (i == this) i = nullptr;
-}
+void GameAssets::OnCreate() { Level(*this).Join(handle<GameAssets>()); }
 
 platform::SceneObject* GameAssets::Spawn(const platform::TemplateRef& effect, platform::Vec3 position) {
   if (!effect) return nullptr;

@@ -9,8 +9,6 @@ namespace game {
 // The scene's shared effect templates and sprites.
 class GameAssets : public platform::Component {
  public:
-  static GameAssets* i;
-
   platform::TemplateRef appleParticle;
   platform::TemplateRef greenBloodParticle;
   platform::TemplateRef redBloodParticle;
@@ -24,15 +22,15 @@ class GameAssets : public platform::Component {
   platform::SpriteRef badCharacterHead;
   platform::SpriteRef moonSpr;
 
-  // The heroes' heads that dialogue lines show; empty when the scene has no assets.
-  static platform::SpriteRef GoodHead();
-  static platform::SpriteRef BadHead();
+  // The heroes' heads that dialogue lines show, from the assets of `who`'s scene; empty (logged) when
+  // it has none.
+  static platform::SpriteRef GoodHead(const platform::Component& who);
+  static platform::SpriteRef BadHead(const platform::Component& who);
 
   // Clones an effect template at a position with no rotation; null when the template is unset.
   platform::SceneObject* Spawn(const platform::TemplateRef& effect, platform::Vec3 position);
 
   void OnCreate() override;
-  void OnDestroy() override;
 };
 
 }  // namespace game

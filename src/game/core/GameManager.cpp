@@ -9,6 +9,8 @@
 #include "game/core/UIManager.h"
 #include "game/dialogue/Dialogue.h"
 #include "game/dialogue/DialogueManager.h"
+#include "game/core/Lands.h"
+#include "game/core/LevelContext.h"
 #include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
@@ -24,8 +26,6 @@ namespace game {
 using platform::Handle;
 using platform::Image;
 using platform::Log;
-
-GameManager* GameManager::main = nullptr;
 
 REGISTER_COMPONENT(GameManager, "GameManager") {
   type.Field("Heart", &GameManager::Heart)
@@ -51,6 +51,8 @@ REGISTER_COMPONENT(GameManager, "GameManager") {
       .Operation("ActivationTrue", &GameManager::ActivationTrue)
       .Operation("ActivationFalse", &GameManager::ActivationFalse)
       .Operation("DestroyThis", &GameManager::DestroyThis)
+      .Operation("CloseLand", &GameManager::CloseLand)
+      .Operation("CloseThisLand", &GameManager::CloseThisLand)
       .Operation("LevelEndDialogue", &GameManager::LevelEndDialogue)
       .Operation("LevelEndDialogue02Good", &GameManager::LevelEndDialogue02Good)
       .Operation("LevelEndDialogue03Good", &GameManager::LevelEndDialogue03Good)
@@ -61,14 +63,7 @@ REGISTER_COMPONENT(GameManager, "GameManager") {
       .Operation("LoadScene", &GameManager::LoadScene);
 }
 
-void GameManager::OnCreate() {
-  if (main && main != this) Log::Error("A second GameManager was created in one scene");
-  main = this;
-}
-
-void GameManager::OnDestroy() {
-  if (main == this) main = nullptr;
-}
+void GameManager::OnCreate() { Level(*this).Join(handle<GameManager>()); }
 
 void GameManager::OnFirstFrame() {
   FindGauges(true);
@@ -77,7 +72,7 @@ void GameManager::OnFirstFrame() {
   Heart = engine().Get<Progress>().GetHeart();
   Apple = engine().Get<Progress>().GetApple();
   ShowCounters();
-  if (UIManager::main) UIManager::main->LevelStartFade();
+  if (UIManager* hud = Level(*this).hud()) hud->LevelStartFade();
 }
 
 // The gauges may appear later in the level (a lookup by name sees active objects only); each missing
@@ -106,11 +101,8 @@ void GameManager::StartMusic() {
   static constexpr std::array<const char*, 5> kMusic = {"music_a_1", "music_a_2", "music_a_3", "music_b_1",
                                                         "music_b_2"};
   const char* music = kMusic[static_cast<size_t>(random().Range(0, static_cast<int>(kMusic.size())))];
-  AudioManager* audio = AudioManager::main;
-  if (!audio) {
-    Log::Warning("No AudioManager in the scene: the level plays without sound");
-    return;
-  }
+  AudioManager* audio = Level(*this).audio();
+  if (!audio) return;
   if (isDarkLevel) {
     audio->StopPlaying("nature");
     audio->Play("night");
@@ -172,7 +164,7 @@ void GameManager::BecomeTheEvil() {
     fillSun_->color = fillMoon_->color;
     fillSun_->sprite = fillMoon_->sprite;
   }
-  if (sun && GameAssets::i && GameAssets::i->moonSpr) sun->sprite = GameAssets::i->moonSpr;
+  if (sun && Level(*this).assets() && Level(*this).assets()->moonSpr) sun->sprite = Level(*this).assets()->moonSpr;
 }
 
 void GameManager::AppleCollected() {
@@ -224,66 +216,59 @@ void GameManager::DestroyThis(platform::SceneObject* game) {
   if (game) scene().Destroy(*game);
 }
 
-// Closing dialogues. The verdict is read once, as the dialogue starts, and stored at that moment.
-void GameManager::ClosingDialogue(int level, std::initializer_list<EndLine> good, std::initializer_list<EndLine> evil,
-                                  std::function<void()> goodLast, std::function<void()> evilLast) {
+// The end of a land, as content/lands.json tells it. The verdict is read once, as the dialogue starts,
+// and stored at that moment in the land's verdict slot.
+void GameManager::CloseLand(int number) {
+  const Land* land = engine().Get<Lands>().Find(number);
+  if (!land) {
+    Log::Error("Land {} is not in {}: it has no closing dialogue", number, Lands::kFile);
+    return;
+  }
   const bool isGood = IsGoodVerdict();
-  const GameAssets* assets = GameAssets::i;
-  if (!assets) Log::Warning("No GameAssets in the scene: the closing dialogue has no portraits");
+  const GameAssets* assets = Level(*this).assets();
   std::vector<Dialogue> lines;
-  for (const EndLine& l : isGood ? good : evil) {
+  for (const LandLine& l : isGood ? land->good : land->evil) {
     platform::SpriteRef head;
     if (assets) head = l.goodHead ? assets->goodCharacterHead : assets->badCharacterHead;
     lines.push_back(Dialogue::D(head, l.key));
   }
-  std::function<void()>& last = isGood ? goodLast : evilLast;
-  if (last && !lines.empty()) lines.back().onContinue = std::move(last);
-  DialogueManager::Create(std::move(lines));
-  if (level >= 1 && level <= 5) engine().Get<Progress>().ChangeLevelValue(level, isGood ? 1 : 0);
+  if (!land->goodEnding.empty() && !lines.empty()) {
+    // The ending is chosen as the last line is passed, by the pets found by then.
+    auto self = handle<GameManager>();
+    lines.back().onContinue = [self, ending = isGood ? land->goodEnding : land->evilEnding,
+                               petsEnding = isGood ? land->petsEnding : std::string(), pets = land->petsForEnding] {
+      if (!self) return;
+      const bool withPets = !petsEnding.empty() && self->engine().Get<Progress>().PetCount >= pets;
+      self->GoToEnding(withPets ? petsEnding : ending);
+    };
+  }
+  DialogueManager::Create(engine(), std::move(lines));
+  if (land->verdictSlot) engine().Get<Progress>().ChangeLevelValue(land->verdictSlot, isGood ? 1 : 0);
 }
 
-void GameManager::LevelEndDialogue() {
-  ClosingDialogue(1, {{"lvl_01_ending_good_01", true}, {"lvl_01_ending_good_02", true}},
-                  {{"lvl_01_ending_evil_01", true}, {"lvl_01_ending_evil_02", false}});
+void GameManager::CloseThisLand() {
+  const Land* land = engine().Get<Lands>().ForScene(engine().activeSceneName());
+  if (!land) {
+    Log::Error("Scene \"{}\" is no land of {}: it has no closing dialogue", engine().activeSceneName(), Lands::kFile);
+    return;
+  }
+  CloseLand(land->number);
 }
 
-void GameManager::LevelEndDialogue02Good() {
-  ClosingDialogue(2, {{"lvl_02_good_ending_good_01", true}, {"lvl_02_good_ending_good_02", true}},
-                  {{"lvl_02_good_ending_evil_01", true}, {"lvl_02_good_ending_evil_02", false}});
-}
-
-void GameManager::LevelEndDialogue03Good() {
-  ClosingDialogue(3, {{"lvl_03_good_ending_good_01", true}}, {{"lvl_03_good_ending_evil_01", false}});
-}
-
-void GameManager::LevelEndDialogue04Good() {
-  ClosingDialogue(4, {{"lvl_04_good_ending_good_01", true}}, {{"lvl_04_good_ending_evil_01", false}});
-}
-
-void GameManager::LevelEndDialogue05Good() {
-  ClosingDialogue(5, {{"lvl_05_good_ending_good_01", true}, {"lvl_05_good_ending_good_02", true}},
-                  {{"lvl_05_good_ending_evil_01", false}, {"lvl_05_good_ending_evil_02", false}});
-}
-
-void GameManager::LevelEndDialogue06Good() {
-  auto self = handle<GameManager>();
-  ClosingDialogue(
-      0, {{"lvl_06_good_ending_good_01", true}, {"lvl_06_good_ending_good_02", true}},
-      {{"lvl_06_good_ending_evil_01", false}, {"lvl_06_good_ending_evil_02", false}},
-      [self] {
-        if (self) self->GoToEnding(self->EndingByPets());
-      },
-      [self] {
-        if (self) self->GoToEnding("Bad Ending");
-      });
-}
-
-std::string GameManager::EndingByPets() const {
-  return engine().Get<Progress>().PetCount < kPetsForAnimalLoverEnding ? "Good Ending" : "Animal Lover Ending";
-}
+void GameManager::LevelEndDialogue() { CloseLand(1); }
+void GameManager::LevelEndDialogue02Good() { CloseLand(2); }
+void GameManager::LevelEndDialogue03Good() { CloseLand(3); }
+void GameManager::LevelEndDialogue04Good() { CloseLand(4); }
+void GameManager::LevelEndDialogue05Good() { CloseLand(5); }
+void GameManager::LevelEndDialogue06Good() { CloseLand(6); }
 
 std::string GameManager::DecideTheNextScene(int nextLevelCode) const {
-  return "Level " + std::to_string(nextLevelCode) + (IsGoodVerdict() ? " Good" : " Evil");
+  const Land* land = engine().Get<Lands>().Find(nextLevelCode);
+  if (!land) {
+    Log::Error("Land {} is not in {}: there is no scene to go on to", nextLevelCode, Lands::kFile);
+    return "";
+  }
+  return land->SceneFor(IsGoodVerdict());
 }
 
 // Timed scene changes: each step is a one-shot timer on this scene, so a load that happens earlier
@@ -293,8 +278,10 @@ void GameManager::NextSceneWithFade(int nextLevelCode) {
   FuncTimer::Create(scene(),
       [self, nextLevelCode] {
         if (!self) return;
+        const std::string next = self->DecideTheNextScene(nextLevelCode);
+        if (next.empty()) return;
         self->ShowLevelEndFade();
-        self->LoadAfter(self->DecideTheNextScene(nextLevelCode), kNextSceneLoadDelay);
+        self->LoadAfter(next, kNextSceneLoadDelay);
       },
       kNextSceneFadeDelay);
 }
@@ -324,8 +311,7 @@ void GameManager::GoToEnding(const std::string& name) {
 void GameManager::LateLoad(const std::string& name) { LoadAfter(name, kLateLoadDelay); }
 
 void GameManager::ShowLevelEndFade() {
-  if (UIManager::main) UIManager::main->LevelEndFade();
-  else Log::Warning("No UIManager in the scene: the level ends without its fade");
+  if (UIManager* hud = Level(*this).hud()) hud->LevelEndFade();
 }
 
 void GameManager::LoadAfter(const std::string& name, float delay) {

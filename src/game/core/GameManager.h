@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <initializer_list>
 #include <string>
 
 #include "platform/scene/Component.h"
@@ -20,8 +19,6 @@ namespace game {
 // gauges; also the small operations content binds to areas and buttons.
 class GameManager : public platform::Component {
  public:
-  static GameManager* main;
-
   static constexpr float kGaugeEaseInterval = 0.01f;
   static constexpr float kGaugeEaseTime = 2.0f;
   static constexpr int kApplesPerHeart = 10;
@@ -53,17 +50,20 @@ class GameManager : public platform::Component {
   void ActivationFalse(platform::SceneObject* game);
   void DestroyThis(platform::SceneObject* game);
 
-  // The end of a level (bound in content). Each closing dialogue picks its lines by the verdict and,
-  // for levels 1 to 5, stores that verdict as the dialogue starts.
+  // The end of land `number` of content/lands.json (bound in content): its closing dialogue by the
+  // verdict, the verdict stored in the land's slot as the dialogue starts, and for a last land the
+  // ending its last line leads to. CloseThisLand ends the land whose scene is running.
+  void CloseLand(int number);
+  void CloseThisLand();
+  // The older names scenes bind: CloseLand of land 1 to 6.
   void LevelEndDialogue();
   void LevelEndDialogue02Good();
   void LevelEndDialogue03Good();
   void LevelEndDialogue04Good();
   void LevelEndDialogue05Good();
-  // Continuing past its last line leads to an ending scene; stores no verdict.
   void LevelEndDialogue06Good();
-  // After 5 s the level-end fade and the variant of level `nextLevelCode` by the scores as they are
-  // then; 1.5 s later that scene loads. All delays are scaled time, dropped if the scene changes.
+  // After 5 s the level-end fade and the day or night scene of land `nextLevelCode` (lands.json) by
+  // the scores as they are then; 1.5 s later that scene loads. All delays are scaled time, dropped if the scene changes.
   void NextSceneWithFade(int nextLevelCode);
   // After 1 s the level-end fade; 1 s later `name` loads.
   void LoadScene(const std::string& name);
@@ -75,7 +75,6 @@ class GameManager : public platform::Component {
   static constexpr float kEndingFadeDelay = 5.0f;
   static constexpr float kEndingLoadDelay = 1.0f;
   static constexpr float kLateLoadDelay = 1.0f;
-  static constexpr int kPetsForAnimalLoverEnding = 3;
 
 
   // Good when the good score is at least the evil score.
@@ -84,23 +83,13 @@ class GameManager : public platform::Component {
   platform::Image* fillMoon() const { return fillMoon_.get(); }
 
   void OnCreate() override;
-  void OnDestroy() override;
   void OnFirstFrame() override;
   void OnFrameTick() override;
 
  private:
-  // One closing dialogue: the lines of its verdict, stored as `level` (1 to 5; 0 stores nothing).
-  struct EndLine {
-    const char* key;
-    bool goodHead;
-  };
-  void ClosingDialogue(int level, std::initializer_list<EndLine> good, std::initializer_list<EndLine> evil,
-                       std::function<void()> goodLast = {}, std::function<void()> evilLast = {});
   void GoToEnding(const std::string& name);
-  // "Level <n> Good" or "Level <n> Evil" by the verdict now.
+  // Land `nextLevelCode`'s scene by the verdict now; empty (logged) for a land not in the table.
   std::string DecideTheNextScene(int nextLevelCode) const;
-  // The ending the good side of the sixth level leads to, by the pets found.
-  std::string EndingByPets() const;
   void LateLoad(const std::string& name);
   void ShowLevelEndFade();
   // Loads `name` after `delay` if this manager's scene is still the current one.

@@ -1,7 +1,10 @@
 #include "game/core/Progress.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
+#include "game/core/Lands.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
@@ -11,11 +14,11 @@ namespace game {
 using platform::Log;
 
 namespace {
-constexpr int kVerdictSlots = 5;
 std::string LevelKey(int number) { return fmt::format("Level{:02d}", number); }
 }  // namespace
 
-Progress::Progress(platform::Engine& engine) : engine_(engine), store_(engine.Get<platform::Preferences>()) {}
+Progress::Progress(platform::Engine& engine)
+    : engine_(engine), store_(engine.Get<platform::Preferences>()), lands_(engine.Get<Lands>()) {}
 
 void Progress::SaveHeartAndApple(int heart, int apple) {
   store_.SetInt("Heart", heart);
@@ -24,7 +27,8 @@ void Progress::SaveHeartAndApple(int heart, int apple) {
 }
 
 void Progress::ChangeLevelValue(int number, int value) {
-  if (number < 1 || number > kVerdictSlots) {
+  const std::vector<int> slots = lands_.VerdictSlots();
+  if (std::find(slots.begin(), slots.end(), number) == slots.end()) {
     Log::Error("Error happened at save system.");
     return;
   }
@@ -33,7 +37,7 @@ void Progress::ChangeLevelValue(int number, int value) {
 
 int Progress::GetSum() const {
   int sum = 0;
-  for (int i = 1; i <= kVerdictSlots; ++i) sum += store_.GetInt(LevelKey(i), 0);
+  for (int slot : lands_.VerdictSlots()) sum += store_.GetInt(LevelKey(slot), 0);
   return sum;
 }
 

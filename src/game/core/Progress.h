@@ -13,6 +13,8 @@ namespace game {
 
 // The player's progress and the settings kept in the engine's preferences store, with the defaults
 // of a fresh install; one per engine. The stored keys are those of every save players have.
+class Lands;
+
 class Progress : public platform::EngineService {
  public:
   explicit Progress(platform::Engine& engine);
@@ -22,7 +24,8 @@ class Progress : public platform::EngineService {
   int PetCount = 0;
 
   void SaveHeartAndApple(int heart, int apple);
-  // Stores land `number`'s verdict ("Level01" ...): 1 good, 0 evil.
+  // Stores the verdict of slot `number` ("Level01" ...; the lands' table gives each land its slot):
+  // 1 good, 0 evil. A slot no land has is an error and stores nothing.
   void ChangeLevelValue(int number, int value);
   // The good verdicts stored, over the verdict slots of the lands.
   int GetSum() const;
@@ -47,6 +50,7 @@ class Progress : public platform::EngineService {
  private:
   platform::Engine& engine_;
   platform::Preferences& store_;
+  const Lands& lands_;
 };
 
 }  // namespace game

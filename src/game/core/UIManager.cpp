@@ -5,6 +5,7 @@
 #include "game/core/FuncTimer.h"
 #include "game/dialogue/DialogueController.h"
 #include "game/dialogue/Language.h"
+#include "game/core/LevelContext.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -17,8 +18,6 @@ namespace game {
 
 using platform::Handle;
 using platform::SceneObject;
-
-UIManager* UIManager::main = nullptr;
 
 REGISTER_COMPONENT(UIManager, "UIManager") {
   type.Field("dialogueBox", &UIManager::dialogueBox)
@@ -53,15 +52,14 @@ REGISTER_COMPONENT(PlayerNoHeart, "PlayerNoHeart") { type.Operation("DeathPanelS
 REGISTER_COMPONENT(UI_RestartLevel, "UI_RestartLevel") {}
 
 namespace {
-void PlayClick() {
-  if (AudioManager::main) AudioManager::main->Play("button");
+void PlayClick(const platform::Component& who) {
+  if (AudioManager* audio = Level(who).audio()) audio->Play("button");
 }
 }  // namespace
 
 // Both level fades share one pattern scale, chosen anew in every level.
 void UIManager::OnCreate() {
-  if (main && main != this) platform::Log::Error("A second UIManager was created in one scene");
-  main = this;
+  Level(*this).Join(handle<UIManager>());
   patternScale_ = random().Range(0.3f, 0.5f);
   for (SceneObject* f : {levelStartFade.get(), levelEndFade.get()})
     if (f)
@@ -69,11 +67,7 @@ void UIManager::OnCreate() {
 }
 
 // For buttons content binds itself (the pause button), which cannot reach the kept audio manager.
-void UIManager::PlayButtonSound() { PlayClick(); }
-
-void UIManager::OnDestroy() {
-  if (main == this) main = nullptr;
-}
+void UIManager::PlayButtonSound() { PlayClick(*this); }
 
 void UIManager::OnFirstFrame() {
   auto self = handle<UIManager>();
@@ -81,7 +75,7 @@ void UIManager::OnFirstFrame() {
     if (!b) return;  // a missing button is skipped; the others work
     b->onClick.AddListener([self, op] {
       if (!self) return;
-      PlayClick();
+      PlayClick(*self);
       ((*self).*op)();
     });
   };
@@ -96,7 +90,7 @@ void UIManager::OnFrameTick() {
   auto* input = engine().Service<platform::Input>();
   if (!input || !pausePanel || !input->ActionPressed(platform::Action::Pause)) return;
   if (pausePanel->activeSelf()) {
-    PlayClick();
+    PlayClick(*this);
     // Escape backs out one step: an open settings panel closes before the pause panel does.
     SceneObject* settings = pausePanel->FindChild("Settings Panel");
     if (settings && settings->activeSelf()) settings->SetActive(false);
@@ -204,7 +198,7 @@ void UI_RestartLevel::OnFirstFrame() {
   auto self = handle<UI_RestartLevel>();
   b->onClick.AddListener([self] {
     if (!self) return;
-    PlayClick();
+    PlayClick(*self);
     self->engine().LoadScene(self->engine().activeSceneIndex());
   });
 }

@@ -23,8 +23,6 @@ class DialogueController;
 // panel and its buttons, and the dialogue box the dialogues use.
 class UIManager : public platform::Component {
  public:
-  static UIManager* main;
-
   static constexpr float kLevelStartFadeTime = 1.0f;
   static constexpr float kInfoTextTime = 2.0f;
 
@@ -64,7 +62,6 @@ class UIManager : public platform::Component {
   void MainMenu();
 
   void OnCreate() override;
-  void OnDestroy() override;
   void OnFirstFrame() override;
   void OnFrameTick() override;
 

@@ -2,6 +2,7 @@
 
 #include "game/audio/AudioManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/LevelContext.h"
 #include "platform/core/Engine.h"
 #include "platform/render/CameraShake.h"
 
@@ -9,24 +10,25 @@ namespace game::death {
 
 void PlayRandomSound(platform::Component& who, const std::string& stem, int count) {
   const int n = who.random().RangeInclusive(1, count);
-  PlaySound(stem + std::to_string(n));
+  PlaySound(who, stem + std::to_string(n));
 }
 
-void PlaySound(const std::string& name) {
-  if (AudioManager::main) AudioManager::main->PlaySFX(name);
+void PlaySound(platform::Component& who, const std::string& name) {
+  if (AudioManager* audio = Level(who).audio()) audio->PlaySFX(name);
 }
 
-void IncreaseGood(float amount) {
-  if (GameManager::main) GameManager::main->IncreaseGood(amount);
+void IncreaseGood(platform::Component& who, float amount) {
+  if (GameManager* meter = Level(who).meter()) meter->IncreaseGood(amount);
 }
 
-void IncreaseBad(float amount) {
-  if (GameManager::main) GameManager::main->IncreaseBad(amount);
+void IncreaseBad(platform::Component& who, float amount) {
+  if (GameManager* meter = Level(who).meter()) meter->IncreaseBad(amount);
 }
 
-platform::SceneObject* SpawnEffect(platform::TemplateRef GameAssets::*effect, platform::Vec3 position) {
-  if (!GameAssets::i) return nullptr;
-  return GameAssets::i->Spawn(GameAssets::i->*effect, position);
+platform::SceneObject* SpawnEffect(platform::Component& who, platform::TemplateRef GameAssets::*effect,
+                                   platform::Vec3 position) {
+  GameAssets* assets = Level(who).assets();
+  return assets ? assets->Spawn(assets->*effect, position) : nullptr;
 }
 
 void Shake(platform::Component& who, float magnitude, float roughness, float fadeIn, float fadeOut) {

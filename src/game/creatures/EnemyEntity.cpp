@@ -1,6 +1,7 @@
 #include "game/creatures/EnemyEntity.h"
 
 #include "game/creatures/CreatureDeath.h"
+#include "game/core/LevelContext.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Contact.h"
 #include "platform/scene/Scene.h"
@@ -20,7 +21,7 @@ void death::HurtPlayerOnContact(const platform::Contact& contact) {
 }
 
 void death::EffectAndDestroy(platform::Component& creature) {
-  if (!SpawnEffect(&GameAssets::greenBloodParticle, creature.object().position())) {
+  if (!SpawnEffect(creature, &GameAssets::greenBloodParticle, creature.object().position())) {
     platform::Log::Warning("\"{}\" died without its effect and stays in the scene", creature.object().Path());
     return;
   }
@@ -30,7 +31,7 @@ void death::EffectAndDestroy(platform::Component& creature) {
 void EnemyEntity::OnDeath() {
   // Two blows in one frame (a blast, a sword and a spear together) count once.
   if (object().IsDestroyed()) return;
-  death::IncreaseGood(10);
+  death::IncreaseGood(*this, 10);
   death::PlayRandomSound(*this, "death", 3);
   death::EffectAndDestroy(*this);
 }
@@ -40,7 +41,7 @@ void EnemyEntity::OnContactBegin(const platform::Contact& contact) { death::Hurt
 void ReverseEnemyEntity::OnDeath() {
   if (object().IsDestroyed()) return;
   death::PlayRandomSound(*this, "death", 3);
-  death::IncreaseBad(10);
+  death::IncreaseBad(*this, 10);
   death::EffectAndDestroy(*this);
 }
 

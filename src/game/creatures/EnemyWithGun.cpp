@@ -2,6 +2,7 @@
 
 #include "game/creatures/CreatureDeath.h"
 #include "game/creatures/Projectile.h"
+#include "game/core/LevelContext.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
@@ -51,8 +52,8 @@ void EnemyWithGun::OnDeath() {
   // A second blow in the same frame (a blast reaching two of its colliders) must not count twice.
   if (object().IsDestroyed()) return;
   death::PlayRandomSound(*this, "death", 3);
-  death::IncreaseGood(10);
-  death::SpawnEffect(&GameAssets::greenBloodParticle, object().position());
+  death::IncreaseGood(*this, 10);
+  death::SpawnEffect(*this, &GameAssets::greenBloodParticle, object().position());
   scene().Destroy(object());
 }
 

@@ -1,6 +1,7 @@
 #include "game/creatures/FriendlyEntity.h"
 
 #include "game/creatures/CreatureDeath.h"
+#include "game/core/LevelContext.h"
 #include "platform/scene/Scene.h"
 
 namespace game {
@@ -35,8 +36,8 @@ void FriendlyEntity::OnDeath() {
   // Two blows in one frame count once.
   if (object().IsDestroyed()) return;
   death::PlayRandomSound(*this, "death", 3);
-  death::IncreaseBad(10);
-  death::SpawnEffect(&GameAssets::greenBloodParticle, object().position());
+  death::IncreaseBad(*this, 10);
+  death::SpawnEffect(*this, &GameAssets::greenBloodParticle, object().position());
   scene().Destroy(object());
 }
 
@@ -49,8 +50,8 @@ void FriendlyEntity::OnContactBegin(const platform::Contact& contact) {
 void ReverseFriendlyEntity::OnDeath() {
   if (object().IsDestroyed()) return;
   death::PlayRandomSound(*this, "death", 3);
-  death::IncreaseGood(10);
-  death::SpawnEffect(&GameAssets::greenBloodParticle, object().position());
+  death::IncreaseGood(*this, 10);
+  death::SpawnEffect(*this, &GameAssets::greenBloodParticle, object().position());
   scene().Destroy(object());
 }
 
@@ -64,8 +65,8 @@ void Pet::OnDeath() {
   if (object().IsDestroyed()) return;
   death::PlayRandomSound(*this, "death", 3);
   RemoveFromList();
-  death::IncreaseBad(10);
-  death::SpawnEffect(&GameAssets::greenBloodParticle, object().position());
+  death::IncreaseBad(*this, 10);
+  death::SpawnEffect(*this, &GameAssets::greenBloodParticle, object().position());
   scene().Destroy(object());
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/creatures/CreatureDeath.h"
 #include "game/player/IKillable.h"
+#include "game/core/LevelContext.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Contact.h"
 #include "platform/scene/Scene.h"
@@ -40,7 +41,7 @@ void Projectile::OnContactBegin(const platform::Contact& contact) {
 void Projectile::DestroySelf() {
   if (ended_) return;
   ended_ = true;
-  death::SpawnEffect(&GameAssets::projectilePFX, object().position());
+  death::SpawnEffect(*this, &GameAssets::projectilePFX, object().position());
   scene().Destroy(object());
 }
 

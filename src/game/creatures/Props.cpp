@@ -5,6 +5,7 @@
 
 #include "game/core/FuncTimer.h"
 #include "game/creatures/CreatureDeath.h"
+#include "game/core/LevelContext.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -72,7 +73,7 @@ void Break(platform::Component& prop, F removeFromList) {
   if (prop.object().IsDestroyed()) return;
   death::PlayRandomSound(prop, "crate", 2);
   removeFromList();
-  death::SpawnEffect(&GameAssets::woodDestroyParticle, prop.object().position());
+  death::SpawnEffect(prop, &GameAssets::woodDestroyParticle, prop.object().position());
   prop.scene().Destroy(prop.object());
 }
 
@@ -109,7 +110,7 @@ void Bomb::Explode(bool withSound) {
     platform::Time* clock = &time();
     flash_->timer = FuncTimer::CreateLoop(scene(), [flash, clock] { PostUpdate(*flash, clock->deltaTime); }, 0);
   }
-  if (withSound) death::PlaySound("bomb");
+  if (withSound) death::PlaySound(*this, "bomb");
   OnDeathWithoutEffect();
 }
 
@@ -140,7 +141,7 @@ void Bomb::PostUpdate(Flash& flash, float dt) {
 void Bomb::OnDeathWithoutEffect() {
   if (IsDestroyed()) return;
   RemoveFromList();
-  death::SpawnEffect(&GameAssets::simpleSmokePFX, object().position());
+  death::SpawnEffect(*this, &GameAssets::simpleSmokePFX, object().position());
   scene().Destroy(object(), kRemoveDelay);
   if (spriteRenderer_) scene().Destroy(*spriteRenderer_);
   scene().Destroy(*this);
@@ -198,7 +199,7 @@ void HeavyObject::OnContactBegin(const platform::Contact& contact) {
 
 void HeavyObject::OnDeath() {
   if (!bigBomb_ || object().IsDestroyed()) return;
-  death::SpawnEffect(&GameAssets::woodDestroyParticle, object().position());
+  death::SpawnEffect(*this, &GameAssets::woodDestroyParticle, object().position());
   scene().Destroy(object());
 }
 

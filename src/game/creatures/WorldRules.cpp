@@ -4,6 +4,7 @@
 #include "game/creatures/CreatureDeath.h"
 #include "game/player/IKillable.h"
 #include "game/player/PlayerController.h"
+#include "game/core/LevelContext.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Contact.h"
 #include "platform/scene/Scene.h"
@@ -19,9 +20,9 @@ REGISTER_COMPONENT(Destroyer, "Destroyer") { type.Field("destroyTime", &Destroye
 void AppleCollectable::OnTriggerEnter(platform::Collider& other) {
   // The player's feet and body may enter in the same step: one apple is one apple.
   if (object().IsDestroyed() || other.object().tag() != "Player") return;
-  death::PlaySound("apple");
-  death::SpawnEffect(&GameAssets::appleParticle, object().position());
-  if (GameManager::main) GameManager::main->AppleCollected();
+  death::PlaySound(*this, "apple");
+  death::SpawnEffect(*this, &GameAssets::appleParticle, object().position());
+  if (GameManager* meter = Level(*this).meter()) meter->AppleCollected();
   scene().Destroy(object());
 }
 

@@ -3,6 +3,8 @@
 #include "game/core/UIManager.h"
 #include "game/dialogue/DialogueController.h"
 #include "game/dialogue/NPCController.h"
+#include "game/core/LevelContext.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace game {
@@ -10,8 +12,8 @@ namespace game {
 using platform::Handle;
 using platform::SceneObject;
 
-DialogueController* DialogueManager::Controller() {
-  UIManager* ui = UIManager::main;
+DialogueController* DialogueManager::Controller(platform::Engine& engine) {
+  UIManager* ui = engine.Get<LevelContext>().hud();
   if (!ui) {
     platform::Log::Error("No dialogue box: the scene has no UIManager");
     return nullptr;
@@ -26,8 +28,8 @@ DialogueController* DialogueManager::Controller() {
   return nullptr;
 }
 
-void DialogueManager::Create(std::vector<Dialogue> list) {
-  DialogueController* box = Controller();
+void DialogueManager::Create(platform::Engine& engine, std::vector<Dialogue> list) {
+  DialogueController* box = Controller(engine);
   if (!box) return;
   box->Show(DialogueController::Request{std::move(list), {}, {}, {}});
 }
@@ -40,7 +42,7 @@ void DialogueManager::CreateForNPC(NPCController& npc, std::function<void()> onC
 }
 
 void DialogueManager::Show(NPCController& npc, std::function<void()> onCreated) {
-  DialogueController* box = Controller();
+  DialogueController* box = Controller(npc.engine());
   if (!box) return;
   Handle<SceneObject> cam = camera;
   box->Show(DialogueController::Request{std::move(dialogues), npc.handle<NPCController>(),

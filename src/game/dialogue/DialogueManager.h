@@ -7,6 +7,10 @@
 #include "platform/scene/Handle.h"
 #include "platform/scene/SceneObject.h"
 
+namespace platform {
+class Engine;
+}
+
 namespace game {
 
 class NPCController;
@@ -21,13 +25,13 @@ class DialogueManager {
   platform::Handle<platform::SceneObject> camera;
 
   // An empty list shows nothing and logs an error.
-  static void Create(std::vector<Dialogue> list);
+  static void Create(platform::Engine& engine, std::vector<Dialogue> list);
   // The character's `dialogues` as they stand now; its camera goes on with the first line, and
   // `onCreated` (may be empty) runs right after that line has started.
   static void CreateForNPC(NPCController& npc, std::function<void()> onCreated);
 
   // The scene's dialogue box controller, or null with an error logged.
-  static DialogueController* Controller();
+  static DialogueController* Controller(platform::Engine& engine);
 
   explicit DialogueManager(NPCController& npc);
 

@@ -12,7 +12,7 @@ REGISTER_COMPONENT(DialogueTrigger, "DialogueTrigger") { type.Field("dialogues",
 void DialogueTrigger::OnTriggerEnter(platform::Collider& other) {
   if (fired_ || other.object().tag() != "Player") return;
   fired_ = true;
-  DialogueManager::Create(dialogues);
+  DialogueManager::Create(engine(), dialogues);
   scene().Destroy(object());
 }
 

@@ -9,6 +9,7 @@
 #include "game/player/Carriable.h"
 #include "game/player/Health.h"
 #include "game/player/PlayerController.h"
+#include "game/core/LevelContext.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -106,8 +107,8 @@ void NPCController::WaitingForQuest() {
     platform::Log::Warning("The lost child \"{}\" is not carriable; it stays where it is", child.name());
   myLostChild = {};
   onQuestCompleted.Invoke();
-  if (GameAssets::i) GameAssets::i->Spawn(GameAssets::i->heartsEverywhereParticle, object().position());
-  if (GameManager::main) GameManager::main->IncreaseGood(kQuestReward);
+  if (GameAssets* assets = Level(*this).assets()) assets->Spawn(assets->heartsEverywhereParticle, object().position());
+  if (GameManager* meter = Level(*this).meter()) meter->IncreaseGood(kQuestReward);
 }
 
 void NPCController::OnStay() {
@@ -121,15 +122,15 @@ void NPCController::OnExit() {
 }
 
 void NPCController::OnDeath() {
-  if (GameAssets::i) GameAssets::i->Spawn(GameAssets::i->redBloodMinimalParticle, object().position());
+  if (GameAssets* assets = Level(*this).assets()) assets->Spawn(assets->redBloodMinimalParticle, object().position());
   if (health) health->TakeDamage(kHitDamage);
 }
 
 void NPCController::OnReallyDead() {
   if (object().IsDestroyed()) return;  // already dying: the meter moves once
-  if (AudioManager::main) AudioManager::main->PlaySFX("death1");
-  if (GameManager::main) GameManager::main->IncreaseBad(kDeathPenalty);
-  if (GameAssets::i) GameAssets::i->Spawn(GameAssets::i->redBloodParticle, object().position());
+  if (AudioManager* audio = Level(*this).audio()) audio->PlaySFX("death1");
+  if (GameManager* meter = Level(*this).meter()) meter->IncreaseBad(kDeathPenalty);
+  if (GameAssets* assets = Level(*this).assets()) assets->Spawn(assets->redBloodParticle, object().position());
   if (health) health->OnDead.Unsubscribe(this, &NPCController::OnReallyDead);
   scene().Destroy(object());
 }
@@ -137,8 +138,8 @@ void NPCController::OnReallyDead() {
 // Removed while its own conversation shows: the box goes on to the end of the lines, and the
 // player is released when it closes, as the character would have done.
 void NPCController::OnDestroy() {
-  if (!isTalking || !UIManager::main || !UIManager::main->dialogueController) return;
-  DialogueController& box = *UIManager::main->dialogueController;
+  if (!isTalking || !Level(*this).hud() || !Level(*this).hud()->dialogueController) return;
+  DialogueController& box = *Level(*this).hud()->dialogueController;
   if (!box.showing()) return;
   Handle<PlayerController> player;
   if (PlayerController* p = FindPlayer(scene())) player = p->handle<PlayerController>();

@@ -10,6 +10,7 @@
 #include "game/dialogue/Dialogue.h"
 #include "game/dialogue/DialogueManager.h"
 #include "game/player/PlayerController.h"
+#include "game/core/LevelContext.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/render/Sprite.h"
@@ -90,11 +91,11 @@ void LevelSixController::SecondTrigger() {
     std::vector<Dialogue> lines;
     for (const char* key : {"lvl_06_good_03", "lvl_06_good_04", "lvl_06_good_05", "lvl_06_good_06",
                             "lvl_06_good_07", "lvl_06_good_08"})
-      lines.push_back(Dialogue::D(GameAssets::GoodHead(), key));
-    lines.push_back(Dialogue::D(GameAssets::GoodHead(), "lvl_06_good_09", [self] {
+      lines.push_back(Dialogue::D(GameAssets::GoodHead(me), key));
+    lines.push_back(Dialogue::D(GameAssets::GoodHead(me), "lvl_06_good_09", [self] {
       if (self) self->ActivateGoodPlatforms();
     }));
-    DialogueManager::Create(std::move(lines));
+    DialogueManager::Create(me.engine(), std::move(lines));
   });
 }
 
@@ -120,8 +121,8 @@ void LevelSixController::TriggerEvil_Second() {
 void LevelSixController::TriggerEvil_SecondDialogue() {
   HoldPlayer(true);
   auto self = handle<LevelSixController>();
-  const SpriteRef good = GameAssets::GoodHead(), bad = GameAssets::BadHead();
-  DialogueManager::Create({Dialogue::D(good, "lvl_06_evil_03"), Dialogue::D(bad, "lvl_06_evil_04"),
+  const SpriteRef good = GameAssets::GoodHead(*this), bad = GameAssets::BadHead(*this);
+  DialogueManager::Create(engine(), {Dialogue::D(good, "lvl_06_evil_03"), Dialogue::D(bad, "lvl_06_evil_04"),
                            Dialogue::D(good, "lvl_06_evil_05"), Dialogue::D(bad, "lvl_06_evil_06"),
                            Dialogue::D(bad, "lvl_06_evil_07"), Dialogue::D(bad, "lvl_06_evil_08"),
                            Dialogue::D(good, "lvl_06_evil_09", [self] {
@@ -131,7 +132,7 @@ void LevelSixController::TriggerEvil_SecondDialogue() {
 
 void LevelSixController::TriggerEvil_Third() {
   if (player) {
-    if (GameAssets::i) GameAssets::i->Spawn(GameAssets::i->redBloodParticle, player->position());
+    if (GameAssets* assets = Level(*this).assets()) assets->Spawn(assets->redBloodParticle, player->position());
     rememberedPosition_ = player->position().xy();
     MovePlayer(platform::Vec3(kOffstagePoint, player->position().z));
   } else {
@@ -153,8 +154,8 @@ void LevelSixController::ChangeTheHero() {
   SetActive(badPlayer, false);
   Later(kEvilThirdDialogueDelay, [](LevelSixController& me) {
     auto self = me.handle<LevelSixController>();
-    const SpriteRef bad = GameAssets::BadHead();
-    DialogueManager::Create({Dialogue::D(bad, "lvl_06_evil_10"), Dialogue::D(bad, "lvl_06_evil_11"),
+    const SpriteRef bad = GameAssets::BadHead(me);
+    DialogueManager::Create(me.engine(), {Dialogue::D(bad, "lvl_06_evil_10"), Dialogue::D(bad, "lvl_06_evil_11"),
                              Dialogue::D(bad, "lvl_06_evil_12", [self] {
                                if (self) self->TriggerEvil_Fourth();
                              })});
@@ -166,8 +167,7 @@ void LevelSixController::TriggerEvil_Fourth() {
     me.HoldPlayer(false);
     me.WhileCovered([](LevelSixController& covered) {
       covered.ShowWorld(covered.newBadWorld);
-      if (GameManager::main) GameManager::main->BecomeTheEvil();
-      else Log::Warning("No GameManager in the scene: the meter is not turned to evil");
+      if (GameManager* meter = Level(covered).meter()) meter->BecomeTheEvil();
     });
   });
 }
@@ -191,7 +191,7 @@ void LevelSixController::MovePlayer(platform::Vec3 to) const {
 
 // Without a fade the step runs at once, so the chain never stalls with the hero held.
 void LevelSixController::FadeInOut(std::function<void()> whileCovered) {
-  UIManager* ui = UIManager::main;
+  UIManager* ui = Level(*this).hud();
   if (ui && ui->fade) {
     ui->FadeInOut(std::move(whileCovered));
     return;
@@ -228,8 +228,8 @@ void LevelSixController::FadeAfter(float delay, std::function<void(LevelSixContr
 void LevelSixController::OpeningLines(const char* first, const char* second, void (LevelSixController::*next)()) {
   Later(kFirstDialogueDelay, [first, second, next](LevelSixController& me) {
     auto self = me.handle<LevelSixController>();
-    DialogueManager::Create({Dialogue::D(GameAssets::GoodHead(), first),
-                             Dialogue::D(GameAssets::GoodHead(), second, [self, next] {
+    DialogueManager::Create(me.engine(), {Dialogue::D(GameAssets::GoodHead(me), first),
+                             Dialogue::D(GameAssets::GoodHead(me), second, [self, next] {
                                if (self) self->After(kSecondStepDelay, next);
                              })});
   });

@@ -6,6 +6,7 @@
 #include "game/core/GameAssets.h"
 #include "game/dialogue/Dialogue.h"
 #include "game/dialogue/DialogueManager.h"
+#include "game/core/LevelContext.h"
 #include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 
@@ -79,8 +80,8 @@ void TutorialController::OnFrameTick() {
 
 void TutorialController::Conversation1() {
   auto self = handle<TutorialController>();
-  DialogueManager::Create({Dialogue::D(assistan, "tutorial_01"), Dialogue::D(GameAssets::GoodHead(), "tutorial_02"),
-                           Dialogue::D(GameAssets::GoodHead(), "tutorial_03"), Dialogue::D(assistan, "tutorial_04"),
+  DialogueManager::Create(engine(), {Dialogue::D(assistan, "tutorial_01"), Dialogue::D(GameAssets::GoodHead(*this), "tutorial_02"),
+                           Dialogue::D(GameAssets::GoodHead(*this), "tutorial_03"), Dialogue::D(assistan, "tutorial_04"),
                            Dialogue::D(assistan, "tutorial_05"), Dialogue::D(assistan, "tutorial_06", [self] {
                              if (!self) return;
                              SetActive(self->jumpButton, true);
@@ -96,7 +97,7 @@ void TutorialController::Conversation2() {
       if (self) SetActive((*self).*display, on);
     };
   };
-  DialogueManager::Create({Dialogue::D(assistan, "tutorial_07", show(&TutorialController::equipButtonTemplate, true)),
+  DialogueManager::Create(engine(), {Dialogue::D(assistan, "tutorial_07", show(&TutorialController::equipButtonTemplate, true)),
                            Dialogue::D(assistan, "tutorial_08", show(&TutorialController::equipButtonTemplate, false)),
                            Dialogue::D(assistan, "tutorial_09", show(&TutorialController::throwButtonTemplate, true)),
                            Dialogue::D(assistan, "tutorial_10"),
@@ -111,7 +112,7 @@ void TutorialController::Conversation2() {
 
 void TutorialController::Conversation3() {
   auto self = handle<TutorialController>();
-  DialogueManager::Create({Dialogue::D(assistan, "tutorial_13"), Dialogue::D(assistan, "tutorial_14"),
+  DialogueManager::Create(engine(), {Dialogue::D(assistan, "tutorial_13"), Dialogue::D(assistan, "tutorial_14"),
                            Dialogue::D(assistan, "tutorial_15"), Dialogue::D(assistan, "tutorial_16", [self] {
                              if (self) MoveTo(self->quest03Stuff, self->quest03Point);
                            }),
@@ -124,7 +125,7 @@ void TutorialController::Conversation3() {
 
 void TutorialController::Conversation4() {
   auto self = handle<TutorialController>();
-  DialogueManager::Create({Dialogue::D(assistan, "tutorial_18"), Dialogue::D(assistan, "tutorial_19"),
+  DialogueManager::Create(engine(), {Dialogue::D(assistan, "tutorial_18"), Dialogue::D(assistan, "tutorial_19"),
                            Dialogue::D(assistan, "tutorial_20"), Dialogue::D(assistan, "tutorial_21", [self] {
                              if (self) SetActive(self->appleHeartBar, true);
                            }),
@@ -139,7 +140,7 @@ void TutorialController::Conversation4() {
 
 void TutorialController::Conversation5() {
   auto self = handle<TutorialController>();
-  DialogueManager::Create({Dialogue::D(assistan, "tutorial_27"), Dialogue::D(assistan, "tutorial_28", [self] {
+  DialogueManager::Create(engine(), {Dialogue::D(assistan, "tutorial_27"), Dialogue::D(assistan, "tutorial_28", [self] {
                              if (self) SetActive(self->lockedDoor, false);
                            })});
 }

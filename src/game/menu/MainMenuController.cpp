@@ -8,6 +8,7 @@
 #include "game/menu/GameSettings.h"
 #include "game/menu/UI_Selector.h"
 #include "game/menu/VolumeSliders.h"
+#include "game/core/LevelContext.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -48,8 +49,8 @@ REGISTER_COMPONENT(MainMenuController, "MainMenuController") {
 
 namespace {
 
-void Play(const char* sound) {
-  if (AudioManager::main) AudioManager::main->Play(sound);
+void Play(const platform::Component& who, const char* sound) {
+  if (AudioManager* audio = Level(who).audio()) audio->Play(sound);
 }
 
 // The main camera: the active one with the highest priority, as drawing picks it.
@@ -61,11 +62,9 @@ platform::PostProcessingLayer* MainPostLayer(platform::Scene& scene) {
 }  // namespace
 
 void MainMenuController::OnFirstFrame() {
-  if (AudioManager* audio = AudioManager::main) {
+  if (AudioManager* audio = Level(*this).audio()) {
     audio->Play("nature");
     audio->PlayMusic("main_menu");
-  } else {
-    Log::Warning("No AudioManager in the main menu: it plays without sound");
   }
   SetVolume();
   if (platform::PostProcessingLayer* layer = MainPostLayer(scene()))
@@ -110,20 +109,20 @@ void MainMenuController::SetVolume() { volume::Bind(*this, musicSlider.get(), so
 void MainMenuController::MusicSliderChanged(float amount) { volume::SetMusic(engine(), amount, VolumeWrite::InBackground); }
 void MainMenuController::SoundSliderChanged(float amount) { volume::SetSound(engine(), amount, VolumeWrite::InBackground); }
 
-void MainMenuController::PlayButtonSFX() { Play("button"); }
+void MainMenuController::PlayButtonSFX() { Play(*this, "button"); }
 
 void MainMenuController::OpenSettings() {
-  Play("button");
+  Play(*this, "button");
   if (settingsPanel) settingsPanel->SetActive(true);
 }
 
 void MainMenuController::CloseSettings() {
-  Play("button");
+  Play(*this, "button");
   if (settingsPanel) settingsPanel->SetActive(false);
 }
 
 void MainMenuController::Quit() {
-  Play("button");
+  Play(*this, "button");
   engine().Get<platform::Preferences>().Save();
   engine().Quit();
 }
@@ -134,7 +133,7 @@ void MainMenuController::LoadAfter(std::string sceneName, float delay) {
 }
 
 void MainMenuController::ApplySettings() {
-  Play("button");
+  Play(*this, "button");
   // A selector whose panel never opened still holds its constructed position: take the stored one,
   // so that applying never changes what the player did not touch.
   for (UI_Selector* s : {graphicsSelector.get(), throwSpeedSelector.get(), languageSelector.get(), shakeSelector.get(),
@@ -160,14 +159,14 @@ void MainMenuController::ApplySettings() {
 }
 
 void MainMenuController::ContinueLevel() {
-  Play("button");
+  Play(*this, "button");
   if (sceneFade) sceneFade->SetActive(true);
   LoadAfter(engine().Get<Progress>().LoadLevel(), kLoadDelay);
 }
 
 void MainMenuController::StartNewGame() {
   if (canContinue) Log::Warning("Do you want to remove your progress?");
-  Play("button");
+  Play(*this, "button");
   platform::Preferences* s = &engine().Get<platform::Preferences>();
   if (s) {
     const std::string lang = Language::GetLanguage();

@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
 #include "game/core/Progress.h"
+#include "game/core/LevelContext.h"
 
 namespace game {
 
@@ -25,8 +26,8 @@ REGISTER_COMPONENT(UI_Selector, "UI_Selector") {
 }
 
 namespace {
-void PlayClick() {
-  if (AudioManager::main) AudioManager::main->Play("button");
+void PlayClick(const platform::Component& who) {
+  if (AudioManager* audio = Level(who).audio()) audio->Play("button");
 }
 }  // namespace
 
@@ -80,7 +81,7 @@ std::string UI_Selector::GetKey() const {
 }
 
 void UI_Selector::MoveLeft() {
-  PlayClick();
+  PlayClick(*this);
   const int last = static_cast<int>(text.size()) - 1;
   if (index <= 0) index = std::max(last, 0);
   else index -= 1;
@@ -88,7 +89,7 @@ void UI_Selector::MoveLeft() {
 }
 
 void UI_Selector::MoveRight() {
-  PlayClick();
+  PlayClick(*this);
   const int last = static_cast<int>(text.size()) - 1;
   if (index >= last) index = 0;
   else index += 1;

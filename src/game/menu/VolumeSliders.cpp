@@ -2,6 +2,7 @@
 
 #include "game/audio/AudioManager.h"
 #include "game/core/Progress.h"
+#include "game/core/LevelContext.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/ui/Slider.h"
@@ -18,12 +19,12 @@ void Store(platform::Engine& engine, const char* key, float amount, VolumeWrite 
 
 void SetMusic(platform::Engine& engine, float amount, VolumeWrite write) {
   Store(engine, "music_volume", amount, write);
-  if (AudioManager::main) AudioManager::main->ChangeVolumeMusics(amount);
+  if (AudioManager* audio = engine.Get<LevelContext>().audio()) audio->ChangeVolumeMusics(amount);
 }
 
 void SetSound(platform::Engine& engine, float amount, VolumeWrite write) {
   Store(engine, "sound_volume", amount, write);
-  if (AudioManager::main) AudioManager::main->ChangeVolumeSounds(amount);
+  if (AudioManager* audio = engine.Get<LevelContext>().audio()) audio->ChangeVolumeSounds(amount);
 }
 
 void Bind(platform::Engine& engine, platform::Slider* music, platform::Slider* sound, std::function<void(float)> onMusic,
@@ -32,7 +33,7 @@ void Bind(platform::Engine& engine, platform::Slider* music, platform::Slider* s
   if (sound) sound->SetValue(engine.Get<Progress>().GetSoundVolume());
   if (music) music->onValueChanged.AddListener(std::move(onMusic));
   if (sound) sound->onValueChanged.AddListener(std::move(onSound));
-  if (AudioManager* audio = AudioManager::main) {
+  if (AudioManager* audio = engine.Get<LevelContext>().audio()) {
     if (music) audio->ChangeVolumeMusics(music->value);
     if (sound) audio->ChangeVolumeSounds(sound->value);
   }

@@ -4,6 +4,7 @@
 #include "game/core/Progress.h"
 #include "game/player/CarrierManager.h"
 #include "game/player/PlayerController.h"
+#include "game/core/LevelContext.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
@@ -68,15 +69,15 @@ void Carriable::Throw(float multiplier) {
   // Knows nothing of this object: it ends the throw even if the object is gone by then. It leaves a
   // state alone that something else already moved on (a finished quest, then a new pick-up).
   FuncTimer::Create(scene(),
-      [] {
-        if (CarrierManager::main && CarrierManager::main->carrierState == CarrierState::Throwing)
-          CarrierManager::main->carrierState = CarrierState::Empty;
+      [level = &Level(*this)] {
+        CarrierManager* carrier = level->carrier();
+        if (carrier && carrier->carrierState == CarrierState::Throwing) carrier->carrierState = CarrierState::Empty;
       },
       kThrowingTime);
 }
 
 bool Carriable::IsThrownHit() const {
-  return isThrowing && CarrierManager::main && CarrierManager::main->carrierState == CarrierState::Throwing;
+  return isThrowing && Level(*this).carrier() && Level(*this).carrier()->carrierState == CarrierState::Throwing;
 }
 
 void Carriable::OnContactBegin(const platform::Contact&) {
@@ -84,7 +85,7 @@ void Carriable::OnContactBegin(const platform::Contact&) {
 }
 
 void Carriable::RemoveFromList() {
-  if (CarrierManager::main) CarrierManager::main->RemoveCarriable(*this);
+  if (CarrierManager* carrier = Level(*this).carrier()) carrier->RemoveCarriable(*this);
 }
 
 void Carriable::QuestFinished() {
@@ -96,7 +97,7 @@ void Carriable::QuestFinished() {
     if (Carriable* other = player->myCargo.get(); other && other != this) other->Drop();
     player->ResetThrowingState();
   }
-  if (CarrierManager::main) CarrierManager::main->carrierState = CarrierState::Empty;
+  if (CarrierManager* carrier = Level(*this).carrier()) carrier->carrierState = CarrierState::Empty;
   RemoveFromList();
   scene().Destroy(object());
 }

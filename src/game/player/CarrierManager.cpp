@@ -7,6 +7,7 @@
 #include "game/core/UIManager.h"
 #include "game/player/Carriable.h"
 #include "game/player/PlayerController.h"
+#include "game/core/LevelContext.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -18,7 +19,6 @@ namespace game {
 using platform::SceneObject;
 using platform::Vec2;
 
-CarrierManager* CarrierManager::main = nullptr;
 
 void DescribeCarrierManager(platform::ComponentTypeBuilder<CarrierManager>& type) {
   type.Field("carrierState", &CarrierManager::carrierState)
@@ -33,12 +33,7 @@ void DescribeCarrierManager(platform::ComponentTypeBuilder<CarrierManager>& type
 REGISTER_COMPONENT(CarrierManager, "CarrierManager") { DescribeCarrierManager(type); }
 
 void CarrierManager::OnCreate() {
-  if (main && main != this) platform::Log::Error("A second CarrierManager was created in one scene");
-  main = this;
-}
-
-void CarrierManager::OnDestroy() {
-  if (main == this) main = nullptr;
+  Level(*this).Join(handle<CarrierManager>());
 }
 
 void CarrierManager::OnFirstFrame() {
@@ -58,7 +53,7 @@ void CarrierManager::OnFrameTick() {
   // empty for the second half.
   const double phase = time().time * 2.0 * std::numbers::pi;
   throwMultiplier_ = std::clamp(static_cast<float>(std::sin(phase)), 0.0f, 1.0f);
-  if (UIManager::main && UIManager::main->throwBarImage) UIManager::main->throwBarImage->SetFill(throwMultiplier_);
+  if (Level(*this).hud() && Level(*this).hud()->throwBarImage) Level(*this).hud()->throwBarImage->SetFill(throwMultiplier_);
 }
 
 // F and the pad's B are the same button as the on-screen one. A press is not taken while the hero is
@@ -80,7 +75,7 @@ void CarrierManager::RecoverFromLostCargo() {
   if (carrierState != CarrierState::Equiped) {
     if (isCalculatingThrow_) {  // the hands were emptied from outside while the bar was charging
       isCalculatingThrow_ = false;
-      if (UIManager::main) UIManager::main->ActivateThrowBar(false);
+      if (UIManager* hud = Level(*this).hud()) hud->ActivateThrowBar(false);
     }
     return;
   }
@@ -93,7 +88,7 @@ void CarrierManager::RecoverFromLostCargo() {
   isThrowed_ = false;
   if (isCalculatingThrow_) {
     isCalculatingThrow_ = false;
-    if (UIManager::main) UIManager::main->ActivateThrowBar(false);
+    if (UIManager* hud = Level(*this).hud()) hud->ActivateThrowBar(false);
   }
 }
 
@@ -101,7 +96,7 @@ void CarrierManager::ThrowButtonDown() {
   if (carrierState != CarrierState::Empty) {
     if (isThrowed_) return;
     isCalculatingThrow_ = true;
-    if (UIManager::main) UIManager::main->ActivateThrowBar(true);
+    if (UIManager* hud = Level(*this).hud()) hud->ActivateThrowBar(true);
     return;
   }
   EquipOrThrow(0);
@@ -111,7 +106,7 @@ void CarrierManager::ThrowButtonDown() {
 void CarrierManager::ThrowButtonUp() {
   if (!isCalculatingThrow_) return;
   isCalculatingThrow_ = false;
-  if (UIManager::main) UIManager::main->ActivateThrowBar(false);
+  if (UIManager* hud = Level(*this).hud()) hud->ActivateThrowBar(false);
   float multiplier = throwMultiplier_;
   if (multiplier < kMinimumThrow) multiplier = throwMultiplier_ = kMinimumThrow;
   EquipOrThrow(multiplier);
@@ -126,7 +121,7 @@ void CarrierManager::EquipOrThrow(float multiplier) {
       player->Throw(multiplier);
       carrierState = CarrierState::Throwing;
       isThrowed_ = true;
-      if (UIManager::main) UIManager::main->GrabSpriteOn();
+      if (UIManager* hud = Level(*this).hud()) hud->GrabSpriteOn();
       return;
     case CarrierState::Empty: {
       if (!player) return;
@@ -136,7 +131,7 @@ void CarrierManager::EquipOrThrow(float multiplier) {
       player->myCargo = cargo_ = found->handle<Carriable>();
       player->Equip();
       carrierState = CarrierState::Equiped;
-      if (UIManager::main) UIManager::main->ThrowSpriteOn();
+      if (UIManager* hud = Level(*this).hud()) hud->ThrowSpriteOn();
       return;
     }
     case CarrierState::Throwing:

@@ -18,7 +18,6 @@ enum class CarrierState { Empty = 0, Equiped = 1, Throwing = 2 };
 // carrying state, the charge of the throw bar and the one pick-up/throw button (on screen, F, pad B).
 class CarrierManager : public platform::Component {
  public:
-  static CarrierManager* main;
 
   static constexpr float kReach = 2;             // units from the hero to pick something up
   static constexpr float kMinimumThrow = 0.3f;   // weakest throw, whatever the bar shows
@@ -33,7 +32,6 @@ class CarrierManager : public platform::Component {
   void RemoveCarriable(Carriable& carriable);
 
   void OnCreate() override;
-  void OnDestroy() override;
   void OnFirstFrame() override;
   void OnFrameTick() override;
 

@@ -12,6 +12,7 @@
 #include "game/player/Carriable.h"
 #include "game/player/CarrierManager.h"
 #include "game/player/IRewardedVideo.h"
+#include "game/core/LevelContext.h"
 #include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
@@ -89,7 +90,7 @@ void PlayerController::OnFrameTick() {
   }
   // Keys pressed on the pause panel are not saved up for the moment play resumes.
   if (time().timeScale == 0) return;
-  if (CarrierManager::main && CarrierManager::main->carrierState == CarrierState::Equiped && myCargo && transport) {
+  if (Level(*this).carrier() && Level(*this).carrier()->carrierState == CarrierState::Equiped && myCargo && transport) {
     myCargo->object().SetPosition(transport->position());
     // Held at the hands, it is drawn where the hands are drawn, between physics steps.
     myCargo->object().DrawAlongWith(*transport.get());
@@ -151,7 +152,7 @@ void PlayerController::DoJumps(bool fromButton) {
       body_->AddImpulse({0, jumpForce_ / kDoubleJumpWeakening * physicsStep});
     }
     canDoubleJump_ = false;
-    if (AudioManager::main) AudioManager::main->PlaySFX("jump", 0.9f, 1.1f);
+    if (AudioManager* audio = Level(*this).audio()) audio->PlaySFX("jump", 0.9f, 1.1f);
     if (fromButton) PlayFootprints();
   }
   if (jumpTimer_ > 0) {
@@ -166,7 +167,7 @@ void PlayerController::DoJumps(bool fromButton) {
           if (self) self->canDoubleJump_ = false;
         },
         kDoubleJumpWindow);
-    if (AudioManager::main) AudioManager::main->PlaySFX("jump", 0.9f, 1.1f);
+    if (AudioManager* audio = Level(*this).audio()) audio->PlaySFX("jump", 0.9f, 1.1f);
     if (fromButton) PlayFootprints();
   }
 }
@@ -202,12 +203,12 @@ void PlayerController::OnDeath() {
   if (isInvulnerable) return;
   engine().Get<platform::CameraShake>().ShakeOnce(kDeathShake, kDeathShake, kDeathShakeFade,
                                                                kDeathShakeFade);
-  if (GameManager::main) GameManager::main->DecreaseHeart(1);
+  if (GameManager* meter = Level(*this).meter()) meter->DecreaseHeart(1);
   lastAlivePosition_ = object().position();
-  if (GameAssets::i) GameAssets::i->Spawn(GameAssets::i->redBloodParticle, lastAlivePosition_);
-  if (AudioManager::main) AudioManager::main->PlaySFX("death" + std::to_string(random().RangeInclusive(1, 3)));
+  if (GameAssets* assets = Level(*this).assets()) assets->Spawn(assets->redBloodParticle, lastAlivePosition_);
+  if (AudioManager* audio = Level(*this).audio()) audio->PlaySFX("death" + std::to_string(random().RangeInclusive(1, 3)));
   object().SetPosition(kOutOfSight);
-  if (GameManager::main && GameManager::main->Heart <= 0) {
+  if (Level(*this).meter() && Level(*this).meter()->Heart <= 0) {
     auto* scenePtr = &scene();
     FuncTimer::Create(scene(),
         [scenePtr] {
@@ -215,7 +216,7 @@ void PlayerController::OnDeath() {
           else Log::Warning("No PlayerNoHeart in the scene: the death panel cannot open");
         },
         kComeBackDelay);
-    GameManager::main->SetHealth(0);  // the counter never shows a negative number
+    Level(*this).meter()->SetHealth(0);  // the counter never shows a negative number
     return;
   }
   Respawn();
@@ -255,13 +256,13 @@ void PlayerController::SetCarryingLayer(bool carrying) {
 }
 
 void PlayerController::Equip() {
-  if (AudioManager::main) AudioManager::main->PlaySFX("pickup");
+  if (AudioManager* audio = Level(*this).audio()) audio->PlaySFX("pickup");
   SetCarryingLayer(true);
   stopAttacking_ = true;
 }
 
 void PlayerController::Throw(float multiplier) {
-  if (AudioManager::main) AudioManager::main->PlaySFX("throw");
+  if (AudioManager* audio = Level(*this).audio()) audio->PlaySFX("throw");
   if (animator_) animator_->FireTrigger("Throw");
   if (myCargo) myCargo->Throw(multiplier);
   myCargo = {};
@@ -277,7 +278,7 @@ void PlayerController::Throw(float multiplier) {
 
 void PlayerController::ResetThrowingState() {
   SetCarryingLayer(false);
-  if (UIManager::main) UIManager::main->GrabSpriteOn();
+  if (UIManager* hud = Level(*this).hud()) hud->GrabSpriteOn();
   stopAttacking_ = false;
   myCargo = {};
 }
@@ -307,7 +308,7 @@ void PlayerController::UnlockEquipment(const char* key, const char* offerName,
   }
   if (SceneObject* offer = scene().Find(offerName)) offer->SetActive(false);
   if (SceneObject* p = (this->*piece).get()) p->SetActive(true);
-  if (GameAssets::i) GameAssets::i->Spawn(GameAssets::i->simpleSmokePFX, object().position());
+  if (GameAssets* assets = Level(*this).assets()) assets->Spawn(assets->simpleSmokePFX, object().position());
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/CircleCollider.h"
+#include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/TextLabel.h"
 

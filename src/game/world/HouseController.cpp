@@ -1,6 +1,7 @@
 #include "game/world/HouseController.h"
 
 #include "game/core/UIManager.h"
+#include "game/core/LevelContext.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -68,25 +69,25 @@ void HouseController::OnFrameTick() {
 
 // Pressed again while a fade runs, another fade starts with the same outcome.
 void HouseController::EnterHouse() {
-  if (!UIManager::main) {
+  if (!Level(*this).hud()) {
     platform::Log::Warning("HouseController: no UIManager to fade; the player is moved at once");
     EnterHouseAfterFade();
     return;
   }
   auto self = handle<HouseController>();
-  UIManager::main->FadeIn([self] {
+  Level(*this).hud()->FadeIn([self] {
     if (self) self->EnterHouseAfterFade();
   });
 }
 
 void HouseController::ExitHouse() {
-  if (!UIManager::main) {
+  if (!Level(*this).hud()) {
     platform::Log::Warning("HouseController: no UIManager to fade; the player is moved at once");
     ExitHouseAfterFade();
     return;
   }
   auto self = handle<HouseController>();
-  UIManager::main->FadeIn([self] {
+  Level(*this).hud()->FadeIn([self] {
     if (self) self->ExitHouseAfterFade();
   });
 }

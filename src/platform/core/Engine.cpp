@@ -149,7 +149,7 @@ Engine::Engine(EngineConfig config)
     : config_(std::move(config)), random_(config_.seed), scenes_(*this), templates_(*this) {
   if (config_.contentDir.empty()) config_.contentDir = FindContentDir();
   KeepLargeBlocksMapped();
-  if (gCurrent) Log::Error("A second engine was created while one is running");
+  // Engines share nothing; the latest one made is the current one of the few static helpers left.
   gCurrent = this;
   Log::SetFrameSource(&time_.frameCount);
   host_ = SceneHost::Make(*this);

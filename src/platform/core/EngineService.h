@@ -2,6 +2,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <string>
+#include <vector>
+
 namespace platform {
 
 using json = nlohmann::json;
@@ -18,6 +21,10 @@ class EngineService {
   virtual void EndOfFrame() {}               // after destroys and scene loads
   virtual void Render() {}
   virtual void SceneLoaded() {}              // a new scene's objects exist and were created
+  // Before a scene replaces the running one: its objects are built, and `componentTypes` names every
+  // type of component in it (sorted, each once). An error added refuses the load, as a file error does.
+  virtual void CheckScene(const std::string& /*label*/, const std::vector<std::string>& /*componentTypes*/,
+                          std::vector<std::string>& /*errors*/) const {}
   virtual void Dump(json& /*out*/) const {}  // headless runner's snapshot
 };
 

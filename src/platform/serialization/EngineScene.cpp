@@ -1,6 +1,7 @@
 // The engine's scene (core/SceneHost.h). This is the lowest layer that sees both the scene and its
 // loader, so the engine's scene is made here: filled from scene files, and building the objects that
 // Clone and CloneTemplate ask for.
+#include <set>
 #include <utility>
 
 #include "platform/core/Engine.h"
@@ -11,6 +12,11 @@
 
 namespace platform {
 namespace {
+
+void CollectTypes(const SceneObject& o, std::set<std::string>& types) {
+  for (const auto& c : o.components()) types.insert(c->TypeName());
+  for (const auto& ch : o.children()) CollectTypes(*ch, types);
+}
 
 class EngineScene final : public SceneHost, public ObjectSource {
  public:
@@ -32,6 +38,11 @@ class EngineScene final : public SceneHost, public ObjectSource {
       errors = std::move(result.errors);
       return false;
     }
+    std::set<std::string> types;
+    for (const auto& r : result.roots) CollectTypes(*r, types);
+    const std::vector<std::string> typeList(types.begin(), types.end());
+    for (const auto& service : engine_.services()) service->CheckScene(label, typeList, errors);
+    if (!errors.empty()) return false;
     settings = std::move(result.settings);
     prepared_ = std::move(result.roots);
     return true;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/core/LevelContext.h"
+
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -83,7 +85,7 @@ struct Ads : testing::Test {
   }
   // The last heart lost: the death panel opens half a second later.
   void LoseTheLastHeart() {
-    GameManager::main->SetHealth(1);
+    game::Level(t.engine).meter()->SetHealth(1);
     Hero().OnDeath();
     Seconds(0.6f);
     ASSERT_TRUE(t.scene().FindPath("Level/Canvas/Death Panel/I am Dead")->activeInScene());
@@ -107,9 +109,9 @@ TEST_F(Ads, WatchSkipThenWatchToTheEndRestoresFiveHeartsOnce) {
   Skip();
   EXPECT_FALSE(ads->showing());
   EXPECT_FLOAT_EQ(t.engine.time().timeScale, 1);
-  EXPECT_EQ(GameManager::main->Heart, 0) << "a skipped video gives nothing";
+  EXPECT_EQ(game::Level(t.engine).meter()->Heart, 0) << "a skipped video gives nothing";
   EXPECT_TRUE(t.scene().FindPath("Level/Canvas/Death Panel/I am Dead")->activeSelf());
-  EXPECT_TRUE(RewardedAd::main->hasReward()) << "the reward waits for a video watched to its end";
+  EXPECT_TRUE(game::Level(t.engine).rewardedAd()->hasReward()) << "the reward waits for a video watched to its end";
 
   Seconds(1.1f);  // the next video loads
   ASSERT_TRUE(watch.interactable);
@@ -118,42 +120,42 @@ TEST_F(Ads, WatchSkipThenWatchToTheEndRestoresFiveHeartsOnce) {
   const float away = Hero().object().position().y;
   EXPECT_LT(away, -100) << "out of sight while the panel is open";
   WatchToTheEnd();
-  EXPECT_EQ(GameManager::main->Heart, 5);
+  EXPECT_EQ(game::Level(t.engine).meter()->Heart, 5);
   EXPECT_FALSE(t.scene().FindPath("Level/Canvas/Death Panel/I am Dead")->activeSelf());
-  EXPECT_FALSE(RewardedAd::main->hasReward());
+  EXPECT_FALSE(game::Level(t.engine).rewardedAd()->hasReward());
   Seconds(0.6f);
   EXPECT_NEAR(Hero().object().position().x, 4, 0.05f) << "back at the checkpoint";
   EXPECT_GT(Hero().object().position().y, -1);
 
   // Another finished video with nothing asked for runs no reward a second time.
-  GameManager::main->SetHealth(2);
+  game::Level(t.engine).meter()->SetHealth(2);
   Seconds(1.1f);
   ads->Show(RewardedAd::kPlacement);
   WatchToTheEnd();
-  EXPECT_EQ(GameManager::main->Heart, 2);
+  EXPECT_EQ(game::Level(t.engine).meter()->Heart, 2);
   EXPECT_TRUE(Log::Contains("onFinished is null!"));
 }
 
 TEST_F(Ads, TheLatestRequestWinsAndOtherPlacementsRunNoReward) {
   Seconds(1.1f);
   std::vector<std::string> granted;
-  RewardedAd::main->ShowRewardedAd([&] { granted.push_back("axe"); });
+  game::Level(t.engine).rewardedAd()->ShowRewardedAd([&] { granted.push_back("axe"); });
   t.Frames(1, kDt);
   ASSERT_EQ(ads->showingPlacement(), "rewardedVideo");
   // The helmet asked for while the axe's video runs: that show fails, but its reward replaces the axe's.
-  RewardedAd::main->ShowRewardedAd([&] { granted.push_back("helmet"); });
+  game::Level(t.engine).rewardedAd()->ShowRewardedAd([&] { granted.push_back("helmet"); });
   WatchToTheEnd();
   EXPECT_EQ(granted, std::vector<std::string>{"helmet"});
 
   // A video of the default placement watched to its end leaves the stored reward alone.
   Seconds(1.1f);
-  RewardedAd::main->ShowRewardedAd([&] { granted.push_back("armor"); });
+  game::Level(t.engine).rewardedAd()->ShowRewardedAd([&] { granted.push_back("armor"); });
   Skip();
   Seconds(1.1f);
   ads->Show();
   WatchToTheEnd();
   EXPECT_EQ(granted, std::vector<std::string>{"helmet"});
-  EXPECT_TRUE(RewardedAd::main->hasReward());
+  EXPECT_TRUE(game::Level(t.engine).rewardedAd()->hasReward());
   EXPECT_FALSE(Log::Contains("onFinished is null!"));
 }
 
@@ -244,7 +246,7 @@ TEST_F(Ads, AnOffersButtonShowsWhileTheHeroStandsThere) {
 
 TEST_F(Ads, OneKeeperForTheRunWhichInitialisesAgainWhileTheServiceIsNot) {
   t.Frames(2, kDt);
-  RewardedAd* first = RewardedAd::main;
+  RewardedAd* first = game::Level(t.engine).rewardedAd();
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(ads->IsInitialized());
   EXPECT_EQ(ads->gameId(), "") << "the build names no game";
@@ -253,7 +255,7 @@ TEST_F(Ads, OneKeeperForTheRunWhichInitialisesAgainWhileTheServiceIsNot) {
   t.engine.scenes().AddInline("Next Level", LevelWithHero());
   t.engine.LoadScene("Next Level");
   t.Frames(3, kDt);
-  EXPECT_EQ(RewardedAd::main, first);
+  EXPECT_EQ(game::Level(t.engine).rewardedAd(), first);
   EXPECT_EQ(t.scene().FindComponents<RewardedAd>().size(), 1u);
   EXPECT_EQ(ads->listenerCount(), 1u);
 
@@ -340,7 +342,7 @@ TEST(AdsOff, TheWatchButtonIsLeftOutAndRequestsFail) {
   t.Frames(2, kDt);
   EXPECT_FALSE(t.scene().FindPath(Ads::kWatch)->activeSelf());
   bool granted = false;
-  RewardedAd::main->ShowRewardedAd([&] { granted = true; });
+  game::Level(t.engine).rewardedAd()->ShowRewardedAd([&] { granted = true; });
   t.Frames(2, kDt);
   EXPECT_FALSE(granted);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/core/LevelContext.h"
+
 #include <set>
 
 #include "game/audio/AudioManager.h"
@@ -23,10 +25,10 @@ struct AudioFixture : testing::Test {
     run.engine.scenes().AddInline("Second", withManager);
     run.engine.scenes().AddInline("Empty", {{"objects", json::array()}});
     ASSERT_TRUE(run.engine.LoadSceneNow("First"));
-    ASSERT_NE(AudioManager::main, nullptr);
+    ASSERT_NE(game::Level(run.engine).audio(), nullptr);
     Log::ClearLines();
   }
-  AudioManager& am() { return *AudioManager::main; }
+  AudioManager& am() { return *game::Level(run.engine).audio(); }
   platform::SoundSource& Source(const std::string& name) {
     for (auto& a : am().audios)
       if (a.name == name) return *a.source;
@@ -62,12 +64,12 @@ TEST_F(AudioFixture, TheManagerSurvivesSceneLoadsAndALaterCopyRemovesItself) {
   am().Play("nature");
   run.engine.LoadScene("Second");
   run.Frames(2);
-  EXPECT_EQ(AudioManager::main, first);
+  EXPECT_EQ(game::Level(run.engine).audio(), first);
   EXPECT_EQ(run.scene().FindComponents<AudioManager>(true).size(), 1u);
   EXPECT_TRUE(Source("nature").IsPlaying());  // ambience carries on through the load
   run.engine.LoadScene("Empty");
   run.Frames(1);
-  EXPECT_EQ(AudioManager::main, first);
+  EXPECT_EQ(game::Level(run.engine).audio(), first);
 }
 
 TEST_F(AudioFixture, MusicStartsHalfASecondLateAndSilencesTheOldMusicAtOnce) {
@@ -142,12 +144,14 @@ TEST_F(AudioFixture, UnknownNamesAreLoggedAndTheFirstOfTwoEqualNamesWins) {
   am().StopPlaying("whistle");
   EXPECT_TRUE(Log::Contains("Sound: whistle not found!", platform::LogLevel::Warning));
 
-  // A second manager on a fresh object with two "beep" entries: only the first is ever played.
+  // With the run's manager gone, a new one with two "beep" entries takes its place: only the first
+  // entry is ever played.
+  run.scene().Destroy(am().object());
+  run.Frames(1);
+  ASSERT_FALSE(game::Level(run.engine).HasAudio());
   auto& holder = run.scene().CreateObject("Twin");
   holder.SetActive(false);
   auto& twin = holder.AddComponent<AudioManager>();
-  AudioManager* kept = AudioManager::main;
-  AudioManager::main = nullptr;
   twin.audios = {{"beep", {"audio/button.wav"}, AudioType::Sound, false, 1, 1, {}},
                  {"beep", {"audio/apple.wav"}, AudioType::Sound, false, 1, 1, {}}};
   holder.SetActive(true);
@@ -156,5 +160,4 @@ TEST_F(AudioFixture, UnknownNamesAreLoggedAndTheFirstOfTwoEqualNamesWins) {
   EXPECT_FALSE(twin.audios[1].source->IsPlaying());
   twin.StopPlaying("beep");
   EXPECT_FALSE(twin.audios[0].source->IsPlaying());
-  AudioManager::main = kept;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/core/LevelContext.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -231,7 +233,7 @@ struct FinalLevel : testing::Test {
     ASSERT_TRUE(ending && boss && player);
   }
   void Seconds(float s) { run.Frames(static_cast<int>(s / kDt + 0.5f), kDt); }
-  DialogueController& Box() { return *DialogueManager::Controller(); }
+  DialogueController& Box() { return *game::DialogueManager::Controller(run.engine); }
   std::vector<std::string> Keys() {
     std::vector<std::string> k;
     for (const auto& d : Box().dialogues) k.push_back(d.key);
@@ -261,7 +263,7 @@ TEST_F(FinalLevel, TheIntroductionFreezesTheHeroShakesDropsTheBridgeAndAdamThenT
   auto& shake = run.engine.Get<platform::CameraShake>();
   SceneObject* adam = Find("Adam");
   ASSERT_NE(adam, nullptr);
-  const float badBefore = GameManager::main->BadPercentage;
+  const float badBefore = game::Level(run.engine).meter()->BadPercentage;
 
   ending->Trigger();
   run.Frames(2, kDt);
@@ -293,7 +295,7 @@ TEST_F(FinalLevel, TheIntroductionFreezesTheHeroShakesDropsTheBridgeAndAdamThenT
   EXPECT_NE(Find("Adam"), nullptr) << "Adam falls first";
   Seconds(0.15f);
   EXPECT_EQ(Find("Adam"), nullptr) << "and dies 1.8 s after the bridge";
-  EXPECT_FLOAT_EQ(GameManager::main->BadPercentage, badBefore + 20);
+  EXPECT_FLOAT_EQ(game::Level(run.engine).meter()->BadPercentage, badBefore + 20);
   EXPECT_EQ(Find("Arena Camera"), nullptr);
   Seconds(0.2f);
   EXPECT_NE(Find("Arena Camera"), nullptr) << "the arena camera at 2 s";
@@ -303,15 +305,15 @@ TEST_F(FinalLevel, TheIntroductionFreezesTheHeroShakesDropsTheBridgeAndAdamThenT
   EXPECT_EQ(Keys(), (std::vector<std::string>{"npc_smiley_01_good", "npc_smiley_02_good", "npc_smiley_03_good",
                                               "npc_smiley_04_good", "npc_smiley_05_good"}));
   EXPECT_EQ(Box().dialogues[0].who, ending->badSmiley);
-  EXPECT_EQ(Box().dialogues[2].who, game::GameAssets::i->goodCharacterHead);
+  EXPECT_EQ(Box().dialogues[2].who, game::Level(run.engine).assets()->goodCharacterHead);
 
   // Still stopped, and still deadly: the hero walks into it during the speech.
   EXPECT_EQ(Count(run.scene(), "Projectile") + Count(run.scene(), "Zombie"), 0);
-  const int hearts = GameManager::main->Heart;
+  const int hearts = game::Level(run.engine).meter()->Heart;
   player->isInvulnerable = false;
   player->object().SetPosition(boss->object().position() + platform::Vec3(1.8f, 0.5f, 0));
   Seconds(0.3f);
-  EXPECT_EQ(GameManager::main->Heart, hearts - 1);
+  EXPECT_EQ(game::Level(run.engine).meter()->Heart, hearts - 1);
   EXPECT_TRUE(boss->isStopped);
 
   for (int i = 0; i < 4; ++i) Next();
@@ -387,10 +389,10 @@ TEST_F(FinalLevel, TheEvilGiantIsDestroyedAtOnceWithTheBloodAtTheScriptThenTheBa
   EXPECT_EQ(Keys(), (std::vector<std::string>{"npc_smiley_01_bad_death", "npc_smiley_02_bad_death",
                                               "npc_smiley_03_bad_death", "npc_smiley_04_bad_death",
                                               "npc_smiley_05_bad_death"}));
-  for (const auto& d : Box().dialogues) EXPECT_EQ(d.who, game::GameAssets::i->badCharacterHead);
+  for (const auto& d : Box().dialogues) EXPECT_EQ(d.who, game::Level(run.engine).assets()->badCharacterHead);
   EXPECT_LT(camera->position().y, view.y - 1) << "the view came down above the dialogue box";
-  ASSERT_TRUE(game::UIManager::main && game::UIManager::main->fade);
-  EXPECT_FALSE(game::UIManager::main->fade->object().activeSelf()) << "no fade of its own over the first line";
+  ASSERT_TRUE(game::Level(run.engine).HasHud() && game::Level(run.engine).hud()->fade);
+  EXPECT_FALSE(game::Level(run.engine).hud()->fade->object().activeSelf()) << "no fade of its own over the first line";
   EXPECT_EQ(Box().currentKey(), "npc_smiley_01_bad_death");
   for (int i = 0; i < 4; ++i) Next();
   Box().NextDialogue();
@@ -530,7 +532,7 @@ TEST_F(FinalLevel, TheAnimalLoverEndingSaysItsOwnLinesAndThePetsGatherAroundTheH
   EXPECT_EQ(Keys(), (std::vector<std::string>{"npc_smiley_01_animal_death", "npc_smiley_02_animal_death",
                                               "npc_smiley_03_animal_death", "npc_smiley_04_animal_death",
                                               "npc_smiley_05_animal_death"}));
-  EXPECT_EQ(Box().dialogues[0].who, game::GameAssets::i->goodCharacterHead);
+  EXPECT_EQ(Box().dialogues[0].who, game::Level(run.engine).assets()->goodCharacterHead);
   EXPECT_EQ(Box().dialogues[3].who, ending->goodSmiley);
 
   // The hero waits against the arena's left wall: the pets must still sit in the arena, not in the wall.

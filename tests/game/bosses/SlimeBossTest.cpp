@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/core/LevelContext.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -234,7 +236,7 @@ TEST_F(ArenaFixture, DeathWhileHangingDestroysTheMarkerAndTheReleaseFindsNothing
   EXPECT_FLOAT_EQ(pet.position().z, petDepth);
   auto* carriable = pet.GetComponent<game::Carriable>();
   ASSERT_NE(carriable, nullptr);
-  EXPECT_TRUE(game::CarrierManager::main->IsRegistered(*carriable)) << "the freed pet can be picked up";
+  EXPECT_TRUE(game::Level(run.engine).carrier()->IsRegistered(*carriable)) << "the freed pet can be picked up";
   EXPECT_EQ(Plays("death"), 1);
   run.Frames(1, kDt);
   EXPECT_FALSE(bossHandle);
@@ -244,17 +246,17 @@ TEST_F(ArenaFixture, DeathWhileHangingDestroysTheMarkerAndTheReleaseFindsNothing
   run.Frames(static_cast<int>(1.9f / kDt), kDt);
   EXPECT_TRUE(Find("Entry Door")->activeSelf());
   EXPECT_TRUE(Find("Exit Door")->activeSelf());
-  EXPECT_FALSE(game::DialogueManager::Controller()->showing());
+  EXPECT_FALSE(game::DialogueManager::Controller(run.engine)->showing());
   run.Frames(static_cast<int>(0.2f / kDt), kDt);
   EXPECT_FALSE(Find("Entry Door")->activeSelf());
   EXPECT_FALSE(Find("Exit Door")->activeSelf());
   // The hero's two lines, with the good portrait.
-  auto& box = *game::DialogueManager::Controller();
+  auto& box = *game::DialogueManager::Controller(run.engine);
   ASSERT_TRUE(box.showing());
   ASSERT_EQ(box.dialogues.size(), 2u);
   EXPECT_EQ(box.dialogues[0].key, "lvl_04_good_01");
   EXPECT_EQ(box.dialogues[1].key, "lvl_04_good_02");
-  EXPECT_EQ(box.dialogues[1].who, game::GameAssets::i->goodCharacterHead);
+  EXPECT_EQ(box.dialogues[1].who, game::Level(run.engine).assets()->goodCharacterHead);
   EXPECT_FALSE(box.dialogues[0].onContinue);
   run.Frames(static_cast<int>(4 / kDt), kDt);
   for (const char* m : {"Markers/Left", "Markers/Middle", "Markers/Right"})

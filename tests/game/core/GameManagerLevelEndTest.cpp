@@ -3,6 +3,8 @@
 // and dialogue box).
 #include <gtest/gtest.h>
 
+#include "game/core/LevelContext.h"
+
 #include "game/core/GameAssets.h"
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
@@ -33,16 +35,16 @@ class LevelEnd : public ::testing::Test {
       t.engine.scenes().AddInline(name, {{"objects", json::array()}});
     ASSERT_TRUE(t.engine.LoadSceneNow("Level End Test"));
     t.Frames(1, kDt);
-    gm = GameManager::main;
+    gm = game::Level(t.engine).meter();
     ASSERT_NE(gm, nullptr);
-    box = game::DialogueManager::Controller();
+    box = game::DialogueManager::Controller(t.engine);
     ASSERT_NE(box, nullptr);
   }
 
   // The lines of the sequence on show: key and whether the portrait is the good head.
-  std::vector<std::pair<std::string, bool>> Lines() const {
+  std::vector<std::pair<std::string, bool>> Lines() {
     std::vector<std::pair<std::string, bool>> out;
-    for (const auto& d : box->dialogues) out.emplace_back(d.key, d.who == GameAssets::i->goodCharacterHead);
+    for (const auto& d : box->dialogues) out.emplace_back(d.key, d.who == game::Level(t.engine).assets()->goodCharacterHead);
     return out;
   }
   int Stored(const char* key) { return t.engine.Get<platform::Preferences>().GetInt(key, -1); }
@@ -168,8 +170,8 @@ TEST_F(LevelEnd, SixthLevelLeadsToTheEndingByVerdictAndPets) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(t.engine.LoadSceneNow("Level End Test"));
     t.Frames(1, kDt);
-    gm = GameManager::main;
-    box = game::DialogueManager::Controller();
+    gm = game::Level(t.engine).meter();
+    box = game::DialogueManager::Controller(t.engine);
     t.engine.Get<Progress>().PetCount = c.pets;
     gm->IncreaseGood(50);
     if (c.evil) gm->BecomeTheEvil();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/core/LevelContext.h"
+
 #include <optional>
 
 #include "game/audio/AudioManager.h"
@@ -50,6 +52,8 @@ json LevelScene(bool withGauges, bool withLayer) {
                      {"components",
                       {{{"type", "GameManager"},
                         {"fields", {{"appleCountText", "UI/Apples"}, {"heartCountText", "UI/Hearts"}, {"sun", "UI/Sun"}}}},
+                       {{"type", "GameAssets"}},
+                       {{"type", "CarrierManager"}},
                        {{"type", "UIManager"},
                         {"fields", {{"levelStartFade", "UI/Start Fade"}, {"pausePanel", "UI/Pause"},
                                     {"restartLevelButton", "UI/Pause/Restart"}}}}}}});
@@ -62,7 +66,7 @@ class Level : public ::testing::Test {
     t.engine.scenes().AddInline("Level", LevelScene(gauges, layer));
     ASSERT_TRUE(t.engine.LoadSceneNow("Level"));
     t.Frames(1, kDt);
-    gm = GameManager::main;
+    gm = game::Level(t.engine).meter();
     ASSERT_NE(gm, nullptr);
   }
   std::string Text(const char* path) { return t.scene().FindPath(path)->GetComponent<TextLabel>()->text; }
@@ -178,9 +182,9 @@ TEST_F(Level, LevelStartFadeShowsForOneSecondOfScaledTime) {
   EXPECT_TRUE(fade->activeSelf());
   t.Frames(4, kDt);
   EXPECT_FALSE(fade->activeSelf());
-  EXPECT_GE(UIManager::main->patternScale(), 0.3f);
-  EXPECT_LE(UIManager::main->patternScale(), 0.5f);
-  EXPECT_FLOAT_EQ(fade->GetComponent<Image>()->patternScale, UIManager::main->patternScale());
+  EXPECT_GE(game::Level(t.engine).hud()->patternScale(), 0.3f);
+  EXPECT_LE(game::Level(t.engine).hud()->patternScale(), 0.5f);
+  EXPECT_FLOAT_EQ(fade->GetComponent<Image>()->patternScale, game::Level(t.engine).hud()->patternScale());
 }
 
 TEST_F(Level, RestartFromThePausePanelWithTimeStoppedReloadsWithTimeRunning) {
@@ -260,10 +264,10 @@ json LevelWithMusic(bool dark) {
 }
 
 // The one music entry playing, with its pitch; none when silent or more than one.
-std::optional<float> PlayingMusicPitch() {
+std::optional<float> PlayingMusicPitch(platform::Engine& engine) {
   std::optional<float> pitch;
   int playing = 0;
-  for (auto& a : game::AudioManager::main->audios)
+  for (auto& a : game::Level(engine).audio()->audios)
     if (a.type == game::AudioType::Music && a.source && a.source->IsPlaying()) {
       ++playing;
       pitch = a.source->pitch();
@@ -282,7 +286,7 @@ TEST(LevelMusic, ABrightLandAfterADarkOnePlaysAtFullPitchAndTheDarkOneAtHalf) {
     const char* order = i % 2 ? "Day" : "Night";
     ASSERT_TRUE(t.engine.LoadSceneNow(order));
     t.Frames(60, kDt);  // the music starts half a second after the level
-    auto pitch = PlayingMusicPitch();
+    auto pitch = PlayingMusicPitch(t.engine);
     ASSERT_TRUE(pitch.has_value()) << order;
     EXPECT_FLOAT_EQ(*pitch, std::string(order) == "Night" ? 0.5f : 1.0f) << order;
   }

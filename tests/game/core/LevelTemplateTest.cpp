@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "game/core/LevelContext.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -72,10 +74,10 @@ TEST_F(LevelFixture, TheTemplateLoadsCleanAndWiresEveryManager) {
     EXPECT_EQ(line.level, LogLevel::Message) << line.text;
   EXPECT_FALSE(Log::Contains("Fill Sun ve Fill moon yok!"));
 
-  ASSERT_NE(GameManager::main, nullptr);
-  ASSERT_NE(UIManager::main, nullptr);
-  ASSERT_NE(GameAssets::i, nullptr);
-  GameManager& gm = *GameManager::main;
+  ASSERT_NE(game::Level(run->engine).meter(), nullptr);
+  ASSERT_NE(game::Level(run->engine).hud(), nullptr);
+  ASSERT_NE(game::Level(run->engine).assets(), nullptr);
+  GameManager& gm = *game::Level(run->engine).meter();
   EXPECT_EQ(gm.fillSun(), &Get<platform::Image>("Canvas/Meter/Sun Gauge/Fill Sun"));
   EXPECT_EQ(gm.fillMoon(), &Get<platform::Image>("Canvas/Meter/Moon Gauge/Fill Moon"));
   EXPECT_FLOAT_EQ(gm.fillSun()->fillAmount, 0);
@@ -92,16 +94,16 @@ TEST_F(LevelFixture, TheTemplateLoadsCleanAndWiresEveryManager) {
   EXPECT_EQ(scene().FindWithTag("Joystick"), &At("Canvas/Controls/Joystick"));
 
   // Both level fades share the pattern scale drawn for this level.
-  const float scale = UIManager::main->patternScale();
+  const float scale = game::Level(run->engine).hud()->patternScale();
   EXPECT_GE(scale, 0.3f);
   EXPECT_LE(scale, 0.5f);
   EXPECT_FLOAT_EQ(Get<platform::Image>("Canvas/Level Start Fade").patternScale, scale);
   EXPECT_FLOAT_EQ(Get<platform::Image>("Canvas/Level End Fade").patternScale, scale);
 
   // The grab/throw icon swaps between the two shipped sprites.
-  UIManager::main->ThrowSpriteOn();
+  game::Level(run->engine).hud()->ThrowSpriteOn();
   EXPECT_EQ(Get<platform::Image>("Canvas/Controls/Throw Button/Icon").sprite.path, "sprites/ui/icon_throw.png");
-  UIManager::main->GrabSpriteOn();
+  game::Level(run->engine).hud()->GrabSpriteOn();
   EXPECT_EQ(Get<platform::Image>("Canvas/Controls/Throw Button/Icon").sprite.path, "sprites/ui/icon_grab.png");
 }
 
@@ -138,14 +140,14 @@ TEST_F(LevelFixture, PauseStopsTimeAndRestartReloadsTheLevelWithTimeRunning) {
   run->Frames(10);  // time stays stopped while the panel is open
   EXPECT_FLOAT_EQ(run->engine.time().timeScale, 0);
 
-  GameManager* before = GameManager::main;
+  GameManager* before = game::Level(run->engine).meter();
   Log::ClearLines();
   Get<platform::Button>("Canvas/Pause Panel/Window/Restart Button").Click();
   run->Frames(2);
   EXPECT_TRUE(Log::Contains("Scene \"Level Test\" loaded"));
   EXPECT_FLOAT_EQ(run->engine.time().timeScale, 1);
-  ASSERT_NE(GameManager::main, nullptr);
-  EXPECT_NE(GameManager::main, before);
+  ASSERT_NE(game::Level(run->engine).meter(), nullptr);
+  EXPECT_NE(game::Level(run->engine).meter(), before);
   EXPECT_FALSE(At("Canvas/Pause Panel").activeSelf());
   EXPECT_TRUE(At("Canvas/Level Start Fade").activeSelf());  // the reloaded level starts over
 
@@ -174,7 +176,7 @@ TEST_F(LevelFixture, TheDeathPanelShowsAndItsRestartButtonReloads) {
 // 60 fps. The second increase pulls from where the first left off towards the new score.
 TEST_F(LevelFixture, TwoGoodIncreasesEaseTheSunGaugeTowardsTwoTenths) {
   run->Frames(1);
-  GameManager& gm = *GameManager::main;
+  GameManager& gm = *game::Level(run->engine).meter();
   platform::Image& fill = *gm.fillSun();
   SceneObject& gauge = At("Canvas/Meter/Sun Gauge");
   const float kept = std::pow(1.0f - kDt, 120.0f);  // share of the distance left after 2 s
@@ -203,7 +205,7 @@ TEST_F(LevelFixture, TheGeneralFadeCallsBackWhileCoveredAndThenHides) {
   auto& image = Get<platform::Image>("Canvas/Fade");
   int calls = 0;
   float alphaAtCall = -1;
-  UIManager::main->FadeIn([&] {
+  game::Level(run->engine).hud()->FadeIn([&] {
     ++calls;
     alphaAtCall = image.color.a;
   });
@@ -216,7 +218,7 @@ TEST_F(LevelFixture, TheGeneralFadeCallsBackWhileCoveredAndThenHides) {
   EXPECT_FALSE(At("Canvas/Fade").activeSelf());
 
   calls = 0;
-  UIManager::main->FadeInOut([&] { ++calls; });
+  game::Level(run->engine).hud()->FadeInOut([&] { ++calls; });
   Seconds(2);
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(At("Canvas/Fade").activeSelf());
@@ -225,7 +227,7 @@ TEST_F(LevelFixture, TheGeneralFadeCallsBackWhileCoveredAndThenHides) {
 // Every effect of the asset registry is a short burst that removes itself within a second.
 TEST_F(LevelFixture, EveryEffectTemplateBurstsAndRemovesItself) {
   run->Frames(1);
-  GameAssets& a = *GameAssets::i;
+  GameAssets& a = *game::Level(run->engine).assets();
   for (const platform::TemplateRef* fx :
        {&a.appleParticle, &a.greenBloodParticle, &a.redBloodParticle, &a.redBloodMinimalParticle, &a.woodDestroyParticle,
         &a.heartsEverywhereParticle, &a.simpleSmokePFX, &a.projectilePFX, &a.slimeBossBloodPFX}) {

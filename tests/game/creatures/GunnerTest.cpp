@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/core/LevelContext.h"
+
 #include <cmath>
 
 #include "game/core/GameManager.h"
@@ -100,8 +102,8 @@ TEST_F(Gunner, AProjectileEndsOnAWallWithItsEffectAndKillsNothing) {
   ASSERT_NE(pfx, nullptr);
   EXPECT_NEAR(pfx->position().x, 2.3f - 0.21f, 0.15f) << "ends against the wall's face";
   EXPECT_NE(scene().Find("Wall"), nullptr);
-  EXPECT_FLOAT_EQ(GameManager::main->GoodPercentage, 0);
-  EXPECT_FLOAT_EQ(GameManager::main->BadPercentage, 0);
+  EXPECT_FLOAT_EQ(game::Level(run.engine).meter()->GoodPercentage, 0);
+  EXPECT_FLOAT_EQ(game::Level(run.engine).meter()->BadPercentage, 0);
 }
 
 TEST_F(Gunner, AProjectileKillsTheEnemyItTouchesAndTheMeterMovesTowardsGood) {
@@ -113,7 +115,7 @@ TEST_F(Gunner, AProjectileKillsTheEnemyItTouchesAndTheMeterMovesTowardsGood) {
   Seconds(2.02f);
   for (int i = 0; i < 100 && scene().Find("Enemy"); ++i) Ticks(1);
   EXPECT_EQ(scene().Find("Enemy"), nullptr);
-  EXPECT_FLOAT_EQ(GameManager::main->GoodPercentage, 10);
+  EXPECT_FLOAT_EQ(game::Level(run.engine).meter()->GoodPercentage, 10);
   EXPECT_EQ(Count("Projectile"), 0);
   EXPECT_NE(First("greenBloodParticle"), nullptr);
   EXPECT_NE(First("projectilePFX"), nullptr);
@@ -134,7 +136,7 @@ TEST_F(Gunner, ItsDeathMovesTheMeterOnceAndEndsItsSchedule) {
   gun.OnDeath();
   gun.OnDeath();  // a second blow in the same frame
   Ticks(1);
-  EXPECT_FLOAT_EQ(GameManager::main->GoodPercentage, 10);
+  EXPECT_FLOAT_EQ(game::Level(run.engine).meter()->GoodPercentage, 10);
   EXPECT_EQ(scene().Find("Gunner"), nullptr);
   EXPECT_EQ(Count("greenBloodParticle"), 1);
   Seconds(3);

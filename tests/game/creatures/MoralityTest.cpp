@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/core/LevelContext.h"
+
 #include <string>
 
 #include "game/core/GameManager.h"
@@ -82,9 +84,9 @@ TEST_F(Morality, AnEnemyTouchingAnInvulnerableHeroDoesNothing) {
 
 TEST_F(Morality, APetLeavesTheCarriersListWhenItDies) {
   auto* pet = scene().Find("Registered Pet")->GetComponent<Pet>();
-  ASSERT_TRUE(CarrierManager::main->IsRegistered(*pet));
+  ASSERT_TRUE(game::Level(run.engine).carrier()->IsRegistered(*pet));
   pet->OnDeath();
-  EXPECT_FALSE(CarrierManager::main->IsRegistered(*pet));
+  EXPECT_FALSE(game::Level(run.engine).carrier()->IsRegistered(*pet));
 }
 
 TEST_F(Morality, AFriendlyThrownHardIntoAnEnemyKillsItThenItselfWithOneShake) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/core/LevelContext.h"
+
 #include <string>
 #include <vector>
 
@@ -34,7 +36,7 @@ struct Morality : CreatureWorld {
   }
   SceneObject& Player() { return *scene().FindWithTag("Player"); }
   PlayerController& Hero() { return *Player().GetComponent<PlayerController>(); }
-  GameManager& Gm() { return *GameManager::main; }
+  GameManager& Gm() { return *game::Level(run.engine).meter(); }
   SceneObject& Spawn(const std::string& templ, Vec2 at) {
     SceneObject* o = scene().CloneTemplate("templates/" + templ + ".json", Vec3(at, 0));
     EXPECT_NE(o, nullptr) << templ;
@@ -59,7 +61,7 @@ struct Morality : CreatureWorld {
   int Shakes() { return run.engine.Get<platform::CameraShake>().activeShakes(); }
   // A throw of `multiplier` the way the hero faces (right), as the carrier makes it.
   void Throw(Carriable& c, float multiplier) {
-    CarrierManager::main->carrierState = CarrierState::Throwing;
+    game::Level(run.engine).carrier()->carrierState = CarrierState::Throwing;
     c.Throw(multiplier);
   }
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/core/LevelContext.h"
+
 #include "game/core/FuncTimer.h"
 #include "game/creatures/MoralityWorld.h"
 #include "game/creatures/Props.h"
@@ -93,7 +95,7 @@ TEST_F(Props, ARockThatKilledCanBePickedUpAgainAndAThrowEndsAtItsFirstContact) {
   // Lying on the ground it harms nothing, even while another throw is under way.
   auto second = Enemy(rock->object().position().xy() + Vec2(0.9f, 0));
   Ticks(20);
-  CarrierManager::main->carrierState = CarrierState::Throwing;
+  game::Level(run.engine).carrier()->carrierState = CarrierState::Throwing;
   Ticks(20);
   EXPECT_TRUE(second);
 }
@@ -125,7 +127,7 @@ TEST_F(Props, ASpearKillsEveryKillableNearItsPointTheHeroIncludedWithOneShakeEac
 
 TEST_F(Props, ABombKillsEveryKillableWithinRangeTheHeroIncludedAndVanishes) {
   auto bomb = scene().Find("Registered Bomb")->GetComponent<Bomb>()->handle<Bomb>();
-  ASSERT_TRUE(CarrierManager::main->IsRegistered(*bomb));
+  ASSERT_TRUE(game::Level(run.engine).carrier()->IsRegistered(*bomb));
   bomb->object().SetPosition(Vec3(0, 0, 0));
   auto near = Enemy(Vec2(1.3f, 0));
   auto inRange = Enemy(Vec2(3.2f, 0));
@@ -159,7 +161,7 @@ TEST_F(Props, ABombThrownSoftlyLandsAndCanBePickedUpAgain) {
   Ticks(20);
   EXPECT_TRUE(bomb);
   EXPECT_TRUE(enemy);
-  EXPECT_TRUE(CarrierManager::main->IsRegistered(*bomb));
+  EXPECT_TRUE(game::Level(run.engine).carrier()->IsRegistered(*bomb));
 }
 
 TEST_F(Props, TheFlashRisesInAFifteenthOfASecondFadesOverASecondAndOutlivesTheBomb) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/core/LevelContext.h"
+
 #include "game/core/GameAssets.h"
 #include "game/core/UIManager.h"
 #include "game/dialogue/Dialogue.h"
@@ -44,7 +46,7 @@ class DialogueBox : public ::testing::Test {
     game::Language::SetLanguage("en");
     input = &t.engine.Get<Input>();
     t.Frames(1, kDt);
-    box = game::DialogueManager::Controller();
+    box = game::DialogueManager::Controller(t.engine);
     ASSERT_NE(box, nullptr);
     npc = t.scene().FindPath("Villager")->GetComponent<NPCController>();
     Log::ClearLines();
@@ -75,7 +77,7 @@ class DialogueBox : public ::testing::Test {
 
 TEST_F(DialogueBox, OneLineWithAContinuationRunsItOnceAndCloses) {
   int runs = 0;
-  DialogueManager::Create({Dialogue::D({}, "tutorial_01", [&] { ++runs; })});
+  DialogueManager::Create(t.engine, {Dialogue::D({}, "tutorial_01", [&] { ++runs; })});
   EXPECT_TRUE(Open());
   EXPECT_EQ(box->index, 0);
   EXPECT_EQ(box->maxIndex, 0);
@@ -88,7 +90,7 @@ TEST_F(DialogueBox, OneLineWithAContinuationRunsItOnceAndCloses) {
 
 // A character a frame on game time; the first inside the call that shows the line.
 TEST_F(DialogueBox, TypesOneCharacterPerFrameAndHoldsWhilePaused) {
-  DialogueManager::Create(Lines({"tutorial_01"}));
+  DialogueManager::Create(t.engine, Lines({"tutorial_01"}));
   const std::string full = En("tutorial_01");
   EXPECT_EQ(Text(), full.substr(0, 1));
   Frames(4);
@@ -103,7 +105,7 @@ TEST_F(DialogueBox, TypesOneCharacterPerFrameAndHoldsWhilePaused) {
 
 TEST_F(DialogueBox, ContinueWhileALineIsHalfTypedStartsTheNextFromEmpty) {
   int continued = 0;
-  DialogueManager::Create(Lines({"tutorial_01", "tutorial_02", "tutorial_03", "tutorial_04"}, &continued));
+  DialogueManager::Create(t.engine, Lines({"tutorial_01", "tutorial_02", "tutorial_03", "tutorial_04"}, &continued));
   box->NextDialogue();
   Frames(5);
   const std::string second = En("tutorial_02");
@@ -123,7 +125,7 @@ TEST_F(DialogueBox, ContinueWhileALineIsHalfTypedStartsTheNextFromEmpty) {
 
 TEST_F(DialogueBox, ContinueOnTheLastLineWhileTypingRunsItsCallbackAndCloses) {
   int continued = 0;
-  DialogueManager::Create(Lines({"tutorial_01", "tutorial_02"}, &continued));
+  DialogueManager::Create(t.engine, Lines({"tutorial_01", "tutorial_02"}, &continued));
   box->NextDialogue();
   Frames(3);
   box->NextDialogue();
@@ -138,7 +140,7 @@ TEST_F(DialogueBox, ContinueOnTheLastLineWhileTypingRunsItsCallbackAndCloses) {
 
 TEST_F(DialogueBox, AMissingKeyIsTypedAsItIsAndLoggedWithItsLineNumber) {
   // Without a character the line begins with the separator alone.
-  DialogueManager::Create(Lines({"tutorial_01", "no_such_key"}));
+  DialogueManager::Create(t.engine, Lines({"tutorial_01", "no_such_key"}));
   box->NextDialogue();
   TypeOut();
   EXPECT_EQ(Text(), "no_such_key");
@@ -173,19 +175,19 @@ TEST_F(DialogueBox, CharacterIsToldOnceWhenItsSequenceClosesAndCreateTellsNoOne)
   EXPECT_EQ(box->npc.get(), nullptr);
 
   cam.SetActive(true);  // a later sequence from Create must not reach the character
-  DialogueManager::Create(Lines({"tutorial_01"}));
+  DialogueManager::Create(t.engine, Lines({"tutorial_01"}));
   box->NextDialogue();
   Frames(2);
   EXPECT_TRUE(cam.activeSelf());
 }
 
 TEST_F(DialogueBox, ASequenceAlwaysStartsAtItsFirstLineAlsoAfterOneWasCutShort) {
-  DialogueManager::Create(Lines({"tutorial_01", "tutorial_02", "tutorial_03"}));
+  DialogueManager::Create(t.engine, Lines({"tutorial_01", "tutorial_02", "tutorial_03"}));
   box->NextDialogue();
   box->NextDialogue();
   box->object().SetActive(false);  // cut short from outside
   EXPECT_EQ(box->index, 0);
-  DialogueManager::Create(Lines({"tutorial_04", "tutorial_05"}));
+  DialogueManager::Create(t.engine, Lines({"tutorial_04", "tutorial_05"}));
   EXPECT_EQ(box->index, 0);
   EXPECT_EQ(box->maxIndex, 1);
   TypeOut();
@@ -196,10 +198,10 @@ TEST_F(DialogueBox, ASequenceAlwaysStartsAtItsFirstLineAlsoAfterOneWasCutShort) 
 // the shorter newcomer is never read past its end.
 TEST_F(DialogueBox, ASequenceStartedWhileAnotherShowsWaitsItsTurn) {
   int first = 0, second = 0;
-  DialogueManager::Create(Lines({"tutorial_01", "tutorial_02", "tutorial_03"}, &first));
+  DialogueManager::Create(t.engine, Lines({"tutorial_01", "tutorial_02", "tutorial_03"}, &first));
   box->NextDialogue();
   box->NextDialogue();  // on the last of three
-  DialogueManager::Create(Lines({"tutorial_04"}, &second));
+  DialogueManager::Create(t.engine, Lines({"tutorial_04"}, &second));
   EXPECT_EQ(box->queued(), 1u);
   EXPECT_EQ(box->currentKey(), "tutorial_03");
   box->NextDialogue();  // closes the first, the second takes over the open box
@@ -214,8 +216,8 @@ TEST_F(DialogueBox, ASequenceStartedWhileAnotherShowsWaitsItsTurn) {
 
   // A follow-up started from the last line's own callback shows next, too.
   bool followed = false;
-  DialogueManager::Create({Dialogue::D({}, "tutorial_05", [&] {
-    DialogueManager::Create({Dialogue::D({}, "tutorial_06", [&] { followed = true; })});
+  DialogueManager::Create(t.engine, {Dialogue::D({}, "tutorial_05", [&] {
+    DialogueManager::Create(t.engine, {Dialogue::D({}, "tutorial_06", [&] { followed = true; })});
   })});
   box->NextDialogue();
   EXPECT_EQ(box->currentKey(), "tutorial_06");
@@ -224,8 +226,8 @@ TEST_F(DialogueBox, ASequenceStartedWhileAnotherShowsWaitsItsTurn) {
   EXPECT_FALSE(Open());
 
   // The box closed from outside with a sequence waiting: the next opens on the following frame.
-  DialogueManager::Create(Lines({"tutorial_01"}));
-  DialogueManager::Create(Lines({"tutorial_02"}));
+  DialogueManager::Create(t.engine, Lines({"tutorial_01"}));
+  DialogueManager::Create(t.engine, Lines({"tutorial_02"}));
   box->object().SetActive(false);
   Frames(2);
   EXPECT_TRUE(Open());
@@ -241,7 +243,7 @@ TEST_F(DialogueBox, TheSameCharacterAskingAgainGoesOnFromTheLineOnShow) {
 }
 
 TEST_F(DialogueBox, AnEmptySequenceShowsNothingAndAnEmptyBoxClosesItself) {
-  DialogueManager::Create({});
+  DialogueManager::Create(t.engine, {});
   EXPECT_FALSE(Open());
   EXPECT_TRUE(Log::Contains("No dialogue has been implemented!", LogLevel::Error));
 
@@ -256,7 +258,7 @@ TEST_F(DialogueBox, AnEmptySequenceShowsNothingAndAnEmptyBoxClosesItself) {
 TEST_F(DialogueBox, ReturnAndTheTalkKeyPressTheContinueButton) {
   int clicks = 0;
   box->continueButton->onClick.AddListener([&] { ++clicks; });
-  DialogueManager::Create(Lines({"tutorial_01", "tutorial_02", "tutorial_03"}));
+  DialogueManager::Create(t.engine, Lines({"tutorial_01", "tutorial_02", "tutorial_03"}));
   Tap(Key::Return);
   EXPECT_EQ(box->index, 1);
   Tap(Key::X);
@@ -271,7 +273,7 @@ TEST_F(DialogueBox, ReturnAndTheTalkKeyPressTheContinueButton) {
 TEST_F(DialogueBox, LinesInEveryScriptTypeWholeCharactersAndShowTheirPortrait) {
   game::Language::SetLanguage("ja");
   const std::string line = En("tutorial_01");
-  DialogueManager::Create({Dialogue::D({"sprites/portraits/villager.png"}, "tutorial_01"), Dialogue::D({}, "tutorial_02")});
+  DialogueManager::Create(t.engine, {Dialogue::D({"sprites/portraits/villager.png"}, "tutorial_01"), Dialogue::D({}, "tutorial_02")});
   EXPECT_EQ(box->dialogueImage->sprite.path, "sprites/portraits/villager.png");
   int frames = 0;
   while (Text() != line && frames < 300) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/core/LevelContext.h"
+
 #include <algorithm>
 
 #include "game/core/GameManager.h"
@@ -38,7 +40,7 @@ class Villager : public PlayerLevel {
     Load(extra);
     game::Language::SetLanguage("en");
     npc = t.scene().Find("Villager")->GetComponent<NPCController>();
-    box = game::DialogueManager::Controller();
+    box = game::DialogueManager::Controller(t.engine);
     ASSERT_NE(box, nullptr);
     marker = t.scene().FindPath("Villager/Interact");
     camera = t.scene().FindPath("Villager/Camera");
@@ -130,9 +132,9 @@ TEST_F(Villager, TheLostChildWithinTwoUnitsEvenForOneFrameCompletesTheQuestOnce)
   EXPECT_FALSE(npc->myLostChild);
   EXPECT_EQ(t.scene().Find("Lost Child"), nullptr);
   EXPECT_EQ(carrier->carrierState, game::CarrierState::Empty);
-  EXPECT_FLOAT_EQ(game::GameManager::main->GoodPercentage, 15);
+  EXPECT_FLOAT_EQ(game::Level(t.engine).meter()->GoodPercentage, 15);
   Frames(30);
-  EXPECT_FLOAT_EQ(game::GameManager::main->GoodPercentage, 15);
+  EXPECT_FLOAT_EQ(game::Level(t.engine).meter()->GoodPercentage, 15);
 
   HeroTo(2.5f);
   Tap(Key::X);
@@ -153,12 +155,12 @@ TEST_F(Villager, SurvivesThreeBlowsAndDiesOfTheFourthTowardsTheMoon) {
   Frames(1);
   EXPECT_EQ(t.scene().Find("Villager"), nullptr);
   EXPECT_EQ(Played("death1"), 1);
-  EXPECT_FLOAT_EQ(game::GameManager::main->BadPercentage, 20);
+  EXPECT_FLOAT_EQ(game::Level(t.engine).meter()->BadPercentage, 20);
 
   // Its quest died with it.
   t.scene().Find("Lost Child")->SetPosition(Vec3(4, 1, 0));
   Frames(3);
-  EXPECT_FLOAT_EQ(game::GameManager::main->GoodPercentage, 0);
+  EXPECT_FLOAT_EQ(game::Level(t.engine).meter()->GoodPercentage, 0);
   EXPECT_NE(t.scene().Find("Lost Child"), nullptr);
 }
 

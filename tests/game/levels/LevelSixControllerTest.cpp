@@ -2,6 +2,8 @@
 // timelines of both chains with the hero held and released, and the hero after the evil turn.
 #include <gtest/gtest.h>
 
+#include "game/core/LevelContext.h"
+
 #include "game/core/GameAssets.h"
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
@@ -35,7 +37,7 @@ class LevelSix : public ::testing::Test {
     six = t.scene().FindPath("Sixth Level")->GetComponent<LevelSixController>();
     hero = t.scene().FindPath(kHero);
     pc = hero->GetComponent<game::PlayerController>();
-    box = game::DialogueManager::Controller();
+    box = game::DialogueManager::Controller(t.engine);
     ASSERT_TRUE(six && hero && pc && box);
     Log::ClearLines();
   }
@@ -95,7 +97,7 @@ TEST_F(LevelSix, ThreeGoodVerdictsTakeTheGoodSide) {
   EXPECT_TRUE(Active("Good World"));
   EXPECT_FALSE(Active("Evil World"));
   EXPECT_EQ(Picture("Head"), "sprites/hero/head.png#part");
-  EXPECT_LT(game::GameManager::main->BadPercentage, 2000);
+  EXPECT_LT(game::Level(t.engine).meter()->BadPercentage, 2000);
   six->ActivateNewBar();
   EXPECT_FLOAT_EQ(MeterOpacity(), 1);
   EXPECT_EQ(MeterPortrait(), "sprites/portraits/hero.png");
@@ -145,8 +147,8 @@ TEST_F(LevelSix, EvilSideChangesTheHeroAndTurnsTheMeter) {
   EXPECT_TRUE(pc->stopMoving);  // held from the second conversation on
   const auto second = box->dialogues;
   ASSERT_EQ(second.size(), 7u);
-  EXPECT_EQ(second[1].who, game::GameAssets::i->badCharacterHead);
-  EXPECT_EQ(second[2].who, game::GameAssets::i->goodCharacterHead);
+  EXPECT_EQ(second[1].who, game::Level(t.engine).assets()->badCharacterHead);
+  EXPECT_EQ(second[2].who, game::Level(t.engine).assets()->goodCharacterHead);
 
   const Vec2 stood = hero->position().xy();
   EXPECT_EQ(ReadThrough(), "lvl_06_evil_03");
@@ -181,8 +183,8 @@ TEST_F(LevelSix, EvilSideChangesTheHeroAndTurnsTheMeter) {
   EXPECT_EQ(t.scene().FindPath("Scene Camera"), nullptr);
   EXPECT_TRUE(Active("Evil World"));
   EXPECT_FALSE(Active("Good World"));
-  EXPECT_FLOAT_EQ(game::GameManager::main->BadPercentage, 2000);
-  EXPECT_FLOAT_EQ(game::GameManager::main->GoodPercentage, 0);
+  EXPECT_FLOAT_EQ(game::Level(t.engine).meter()->BadPercentage, 2000);
+  EXPECT_FLOAT_EQ(game::Level(t.engine).meter()->GoodPercentage, 0);
   EXPECT_NEAR(hero->position().x, stood.x, 0.05);
 
   six->ActivateNewBar();

@@ -3,6 +3,8 @@
 // the tests destroy the way a kill or a pick-up would.
 #include <gtest/gtest.h>
 
+#include "game/core/LevelContext.h"
+
 #include "game/core/GameAssets.h"
 #include "game/dialogue/DialogueController.h"
 #include "game/dialogue/DialogueManager.h"
@@ -81,7 +83,7 @@ class Tutorial : public ::testing::Test {
     ASSERT_TRUE(t.engine.LoadSceneNow("Tutorial Fixture"));
     t.Frames(1, kDt);
     tc = t.scene().FindPath("Script")->GetComponent<TutorialController>();
-    box = game::DialogueManager::Controller();
+    box = game::DialogueManager::Controller(t.engine);
     hero = t.scene().FindPath("Hero");
     ASSERT_TRUE(tc && box && hero);
   }
@@ -128,8 +130,8 @@ TEST_F(Tutorial, QuietForTheFirstSecondThenTheFirstConversation) {
   EXPECT_EQ(Key(), "tutorial_01");
   ASSERT_EQ(box->dialogues.size(), 6u);
   EXPECT_EQ(box->dialogues[0].who.path, "sprites/portraits/assistant.png");
-  EXPECT_EQ(box->dialogues[1].who, game::GameAssets::i->goodCharacterHead);
-  EXPECT_EQ(box->dialogues[2].who, game::GameAssets::i->goodCharacterHead);
+  EXPECT_EQ(box->dialogues[1].who, game::Level(t.engine).assets()->goodCharacterHead);
+  EXPECT_EQ(box->dialogues[2].who, game::Level(t.engine).assets()->goodCharacterHead);
   EXPECT_EQ(box->dialogues[3].who.path, "sprites/portraits/assistant.png");
   EXPECT_EQ(tc->quest01State, QuestState::Null);
   EXPECT_FALSE(Active("Level/Canvas/Controls/Jump Button"));

@@ -2,6 +2,8 @@
 // level starts and the moment they change there.
 #include <gtest/gtest.h>
 
+#include "game/core/LevelContext.h"
+
 #include "game/audio/AudioManager.h"
 #include "game/menu/MainMenuController.h"
 #include "game/menu/MenuTestSupport.h"
@@ -25,8 +27,8 @@ void OpenLevelSettings(Game& g) {
   g.Frames(1);
 }
 
-float VolumeOf(const char* name) {
-  for (const game::Audio& a : game::AudioManager::main->audios)
+float VolumeOf(Game& g, const char* name) {
+  for (const game::Audio& a : game::Level(g.engine()).audio()->audios)
     if (a.name == name && a.source) return a.source->volume();
   return -1;
 }
@@ -47,7 +49,7 @@ TEST(LevelSettings, ThePauseSlidersActAtOnceAndTheMenuStartsFromTheirValues) {
   sound.SetValue(0.7f);
   EXPECT_FLOAT_EQ(g.prefs().GetFloat("music_volume"), 0.2f);
   EXPECT_FLOAT_EQ(g.prefs().GetFloat("sound_volume"), 0.7f);
-  EXPECT_FLOAT_EQ(VolumeOf("jump"), 0.7f);
+  EXPECT_FLOAT_EQ(VolumeOf(g, "jump"), 0.7f);
   EXPECT_TRUE(g.prefs().dirty()) << "these sliders leave the write to the store's next flush";
 
   g.Get<platform::Button>("Level/Canvas/Pause Panel/Window/Main Menu Button").Click();

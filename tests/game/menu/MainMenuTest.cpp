@@ -1,6 +1,8 @@
 // The shipped main menu scene, played with a fresh or a prepared preferences store.
 #include <gtest/gtest.h>
 
+#include "game/core/LevelContext.h"
+
 #include "game/audio/AudioManager.h"
 #include "game/menu/EndingTextMainMenu.h"
 #include "game/menu/MainMenuController.h"
@@ -39,8 +41,8 @@ void MoveTo(Game& g, const std::string& row, const std::string& key) {
   ASSERT_EQ(s.GetKey(), key);
 }
 
-float MusicVolume() {
-  for (const game::Audio& a : game::AudioManager::main->audios)
+float MusicVolume(Game& g) {
+  for (const game::Audio& a : game::Level(g.engine()).audio()->audios)
     if (a.name == "main_menu" && a.source) return a.source->volume();
   return -1;
 }
@@ -65,7 +67,7 @@ TEST(MainMenu, FirstStartHasNothingToContinueDefaultVolumesAndNoPostProcessing) 
   EXPECT_EQ(Selector(g, "Throw Speed").GetIndex(), 1);
   EXPECT_EQ(LabelOf(g, "Canvas/Buttons/Continue Button/Label"), "Continue");
   g.Seconds(1);
-  EXPECT_GT(MusicVolume(), 0.0f) << "the menu music plays at the slider's volume";
+  EXPECT_GT(MusicVolume(g), 0.0f) << "the menu music plays at the slider's volume";
   for (const auto& l : Log::Lines()) EXPECT_EQ(l.level, platform::LogLevel::Message) << l.text;
 }
 
@@ -189,7 +191,7 @@ TEST(MainMenu, SlidersActAtOnceAndTheValueReachesTheDisk) {
   OpenSettings(g);
   for (float v : {0.9f, 0.6f, 0.25f}) SliderAt(g, "Music/Music Slider").SetValue(v);
   SliderAt(g, "Sound/Sound Slider").SetValue(0.4f);
-  EXPECT_FLOAT_EQ(MusicVolume(), 0.25f);
+  EXPECT_FLOAT_EQ(MusicVolume(g), 0.25f);
   EXPECT_FLOAT_EQ(g.prefs().GetFloat("music_volume"), 0.25f);
   g.prefs().WaitForBackgroundSave();
   platform::Preferences onDisk(g.prefs().filePath());

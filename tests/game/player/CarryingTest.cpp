@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/core/LevelContext.h"
+
 #include <cmath>
 
 #include "game/core/UIManager.h"
@@ -23,8 +25,8 @@ class Carrying : public PlayerLevel {
   AnimationController& Anim() { return *player->GetComponent<AnimationController>(); }
   Body& BodyOf(const std::string& name) { return *Prop(name).object().GetComponent<Body>(); }
   BoxCollider& ColliderOf(const std::string& name) { return *Prop(name).object().GetComponent<BoxCollider>(); }
-  const std::string& ButtonIcon() { return UIManager::main->buttonThrowImage->sprite.path; }
-  SceneObject& ThrowBar() { return *UIManager::main->throwBarImageGO; }
+  const std::string& ButtonIcon() { return game::Level(t.engine).hud()->buttonThrowImage->sprite.path; }
+  SceneObject& ThrowBar() { return *game::Level(t.engine).hud()->throwBarImageGO; }
   // A pick-up press of the on-screen button, the way content binds it.
   void PickUp() {
     carrier->ThrowButtonDown();
@@ -123,7 +125,7 @@ TEST_F(Carrying, TheBarFollowsTheGameClockAndAReleaseInItsEmptyHalfThrowsAtTheMi
   PickUp();
   carrier->ThrowButtonDown();
   EXPECT_TRUE(ThrowBar().activeSelf());
-  Image& fill = *UIManager::main->throwBarImage;
+  Image& fill = *game::Level(t.engine).hud()->throwBarImage;
   RunUntilClock(std::floor(Clock()) + 1 + 0.125);
   EXPECT_NEAR(carrier->throwMultiplier(), std::sin(0.125 * 2 * M_PI), 0.05);
   EXPECT_FLOAT_EQ(fill.fillAmount, carrier->throwMultiplier());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/core/LevelContext.h"
+
 #include "game/core/GameManager.h"
 #include "game/player/IKillable.h"
 #include "game/player/IRewardedVideo.h"
@@ -53,7 +55,7 @@ class Death : public PlayerLevel {
  protected:
   SceneObject& Sword() { return *player->FindChild("Sword Hit"); }
   SceneObject& DeathPanel() { return *t.scene().FindPath("Level/Canvas/Death Panel/I am Dead"); }
-  GameManager& Game() { return *GameManager::main; }
+  GameManager& Game() { return *game::Level(t.engine).meter(); }
   TestVictim& Victim(const std::string& name) { return *t.scene().Find(name)->GetComponent<TestVictim>(); }
   int Sounds(const std::string& prefix) {
     int n = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/core/LevelContext.h"
+
 #include <cmath>
 #include <string>
 
@@ -63,8 +65,8 @@ class PlayerLevel : public ::testing::Test {
     pc = player->GetComponent<game::PlayerController>();
     ASSERT_NE(pc, nullptr);
     Frames(20);  // first frames, then settle on the floor
-    ASSERT_NE(game::CarrierManager::main, nullptr);
-    carrier = game::CarrierManager::main;
+    ASSERT_NE(game::Level(t.engine).carrier(), nullptr);
+    carrier = game::Level(t.engine).carrier();
   }
 
   void Frames(int n) { t.Frames(n, kDt); }
