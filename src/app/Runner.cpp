@@ -1,5 +1,7 @@
 #include "app/Runner.h"
 
+#include <signal.h>
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -36,6 +38,17 @@ constexpr double kMaxSeconds = 86400;  // a day of game time
 constexpr double kMaxFrames = 100'000'000;
 constexpr double kMinFrameTime = 0.0001;
 constexpr double kMaxPets = 1000;
+// A closed terminal (SIGHUP), Ctrl+C and a polite kill end the run as the close button does: after
+// the frame, with the store written. Installed after the services, in place of the library's own
+// handlers, so that windowed and headless runs stop the same way.
+void OnStopSignal(int signal) { Engine::QuitFromSignal(signal); }
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = &OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGHUP, SIGINT, SIGTERM}) ::sigaction(signal, &action, nullptr);
+}
 }  // namespace
 
 const char* Usage() {
@@ -178,6 +191,7 @@ int RunEngine(const RunnerOptions& o) {
   config.renderer = o.renderer;
   Engine engine(config);
   CreateServices(engine, o.ads);
+  CatchStopSignals();
   stats.startup.services = FrameStats::Now();
   auto& input = engine.Get<platform::Input>();
   auto& renderer = engine.Get<platform::Renderer>();
@@ -299,6 +313,8 @@ int RunEngine(const RunnerOptions& o) {
     });
   }
   noteFirstFrame();
+  if (const int signal = Engine::quitSignal())
+    Log::Message("Stopped by {} (signal {}); saving and closing", ::strsignal(signal), signal);
   int status = 0;
   if (hashes.is_open() && !hashes.flush()) {
     Log::Error("Frame hash file {} cannot be written: {}", o.frameHashFile, std::strerror(errno));

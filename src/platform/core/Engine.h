@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -105,7 +107,11 @@ class Engine {
   void SetBeforeLoad(std::function<void(const std::string& next)> fn) { beforeLoad_ = std::move(fn); }
 
   void Quit() { quitRequested_ = true; }
-  bool quitRequested() const { return quitRequested_; }
+  bool quitRequested() const { return quitRequested_ || quitSignal() != 0; }
+  // Safe in a signal handler: the run ends after its frame, saving as the close button does.
+  static void QuitFromSignal(int signal) { quitSignal_.store(signal, std::memory_order_relaxed); }
+  // The signal that asked the run to end; 0 when none did.
+  static int quitSignal() { return quitSignal_.load(std::memory_order_relaxed); }
 
  private:
   // The scene list and templates are read by the layer that reads content, through the host.
@@ -136,6 +142,7 @@ class Engine {
   double physicsAccumulator_ = 0;
   FrameCost lastFrameCost_;
   bool quitRequested_ = false;
+  static inline std::atomic<int> quitSignal_{0};
 };
 
 }  // namespace platform

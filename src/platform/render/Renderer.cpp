@@ -20,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CameraShake.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/Picture.h"
 #include "platform/render/PostProcessingLayer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteSheet.h"
@@ -305,14 +306,12 @@ void Renderer::SetFullscreen(bool on) {
 }
 
 namespace {
-// Safe on any thread: SDL_image and the surface calls keep no shared state once IMG_Init has run.
+// Safe on any thread. A failure is left as the thread's SDL error, as a failed load always was.
 SDL_Surface* DecodePicture(const std::string& path) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) return nullptr;
-  // The offscreen frame's own layout: blits between equal layouts take the fast path.
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  return argb;
+  std::string error;
+  SDL_Surface* picture = LoadPicture(path, error);
+  if (!picture) SDL_SetError("%s", error.c_str());
+  return picture;
 }
 }  // namespace
 

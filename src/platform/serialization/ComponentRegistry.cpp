@@ -1,5 +1,7 @@
 #include "platform/serialization/ComponentRegistry.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -31,7 +33,18 @@ std::string LoadContext::Pointer() const {
   return p.empty() ? "/" : p;
 }
 
-void LoadContext::Error(const std::string& message) { errors_.push_back(file_ + ": " + Pointer() + ": " + message); }
+void LoadContext::Error(const std::string& message) {
+  if (++causes_[message] > kMaxErrorsPerCause) return;
+  errors_.push_back(file_ + ": " + Pointer() + ": " + message);
+}
+
+std::vector<std::string> LoadContext::TakeErrors() {
+  for (const auto& [message, count] : causes_)
+    if (count > kMaxErrorsPerCause)
+      errors_.push_back(fmt::format("{}: {} more times: {}", file_, count - kMaxErrorsPerCause, message));
+  causes_.clear();
+  return std::move(errors_);
+}
 
 void LoadContext::ErrorFromException(const std::exception& e) {
   std::string what = e.what();
