@@ -17,7 +17,7 @@
 #include "app/FrameStats.h"
 #include "app/Playlist.h"
 #include "app/Services.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "platform/serialization/Dump.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -209,7 +209,7 @@ int RunEngine(const RunnerOptions& o) {
     return 2;
   }
   // The pet count lives in memory for a whole run, so a run that starts at a later land is told it.
-  game::SaveSystem::PetCount = o.pets;
+  engine.Get<game::Progress>().PetCount = o.pets;
   std::optional<Playlist> playlist;
   if (!o.playlistFile.empty()) {
     std::string error;

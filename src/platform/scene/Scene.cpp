@@ -336,6 +336,19 @@ RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
   return id;
 }
 
+RoutineId Scene::StartSceneRoutine(Routine routine) {
+  Routine::HandleType h = routine.Release();
+  if (!h) return 0;
+  RoutineId id = nextRoutineId_++;
+  h.resume();
+  if (h.done()) {
+    h.destroy();
+    return id;
+  }
+  routines_.push_back({nullptr, contentAnchor_, id, h, false, engine_.time().frameCount});
+  return id;
+}
+
 void Scene::StopRoutine(Component& owner, RoutineId id) {
   for (auto& r : routines_)
     if (r.owner == &owner && r.id == id) r.stopped = true;
@@ -508,6 +521,7 @@ void Scene::ReplaceContent(std::vector<std::unique_ptr<SceneObject>> newRoots) {
     if (!r->kept_) Destroy(*r);
   // A pending delayed destroy or call of the old scene must not reach into the new one.
   ApplyDestroys();
+  RenewContentAnchor();
   std::vector<SceneObject*> added;
   for (auto& r : newRoots) {
     r->parent_ = nullptr;
@@ -523,9 +537,15 @@ void Scene::ReplaceContent(std::vector<std::unique_ptr<SceneObject>> newRoots) {
   for (SceneObject* r : added) RunCreation(*r);
 }
 
+void Scene::RenewContentAnchor() {
+  contentAnchor_->alive = false;
+  contentAnchor_ = std::make_shared<Anchor>();
+}
+
 void Scene::Clear() {
   for (auto& r : roots_) Destroy(*r);
   ApplyDestroys();
+  RenewContentAnchor();
   for (auto& r : routines_) r.handle.destroy();
   routines_.clear();
   calls_.clear();

@@ -79,6 +79,12 @@ class Scene {
   const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
   size_t ObjectCount() const;
 
+  // A routine of the scene itself rather than of a component: it runs in the routines' phase until it
+  // ends or the scene's content is replaced (a load) or cleared, whatever happens to its starter.
+  // Its first step runs inside this call.
+  RoutineId StartSceneRoutine(Routine routine);
+  // Alive while the current content stands; dead once a load or a clear replaced it.
+  const std::shared_ptr<Anchor>& contentAnchor() const { return contentAnchor_; }
   // Every component that is a T and is switched on (enabled, on an active object: between its
   // enable and disable hooks), kept up to date as components come and go, so that finding them costs
   // nothing per object in the scene. In no particular order; sort with TreeOrderLess where the order
@@ -186,6 +192,7 @@ class Scene {
   void FireDisable(Component& c);
   void QueueStart(Component& c);
   void MarkDestroy(SceneObject& o);
+  void RenewContentAnchor();
 
   Engine& engine_;
   ObjectSource* objects_ = nullptr;
@@ -198,6 +205,7 @@ class Scene {
   std::vector<CallEntry> calls_;
   std::vector<DelayedDestroy> delayedDestroys_;
   RoutineId nextRoutineId_ = 1;
+  std::shared_ptr<Anchor> contentAnchor_ = std::make_shared<Anchor>();
   std::vector<std::pair<std::type_index, std::unique_ptr<RegistryBase>>> registries_;
   std::unordered_map<std::string, std::vector<SceneObject*>> tagged_;
   mutable bool rootOrderStale_ = true;

@@ -5,13 +5,13 @@
 #include <random>
 
 #include "game/core/SaveLevel.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "support/TestEngine.h"
 
 namespace fs = std::filesystem;
-using game::SaveSystem;
+using game::Progress;
 using platform::Log;
 using json = nlohmann::json;
 
@@ -31,6 +31,7 @@ struct SaveFixture : testing::Test {
                                    {{"objects", {{{"name", "Saver"}, {"components", {{{"type", "SaveLevel"}}}}}}}});
   }
   platform::Preferences& store() { return run->engine.Get<platform::Preferences>(); }
+  Progress& progress() { return run->engine.Get<Progress>(); }
   void SetUp() override { Start(); }
   void TearDown() override {
     run.reset();
@@ -42,23 +43,23 @@ struct SaveFixture : testing::Test {
 }  // namespace
 
 TEST_F(SaveFixture, AFreshInstallReadsTheDefaults) {
-  EXPECT_EQ(SaveSystem::GetHeart(), 10);
-  EXPECT_EQ(SaveSystem::GetApple(), 0);
-  EXPECT_EQ(SaveSystem::GetSum(), 0);
-  EXPECT_EQ(SaveSystem::LoadLevel(), "Error");
-  EXPECT_EQ(SaveSystem::GetThrowSpeed(), 1);
-  EXPECT_FLOAT_EQ(SaveSystem::ThrowMultiplier(), 1.0f);
-  EXPECT_EQ(SaveSystem::GetGraphics(), 0);
-  EXPECT_FLOAT_EQ(SaveSystem::GetMusicVolume(), 0.5f);
-  EXPECT_FLOAT_EQ(SaveSystem::GetSoundVolume(), 1.0f);
+  EXPECT_EQ(progress().GetHeart(), 10);
+  EXPECT_EQ(progress().GetApple(), 0);
+  EXPECT_EQ(progress().GetSum(), 0);
+  EXPECT_EQ(progress().LoadLevel(), "Error");
+  EXPECT_EQ(progress().GetThrowSpeed(), 1);
+  EXPECT_FLOAT_EQ(progress().ThrowMultiplier(), 1.0f);
+  EXPECT_EQ(progress().GetGraphics(), 0);
+  EXPECT_FLOAT_EQ(progress().GetMusicVolume(), 0.5f);
+  EXPECT_FLOAT_EQ(progress().GetSoundVolume(), 1.0f);
   EXPECT_TRUE(store().values().empty());  // reading wrote nothing
 }
 
 TEST_F(SaveFixture, SettingsAndProgressUseTheirKeysAndSurviveARestart) {
-  SaveSystem::SaveHeartAndApple(7, 3);
-  SaveSystem::SaveGraphics(1);
-  SaveSystem::SaveThrowSpeed(2);
-  SaveSystem::SaveLanguage(5);
+  progress().SaveHeartAndApple(7, 3);
+  progress().SaveGraphics(1);
+  progress().SaveThrowSpeed(2);
+  progress().SaveLanguage(5);
   // Written to disk at once, before any quit.
   platform::Preferences onDisk((data / platform::Preferences::kFileName).string());
   EXPECT_EQ(onDisk.GetInt("Heart"), 7);
@@ -68,65 +69,65 @@ TEST_F(SaveFixture, SettingsAndProgressUseTheirKeysAndSurviveARestart) {
   EXPECT_EQ(store().GetInt("Graphics"), 1);
   EXPECT_EQ(store().GetInt("ThrowSpeed"), 2);
   EXPECT_EQ(store().GetInt("Language"), 5);
-  EXPECT_FLOAT_EQ(SaveSystem::ThrowMultiplier(), 1.5f);
-  SaveSystem::SaveThrowSpeed(0);
-  EXPECT_FLOAT_EQ(SaveSystem::ThrowMultiplier(), 0.5f);
+  EXPECT_FLOAT_EQ(progress().ThrowMultiplier(), 1.5f);
+  progress().SaveThrowSpeed(0);
+  EXPECT_FLOAT_EQ(progress().ThrowMultiplier(), 0.5f);
 }
 
 TEST_F(SaveFixture, ChangeLevelValueOutsideOneToFiveLogsAndChangesNothing) {
-  SaveSystem::ChangeLevelValue(2, 1);
+  progress().ChangeLevelValue(2, 1);
   auto before = store().values();
   for (int number : {0, 6, -1, 100}) {
     Log::ClearLines();
-    SaveSystem::ChangeLevelValue(number, 1);
+    progress().ChangeLevelValue(number, 1);
     EXPECT_TRUE(Log::Contains("Error happened at save system.", platform::LogLevel::Error)) << number;
   }
   EXPECT_EQ(store().values(), before);
 }
 
 TEST_F(SaveFixture, GetSumCountsEachLevelOnce) {
-  SaveSystem::ChangeLevelValue(1, 1);
-  SaveSystem::ChangeLevelValue(2, 1);
-  EXPECT_EQ(SaveSystem::GetSum(), 2);
-  SaveSystem::ChangeLevelValue(3, 1);
-  SaveSystem::ChangeLevelValue(3, 1);
+  progress().ChangeLevelValue(1, 1);
+  progress().ChangeLevelValue(2, 1);
+  EXPECT_EQ(progress().GetSum(), 2);
+  progress().ChangeLevelValue(3, 1);
+  progress().ChangeLevelValue(3, 1);
   EXPECT_EQ(store().GetInt("Level03"), 1);
-  EXPECT_EQ(SaveSystem::GetSum(), 3);
-  SaveSystem::ChangeLevelValue(5, 1);
-  SaveSystem::ChangeLevelValue(1, 0);
-  EXPECT_EQ(SaveSystem::GetSum(), 3);
+  EXPECT_EQ(progress().GetSum(), 3);
+  progress().ChangeLevelValue(5, 1);
+  progress().ChangeLevelValue(1, 0);
+  EXPECT_EQ(progress().GetSum(), 3);
   EXPECT_TRUE(store().HasKey("Level05"));
   EXPECT_FALSE(store().HasKey("Level04"));
 }
 
 TEST_F(SaveFixture, PetCountLivesInMemoryOnly) {
-  SaveSystem::PetCount = 0;
-  SaveSystem::PetCount += 2;
-  SaveSystem::ResetEverything();  // a new game clears the store, not the count
-  ++SaveSystem::PetCount;
+  EXPECT_EQ(progress().PetCount, 0);
+  progress().PetCount += 2;
+  progress().ResetEverything();  // a new game clears the store, not the count
+  ++progress().PetCount;
+  EXPECT_EQ(progress().PetCount, 3);
   Start();
-  EXPECT_EQ(SaveSystem::PetCount, 3);
+  EXPECT_EQ(progress().PetCount, 0) << "a new run starts with none";
   EXPECT_TRUE(store().values().empty());
-  SaveSystem::PetCount = 0;
 }
 
 TEST_F(SaveFixture, TheSavedLevelMustNameASceneOfTheGame) {
-  SaveSystem::SaveLevel("Tutorial");
-  EXPECT_EQ(SaveSystem::LoadLevel(), "Tutorial");
-  SaveSystem::SaveLevel("");
-  EXPECT_EQ(SaveSystem::LoadLevel(), "Error");
+  progress().SaveLevel("Tutorial");
+  EXPECT_EQ(progress().LoadLevel(), "Tutorial");
+  progress().SaveLevel("");
+  EXPECT_EQ(progress().LoadLevel(), "Error");
   // A tampered file must not steer what gets loaded.
   for (const char* bad : {"../../etc/passwd", "tutorial", "Level 9 Good"}) {
     store().SetString("SavedLevel", bad);
-    EXPECT_EQ(SaveSystem::LoadLevel(), "Error") << bad;
+    EXPECT_EQ(progress().LoadLevel(), "Error") << bad;
   }
 }
 
 TEST_F(SaveFixture, TheSaveLevelComponentRecordsItsSceneOnItsFirstFrame) {
   ASSERT_TRUE(run->engine.LoadSceneNow("Level 2 Good"));
-  EXPECT_EQ(SaveSystem::LoadLevel(), "Error");  // creation alone does not save
+  EXPECT_EQ(progress().LoadLevel(), "Error");  // creation alone does not save
   run->Frames(1);
-  EXPECT_EQ(SaveSystem::LoadLevel(), "Level 2 Good");
+  EXPECT_EQ(progress().LoadLevel(), "Level 2 Good");
   Start();
-  EXPECT_EQ(SaveSystem::LoadLevel(), "Level 2 Good");
+  EXPECT_EQ(progress().LoadLevel(), "Level 2 Good");
 }
