@@ -1,9 +1,12 @@
 #include "app/Runner.h"
 
+#include <signal.h>
+
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -16,11 +19,11 @@
 #include "app/FrameStats.h"
 #include "app/Playlist.h"
 #include "app/Services.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "platform/serialization/Dump.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/RealTimeLoop.h"
+#include "platform/input/RealTimeLoop.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/prefs/Preferences.h"
@@ -37,12 +40,24 @@ constexpr double kMaxSeconds = 86400;  // a day of game time
 constexpr double kMaxFrames = 100'000'000;
 constexpr double kMinFrameTime = 0.0001;
 constexpr double kMaxPets = 1000;
+// A closed terminal (SIGHUP), Ctrl+C and a polite kill end the run as the close button does: after
+// the frame, with the store written. Installed after the services, in place of the library's own
+// handlers, so that windowed and headless runs stop the same way.
+void OnStopSignal(int signal) { Engine::QuitFromSignal(signal); }
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = &OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGHUP, SIGINT, SIGTERM}) ::sigaction(signal, &action, nullptr);
+}
 }  // namespace
 
 const char* Usage() {
   return "usage: twofold [--headless] [--scene NAME] [--seconds S | --frames N] [--frame-time DT]\n"
          "               [--seed N] [--data-dir DIR] [--content DIR] [--dump FILE] [--log FILE] [--quiet]\n"
          "               [--input FILE] [--screenshot FILE] [--screenshot-every S] [--fullscreen]\n"
+         "               [--window-size WxH]\n"
          "               [--language CODE] [--frame-hashes FILE] [--ads test|off] [--stats FILE]\n"
          "               [--fps-cap N] [--renderer auto|software|NAME] [--pets N] [--playlist FILE]\n"
          "Without --headless the game opens a window and runs in real time (F11: fullscreen), at most\n"
@@ -95,6 +110,20 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
     else if (a == "--screenshot") { if (!(v = value(i))) return false; o.screenshotFile = *v; }
     else if (a == "--frame-hashes") { if (!(v = value(i))) return false; o.frameHashFile = *v; }
     else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--window-size") {
+      if (!(v = value(i))) return false;
+      // Digits, an x, digits: "1280x720". A picture beyond 8K or below a thumbnail is a typo.
+      int w = 0, h = 0;
+      char x = 0, rest = 0;
+      if (std::sscanf(v->c_str(), "%5d%c%5d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') ||
+          v->find_first_not_of("0123456789xX") != std::string::npos || w < 160 || h < 120 || w > 8192 ||
+          h > 8192) {
+        error = fmt::format("--window-size takes WIDTHxHEIGHT, 160x120 to 8192x8192 (got {})", *v);
+        return false;
+      }
+      o.width = w;
+      o.height = h;
+    }
     else if (a == "--stats") { if (!(v = value(i))) return false; o.statsFile = *v; }
     else if (a == "--playlist") { if (!(v = value(i))) return false; o.playlistFile = *v; }
     else if (a == "--renderer") {
@@ -174,9 +203,11 @@ int RunEngine(const RunnerOptions& o) {
   config.renderer = o.renderer;
   Engine engine(config);
   CreateServices(engine, o.ads);
+  CatchStopSignals();
   stats.startup.services = FrameStats::Now();
   auto& input = engine.Get<platform::Input>();
   auto& renderer = engine.Get<platform::Renderer>();
+  if (o.width > 0) renderer.SetSize(o.width, o.height);
   // Progress reaches the disk whenever the player leaves the window or the app goes to the background.
   input.AddFocusListener([&engine](bool focused) {
     if (!focused) engine.Get<platform::Preferences>().Save();
@@ -190,7 +221,7 @@ int RunEngine(const RunnerOptions& o) {
     return 2;
   }
   // The pet count lives in memory for a whole run, so a run that starts at a later land is told it.
-  game::SaveSystem::PetCount = o.pets;
+  engine.Get<game::Progress>().PetCount = o.pets;
   std::optional<Playlist> playlist;
   if (!o.playlistFile.empty()) {
     std::string error;
@@ -294,6 +325,8 @@ int RunEngine(const RunnerOptions& o) {
     });
   }
   noteFirstFrame();
+  if (const int signal = Engine::quitSignal())
+    Log::Message("Stopped by {} (signal {}); saving and closing", ::strsignal(signal), signal);
   int status = 0;
   if (hashes.is_open() && !hashes.flush()) {
     Log::Error("Frame hash file {} cannot be written: {}", o.frameHashFile, std::strerror(errno));

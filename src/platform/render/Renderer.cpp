@@ -20,16 +20,17 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CameraShake.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/Picture.h"
 #include "platform/render/PostProcessingLayer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteSheet.h"
 #include "platform/render/WorldDrawable.h"
 #include "platform/serialization/JsonText.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
 
 namespace platform {
 namespace {
+
+Renderer::InterfacePass gInterfacePass;
 
 constexpr int kBrightPassPower = 8;  // 0.9 keeps 43%, 0.7 keeps 6%
 
@@ -288,6 +289,15 @@ void Renderer::SetOffscreenSize(int w, int h) {
   text_ = std::make_unique<Text>(renderer_);
 }
 
+void Renderer::SetSize(int w, int h) {
+  if (!window_) {
+    SetOffscreenSize(w, h);
+    return;
+  }
+  SDL_SetWindowSize(window_, w, h);
+  RefreshOutputSize();
+}
+
 void Renderer::SetFullscreen(bool on) {
   if (!window_) return;
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
@@ -296,14 +306,12 @@ void Renderer::SetFullscreen(bool on) {
 }
 
 namespace {
-// Safe on any thread: SDL_image and the surface calls keep no shared state once IMG_Init has run.
+// Safe on any thread. A failure is left as the thread's SDL error, as a failed load always was.
 SDL_Surface* DecodePicture(const std::string& path) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) return nullptr;
-  // The offscreen frame's own layout: blits between equal layouts take the fast path.
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  return argb;
+  std::string error;
+  SDL_Surface* picture = LoadPicture(path, error);
+  if (!picture) SDL_SetError("%s", error.c_str());
+  return picture;
 }
 }  // namespace
 
@@ -340,14 +348,14 @@ void Renderer::DropCopies() {
 
 void Renderer::SceneLoaded() {
   DropCopies();
+  snapTouchRoom_ = true;
   ++sceneCount_;
   trimAtDraw_ = drawCount_ + 2;
   if (!drawing_ && !window_) return;  // a headless run that draws nothing now reads what it draws later
   std::vector<std::string> files;
   for (Sprite* s : engine_.scene().FindComponents<Sprite>())
     if (s->sprite) files.push_back(s->sprite.File());
-  for (Image* i : engine_.scene().FindComponents<Image>())
-    if (i->sprite) files.push_back(i->sprite.File());
+  if (gInterfacePass.pictures) gInterfacePass.pictures(engine_.scene(), files);
   Preload(files);
   // What the new scene shows is its own, drawn yet or not.
   for (const std::string& f : files) {
@@ -801,6 +809,16 @@ void Renderer::Render() {
   if (trimAtDraw_ >= 0 && drawCount_ >= trimAtDraw_) ReleaseUnusedTextures();
 }
 
+void Renderer::Animate(float) {
+  const float target = touchRoomWanted_ ? kTouchRoom : 0;
+  touchRoomWanted_ = false;
+  constexpr float kEasePerSecond = 6;
+  const float t = std::clamp(kEasePerSecond * engine_.time().unscaledDeltaTime, 0.0f, 1.0f);
+  touchRoom_ = snapTouchRoom_ ? target : touchRoom_ + (target - touchRoom_) * t;
+  if (std::abs(target - touchRoom_) < 1e-3f) touchRoom_ = target;
+  snapTouchRoom_ = false;
+}
+
 void Renderer::DrawWorld(Camera* cam) {
   Scene& scene = engine_.scene();
   view_.width = width_;
@@ -808,59 +826,91 @@ void Renderer::DrawWorld(Camera* cam) {
   const float size = std::max(cam->orthographicSize, 0.01f);
   view_.scale = std::min(height_ / (2 * size), width_ / (2 * size * kMinAspect));
   view_.center = cam->object().position().xy();
+  // Room for the on-screen controls below the framing, less what a taller screen shows there already.
+  const float shownBelow = height_ / (2 * view_.scale) - size;
+  const float room = std::max(0.0f, touchRoom_ - shownBelow);
+  view_.center.y -= room;
   view_.rotation = cam->object().rotation();
   if (const CameraShake* shake = engine_.Service<CameraShake>()) {
     view_.center += shake->offset();
     view_.rotation += shake->rotation();
   }
+  backdropView_ = view_;
+  backdropView_.center.y += room;
+  const View& backdropView = backdropView_;
+  const SceneObject* camObject = &cam->object();
 
-  // Every drawable of the world, found as the interface's widgets are; a branch that draws itself
-  // whole (a cached static layer) is not searched further.
+  // The switched-on drawables of the world, from the scene's list of them; what lies under a branch
+  // that draws itself whole (a cached static layer) is left out. Equal places in the drawing order
+  // keep the scene's order (depth-first, then the order of components on an object).
   using Item = WorldItem;
   std::vector<Item>& items = drawItems_;
   items.clear();
-  int seq = 0;
-  auto visit = [&](auto& self, SceneObject& o) -> void {
-    if (!o.activeInScene()) return;
-    bool whole = false;
-    for (const auto& c : o.components()) {
-      if (!c->enabled() || c->IsDestroyed()) continue;
-      auto* d = dynamic_cast<WorldDrawable*>(c.get());
-      if (!d) continue;
-      whole = d->DrawsBranch(view_) || whole;
-      DrawOrder order;
-      if (d->WorldDrawOrder(order)) items.push_back({order, seq++, d});
-    }
-    if (whole) return;
-    for (const auto& ch : o.children()) self(self, *ch);
+  auto IsBackdrop = [&](const SceneObject& o) {
+    for (const SceneObject* p = o.parent(); p; p = p->parent())
+      if (p == camObject) return true;
+    return false;
   };
-  for (const auto& root : scene.roots()) visit(visit, *root);
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+  branchItems_.clear();
+  wholeBranches_.clear();
+  auto componentIndex = [](const Component& c) {
+    const auto& list = c.object().components();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].get() == &c) return static_cast<int>(i);
+    return 0;
+  };
+  auto treeLess = [&](const Item& a, const Item& b) {
+    if (a.object != b.object) return scene.TreeOrderLess(*a.object, *b.object);
+    return a.component < b.component;
+  };
+  auto underWhole = [&](const SceneObject& o) {
+    for (const SceneObject* p = o.parent(); p; p = p->parent())
+      if (std::find(wholeBranches_.begin(), wholeBranches_.end(), p) != wholeBranches_.end()) return true;
+    return false;
+  };
+  const auto& drawables = scene.Enabled<WorldDrawable>();
+  for (const auto& [d, c] : drawables)
+    if (d->MayDrawBranch() && c->enabled() && !c->IsDestroyed() && c->object().activeInScene())
+      branchItems_.push_back({{}, &c->object(), componentIndex(*c), d, false});
+  // Outer branches first: what they draw themselves is not asked again.
+  std::sort(branchItems_.begin(), branchItems_.end(), treeLess);
+  for (Item& b : branchItems_)
+    if (!underWhole(*b.object) && b.drawable->DrawsBranch(IsBackdrop(*b.object) ? backdropView : view_))
+      wholeBranches_.push_back(b.object);
+  for (const auto& [d, c] : drawables) {
+    if (!c->enabled() || c->IsDestroyed() || !c->object().activeInScene()) continue;
+    if (!wholeBranches_.empty() && underWhole(c->object())) continue;
+    DrawOrder order;
+    if (d->WorldDrawOrder(order)) items.push_back({order, &c->object(), componentIndex(*c), d, IsBackdrop(c->object())});
+  }
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
     if (a.order.layer != b.order.layer) return a.order.layer < b.order.layer;
     if (a.order.order != b.order.order) return a.order.order < b.order.order;
     if (a.order.z != b.order.z) return a.order.z > b.order.z;
-    return a.seq < b.seq;
+    return treeLess(a, b);
   });
-  for (const Item& it : items) it.drawable->DrawInWorld(*this, view_);
+  for (const Item& it : items) it.drawable->DrawInWorld(*this, it.backdrop ? backdropView : view_);
 }
 
+void Renderer::InstallInterfacePass(InterfacePass pass) { gInterfacePass = pass; }
+
 void Renderer::DrawInterface() {
-  WalkInterface(engine_.scene(), width_, height_, [&](SceneObject& o, const WidgetPlacement& p) {
-    if (p.alpha <= 0) return;
-    for (const auto& c : o.components())
-      if (auto* d = dynamic_cast<WidgetDrawable*>(c.get()); d && c->IsActiveAndEnabled()) {
-        d->DrawWidget(*this, p);
-        ++stats_.widgets;
-      }
-  });
+  if (gInterfacePass.draw) gInterfacePass.draw(*this, engine_.scene());
 }
 
 void Renderer::PostProcess(Camera& cam, SDL_Texture* world) {
   const PostProcessingLayer& layer = *cam.object().GetComponent<PostProcessingLayer>();
   float glow = layer.glowIntensity;
   Color flash{1, 1, 1, 0};
-  for (PostProcessingVolume* v : engine_.scene().FindComponents<PostProcessingVolume>()) {
-    if (!v->enabled()) continue;
+  std::vector<PostProcessingVolume*> volumes;
+  Scene& scene = engine_.scene();
+  for (const auto& [v, c] : scene.Enabled<PostProcessingVolume>())
+    if (v->IsActiveAndEnabled() && !v->IsDestroyed()) volumes.push_back(v);
+  // Summed in the scene's order, so that the glow is the same to the last bit from run to run.
+  std::sort(volumes.begin(), volumes.end(), [&](const PostProcessingVolume* a, const PostProcessingVolume* b) {
+    return scene.TreeOrderLess(a->object(), b->object());
+  });
+  for (PostProcessingVolume* v : volumes) {
     const float w = Clamp01(v->weight) * Clamp01(flashStrength);
     glow += w * v->glowBoost;
     if (w * v->flashColor.a > flash.a) flash = {v->flashColor.r, v->flashColor.g, v->flashColor.b, w * v->flashColor.a};

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/serialization/ComponentRegistry.h"
-#include "platform/core/Log.h"
-#include "platform/scene/Scene.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/ComponentTypes.h"
+#include "platform/scene/Scene.h"
 
 namespace platform {
 
@@ -88,6 +88,23 @@ void SceneObject::BranchChanged() {
   for (SceneObject* o = this; o; o = o->parent_) ++o->branchVersion_;
 }
 
+void SceneObject::NotifyWatchers() {
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (components_[i]->watching_) components_[i]->OnObjectChanged();
+}
+
+void SceneObject::SetLayer(int l) {
+  if (layer_ == l) return;
+  layer_ = l;
+  if (watchers_) NotifyWatchers();
+}
+
+void SceneObject::SetTag(std::string t) {
+  if (tag_ == t) return;
+  if (scene_) scene_->TagChanged(*this, t);
+  tag_ = std::move(t);
+}
+
 void SceneObject::Moved() {
   BranchChanged();
   MarkMoved();
@@ -95,6 +112,7 @@ void SceneObject::Moved() {
 
 void SceneObject::MarkMoved() {
   ++transformVersion_;
+  if (watchers_) NotifyWatchers();
   for (auto& c : children_) c->MarkMoved();
 }
 
@@ -181,7 +199,8 @@ Vec2 SceneObject::lossyScale() const {
 Component& SceneObject::AddComponent(std::unique_ptr<Component> c) {
   Component& ref = *c;
   c->object_ = this;
-  if (!c->type_) c->type_ = ComponentRegistry::Instance().Find(std::type_index(typeid(ref)));
+  if (!c->type_)
+    if (const ComponentTypes* types = ComponentTypes::Installed()) c->type_ = types->Find(std::type_index(typeid(ref)));
   components_.push_back(std::move(c));
   if (scene_) scene_->ComponentEnabledChanged(ref);  // registers it and runs creation if active
   return ref;
@@ -189,7 +208,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> c) {
 
 Component* SceneObject::GetComponentByTypeName(const std::string& typeName) const {
   for (const auto& c : components_)
-    if (!c->destroyMarked_ && c->type_ && c->type_->name == typeName) return c.get();
+    if (!c->destroyMarked_ && c->type_ && ComponentTypes::Installed()->NameOf(*c->type_) == typeName) return c.get();
   return nullptr;
 }
 
