@@ -20,6 +20,7 @@
 #include "platform/render/LineBreaks.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Text.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TextLabel.h"
 #include "support/TestEngine.h"
