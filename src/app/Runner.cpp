@@ -1,6 +1,9 @@
 #include "app/Runner.h"
 
+#include <signal.h>
+
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -11,15 +14,16 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <random>
 
 #include "app/FrameStats.h"
 #include "app/Playlist.h"
 #include "app/Services.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "platform/serialization/Dump.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/RealTimeLoop.h"
+#include "platform/input/RealTimeLoop.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/prefs/Preferences.h"
@@ -36,6 +40,17 @@ constexpr double kMaxSeconds = 86400;  // a day of game time
 constexpr double kMaxFrames = 100'000'000;
 constexpr double kMinFrameTime = 0.0001;
 constexpr double kMaxPets = 1000;
+// A closed terminal (SIGHUP), Ctrl+C and a polite kill end the run as the close button does: after
+// the frame, with the store written. Installed after the services, in place of the library's own
+// handlers, so that windowed and headless runs stop the same way.
+void OnStopSignal(int signal) { Engine::QuitFromSignal(signal); }
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = &OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGHUP, SIGINT, SIGTERM}) ::sigaction(signal, &action, nullptr);
+}
 }  // namespace
 
 const char* Usage() {
@@ -165,6 +180,14 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
   return true;
 }
 
+unsigned long long SeedFor(const RunnerOptions& o) {
+  if (o.seed) return *o.seed;
+  if (o.headless) return kHeadlessSeed;
+  std::random_device device;
+  const unsigned long long clock = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return ((static_cast<unsigned long long>(device()) << 32) ^ device()) ^ (clock * 0x9E3779B97F4A7C15ull);
+}
+
 namespace {
 
 int RunEngine(const RunnerOptions& o) {
@@ -173,11 +196,14 @@ int RunEngine(const RunnerOptions& o) {
   platform::EngineConfig config;
   config.contentDir = o.contentDir;
   config.dataDir = o.dataDir;
-  config.seed = o.seed;
+  const unsigned long long seed = SeedFor(o);
+  config.seed = seed;
+  Log::Message("Random seed {} (--seed {} repeats this run)", seed, seed);
   config.headless = o.headless;
   config.renderer = o.renderer;
   Engine engine(config);
   CreateServices(engine, o.ads);
+  CatchStopSignals();
   stats.startup.services = FrameStats::Now();
   auto& input = engine.Get<platform::Input>();
   auto& renderer = engine.Get<platform::Renderer>();
@@ -195,7 +221,7 @@ int RunEngine(const RunnerOptions& o) {
     return 2;
   }
   // The pet count lives in memory for a whole run, so a run that starts at a later land is told it.
-  game::SaveSystem::PetCount = o.pets;
+  engine.Get<game::Progress>().PetCount = o.pets;
   std::optional<Playlist> playlist;
   if (!o.playlistFile.empty()) {
     std::string error;
@@ -211,7 +237,7 @@ int RunEngine(const RunnerOptions& o) {
   const std::string first = playlist ? playlist->firstScene() : o.scene.empty() ? engine.scenes().NameAt(0) : o.scene;
   if (!engine.LoadSceneNow(first)) return 2;
   stats.startup.sceneLoaded = FrameStats::Now();
-  if (playlist) playlist->Begin(engine, o.seed);
+  if (playlist) playlist->Begin(engine, seed);
 
   if (o.screenshotEvery > 0 && o.screenshotFile.empty()) {
     Log::Error("--screenshot-every needs --screenshot FILE");
@@ -299,6 +325,8 @@ int RunEngine(const RunnerOptions& o) {
     });
   }
   noteFirstFrame();
+  if (const int signal = Engine::quitSignal())
+    Log::Message("Stopped by {} (signal {}); saving and closing", ::strsignal(signal), signal);
   int status = 0;
   if (hashes.is_open() && !hashes.flush()) {
     Log::Error("Frame hash file {} cannot be written: {}", o.frameHashFile, std::strerror(errno));

@@ -1,6 +1,6 @@
 #include "game/menu/EndingTextMainMenu.h"
 
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/serialization/ComponentRegistry.h"
@@ -10,7 +10,9 @@
 namespace game {
 
 REGISTER_COMPONENT(EndingTextMainMenu, "EndingTextMainMenu") {
-  type.Field("myKey", &EndingTextMainMenu::myKey).Field("unlockedSprite", &EndingTextMainMenu::unlockedSprite);
+  type.Field("myKey", &EndingTextMainMenu::myKey)
+      .Field("unlockedSprite", &EndingTextMainMenu::unlockedSprite)
+      .Field("unlockedColor", &EndingTextMainMenu::unlockedColor);
 }
 
 void EndingTextMainMenu::OnFirstFrame() {
@@ -18,10 +20,14 @@ void EndingTextMainMenu::OnFirstFrame() {
   platform::Image* img = child ? child->GetComponent<platform::Image>() : nullptr;
   if (img) image = img->handle<platform::Image>();
   else platform::Log::Warning("Ending entry \"{}\" has no child \"Image\" with an image", object().Path());
-  platform::Preferences* prefs = SaveSystem::Store();
+  platform::Preferences* prefs = &engine().Get<platform::Preferences>();
   unlocked = prefs ? prefs->GetInt(myKey, 0) : 0;
   if (unlocked != 1) return;
-  if (auto* label = object().GetComponent<platform::TextLabel>()) label->color = platform::Color{0, 1, 0, 1};
+  // The name on the entry itself, or on its child "Label" below the picture.
+  auto* label = object().GetComponent<platform::TextLabel>();
+  if (!label)
+    if (platform::SceneObject* l = object().FindChild("Label")) label = l->GetComponent<platform::TextLabel>();
+  if (label) label->color = unlockedColor;
   if (image) image->sprite = unlockedSprite;
 }
 

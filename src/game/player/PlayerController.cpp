@@ -1,5 +1,6 @@
 #include "game/player/PlayerController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -7,11 +8,12 @@
 #include "game/core/FuncTimer.h"
 #include "game/core/GameAssets.h"
 #include "game/core/GameManager.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "game/core/UIManager.h"
 #include "game/player/Carriable.h"
 #include "game/player/CarrierManager.h"
 #include "game/player/IRewardedVideo.h"
+#include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -60,7 +62,7 @@ PlayerController::PlayerController() : speed(5), jumpTimer_(kGroundGraceTime), i
 
 void PlayerController::OnFirstFrame() {
   // Equipment the player owns is shown again in every level.
-  auto* prefs = SaveSystem::Store();
+  auto* prefs = &engine().Get<platform::Preferences>();
   auto owned = [&](const char* key) { return prefs && prefs->GetInt(key, 0) == 1; };
   if (owned("axe") && axe) axe->SetActive(true);
   if (owned("helmet") && helmet) helmet->SetActive(true);
@@ -82,6 +84,7 @@ void PlayerController::OnFrameTick() {
       isInvulnerable = false;
     }
   }
+  UpdateFallPose();
   if (stopMoving) {
     if (animator_) animator_->SetFlag("Move", false);
     return;
@@ -95,9 +98,20 @@ void PlayerController::OnFrameTick() {
   }
   Move();
   jumpTimer_ -= dt;
-  if (IsGrounded()) jumpTimer_ = kGroundGraceTime;
+  grounded_ = IsGrounded();
+  if (grounded_) jumpTimer_ = kGroundGraceTime;
   JumpWindows();
   AttackWindows();
+}
+
+void PlayerController::OnPhysicsTick() {
+  if (body_ && body_->velocity().y < -kMaxFallSpeed) body_->SetVelocity({body_->velocity().x, -kMaxFallSpeed});
+}
+
+void PlayerController::UpdateFallPose() {
+  if (!animator_ || !body_) return;
+  const bool falling = body_->velocity().y < -kFallPoseSpeed && !IsGrounded();
+  animator_->SetFlag("Fall", falling);
 }
 
 void PlayerController::Move() {
@@ -134,15 +148,19 @@ bool PlayerController::IsGrounded() {
 
 void PlayerController::JumpWindows() {
   auto* input = engine().Service<platform::Input>();
-  if (input && input->ActionPressed(platform::Action::Jump)) DoJumps(false);
+  if (input && input->ActionPressed(platform::Action::Jump)) DoJumps(false, grounded_);
 }
 
-void PlayerController::Jump() { DoJumps(true); }
+void PlayerController::Jump() { DoJumps(true, grounded_); }
 
 // The double jump runs first and zeroes the grace time, so one call never makes both jumps.
-void PlayerController::DoJumps(bool fromButton) {
+// `landing`: the feet are on the ground, which stops any fall before the jump (a jump pressed as
+// the hero lands rises as high as one from standing).
+bool PlayerController::DoJumps(bool fromButton, bool landing) {
   const float physicsStep = time().fixedDeltaTime;
+  bool jumped = false;
   if (canDoubleJump_) {
+    jumped = true;
     if (animator_) animator_->FireTrigger("Jump");
     jumpTimer_ = 0;
     if (body_) {
@@ -154,13 +172,17 @@ void PlayerController::DoJumps(bool fromButton) {
     if (fromButton) PlayFootprints();
   }
   if (jumpTimer_ > 0) {
+    jumped = true;
     if (animator_) animator_->FireTrigger("Jump");
     jumpTimer_ = 0;
-    if (body_) body_->AddImpulse({0, jumpForce_ * physicsStep});
+    if (body_) {
+      if (landing && body_->velocity().y < 0) body_->SetVelocity({body_->velocity().x, 0});
+      body_->AddImpulse({0, jumpForce_ * physicsStep});
+    }
     canDoubleJump_ = true;
     auto self = handle<PlayerController>();
     // Each ground jump has its own window; an earlier one may close a later one's window early.
-    FuncTimer::Create(
+    FuncTimer::Create(scene(),
         [self] {
           if (self) self->canDoubleJump_ = false;
         },
@@ -168,6 +190,7 @@ void PlayerController::DoJumps(bool fromButton) {
     if (AudioManager::main) AudioManager::main->PlaySFX("jump", 0.9f, 1.1f);
     if (fromButton) PlayFootprints();
   }
+  return jumped;
 }
 
 void PlayerController::PlayFootprints() {
@@ -190,7 +213,7 @@ void PlayerController::DoAttack() {
   if (!mySword) return;
   mySword->SetActive(true);
   Handle<SceneObject> sword = mySword;
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [sword] {
         if (sword) sword->SetActive(false);
       },
@@ -208,7 +231,7 @@ void PlayerController::OnDeath() {
   object().SetPosition(kOutOfSight);
   if (GameManager::main && GameManager::main->Heart <= 0) {
     auto* scenePtr = &scene();
-    FuncTimer::Create(
+    FuncTimer::Create(scene(),
         [scenePtr] {
           if (auto* panel = scenePtr->FindComponent<PlayerNoHeart>()) panel->DeathPanelState(true);
           else Log::Warning("No PlayerNoHeart in the scene: the death panel cannot open");
@@ -226,7 +249,7 @@ void PlayerController::Respawn() {
   if (animator_) animator_->FireTrigger("Respawn");
   if (body_) body_->SetVelocity({0, 0});
   auto self = handle<PlayerController>();
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self] {
         if (!self) return;
         SceneObject& me = self->object();
@@ -266,7 +289,7 @@ void PlayerController::Throw(float multiplier) {
   myCargo = {};
   stopAttacking_ = false;
   auto self = handle<PlayerController>();
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self] {
         // Hands that took something new meanwhile keep their carrying pose.
         if (self && !self->myCargo) self->SetCarryingLayer(false);
@@ -300,7 +323,7 @@ void PlayerController::OfferEquipment(const char* key, const char* offerName,
 
 void PlayerController::UnlockEquipment(const char* key, const char* offerName,
                                        Handle<SceneObject> PlayerController::*piece) {
-  if (auto* prefs = SaveSystem::Store()) {
+  if (auto* prefs = &engine().Get<platform::Preferences>()) {
     prefs->SetInt(key, 1);
     prefs->Save();  // a reward the player watched a video for is never lost to a crash
   }
