@@ -65,7 +65,9 @@ TEST_P(LandPixels, MatchTheRecordedLook) {
     GTEST_SKIP() << "recorded " << Key(c);
   }
   ASSERT_TRUE(recorded.is_object() && recorded.contains(Key(c))) << Key(c) << " has no recorded look in " << kFile;
-  EXPECT_EQ(got, recorded[Key(c)]) << Key(c) << ": frames " << kShots[0] << ", " << kShots[1] << ", " << kShots[2];
+  EXPECT_EQ(got, recorded[Key(c)]) << Key(c) << ": frames " << kShots[0] << ", " << kShots[1] << ", " << kShots[2]
+                                   << " look otherwise than recorded; if that was meant, record anew (run this binary "
+                                      "with TWOFOLD_RECORD_PIXELS=1 and --gtest_filter='EveryLand/*')";
 }
 
 INSTANTIATE_TEST_SUITE_P(
