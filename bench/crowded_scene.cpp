@@ -8,6 +8,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/serialization/SceneLoader.h"
 
 namespace {
@@ -25,18 +27,25 @@ void Crowd(benchmark::State& state) {
   cfg.headless = true;
   Engine engine(cfg);
   app::CreateServices(engine);
-  json objects = json::array();
   const float width = heap ? 10.0f : static_cast<float>(count) + 10;
-  objects.push_back({{"name", "Ground"},
-                     {"position", {width / 2 - 5, -0.5f, 0}},
-                     {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {width + 10, 1}}}}}}}});
+  json ground = {{"name", "Ground"},
+                 {"position", {width / 2 - 5, -0.5f, 0}},
+                 {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {width + 10, 1}}}}}}}};
+  engine.scenes().AddInline("Crowd", json{{"objects", {ground}}});
+  if (!engine.LoadSceneNow("Crowd")) state.SkipWithError("the scene did not load");
+  // Placed one by one, as a spawner would: a scene file with this many is refused by the loader.
   for (int i = 0; i < count; ++i) {
+    std::vector<std::string> errors;
+    std::unique_ptr<SceneObject> crate = SceneLoader::InstantiateTemplate(engine, "templates/props/Crate.json", errors);
+    if (!crate) {
+      state.SkipWithError("no crate");
+      return;
+    }
     const float x = heap ? static_cast<float>((i * 7919) % 1000) / 100.0f : static_cast<float>(i);
     const float y = heap ? static_cast<float>((i * 104729) % 1000) / 100.0f : 0.0f;
-    objects.push_back({{"template", "templates/props/Crate.json"}, {"position", {x, y, 0}}});
+    crate->SetPosition(Vec2{x, y});
+    engine.scene().Adopt(std::move(crate));
   }
-  engine.scenes().AddInline("Crowd", json{{"objects", objects}});
-  if (!engine.LoadSceneNow("Crowd")) state.SkipWithError("the scene did not load");
   PhysicsWorld& world = engine.Get<PhysicsWorld>();
   world.simulation().SetContinuousPhysics(continuous);
   for (int i = 0; i < 5; ++i) world.PhysicsStep(0.02f);  // contacts made, the first fall solved

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
@@ -33,7 +35,7 @@ void Progress::ChangeLevelValue(int number, int value) {
 
 int Progress::GetSum() const {
   int sum = 0;
-  for (int i = 1; i <= kVerdictSlots; ++i) sum += store_.GetInt(LevelKey(i), 0);
+  for (int i = 1; i <= kVerdictSlots; ++i) sum += ReadInt(LevelKey(i).c_str(), 0, 0, 1);
   return sum;
 }
 
@@ -54,10 +56,26 @@ void Progress::SaveLanguage(int value) { store_.SetInt("Language", value); }
 void Progress::SaveGraphics(int value) { store_.SetInt("Graphics", value); }
 void Progress::SaveThrowSpeed(int value) { store_.SetInt("ThrowSpeed", value); }
 
-int Progress::GetHeart() const { return store_.GetInt("Heart", 10); }
-int Progress::GetApple() const { return store_.GetInt("Apple", 0); }
-int Progress::GetGraphics() const { return store_.GetInt("Graphics", 0); }
-int Progress::GetThrowSpeed() const { return store_.GetInt("ThrowSpeed", 1); }
+int Progress::ReadInt(const char* key, int fallback, int low, int high) const {
+  const int value = store_.GetInt(key, fallback);
+  const int kept = std::clamp(value, low, high);
+  if (kept != value && clampedKeys_.insert(key).second)
+    Log::Warning("Stored \"{}\" is {}, outside {} to {}; {} is used", key, value, low, high, kept);
+  return kept;
+}
+
+float Progress::ReadFloat(const char* key, float fallback) const {
+  const float value = store_.GetFloat(key, fallback);
+  const float kept = std::clamp(value, 0.0f, 1.0f);
+  if (kept != value && clampedKeys_.insert(key).second)
+    Log::Warning("Stored \"{}\" is {}, outside 0 to 1; {} is used", key, value, kept);
+  return kept;
+}
+
+int Progress::GetHeart() const { return ReadInt("Heart", 10, 0, kMaxHearts); }
+int Progress::GetApple() const { return ReadInt("Apple", 0, 0, 9); }
+int Progress::GetGraphics() const { return store_.GetInt("Graphics", 0); }  // anything but 1 is off
+int Progress::GetThrowSpeed() const { return ReadInt("ThrowSpeed", 1, 0, 2); }
 float Progress::ThrowMultiplier() const {
   switch (GetThrowSpeed()) {
     case 0: return 0.5f;
@@ -65,8 +83,8 @@ float Progress::ThrowMultiplier() const {
     default: return 1.0f;
   }
 }
-float Progress::GetMusicVolume() const { return store_.GetFloat("music_volume", 0.5f); }
-float Progress::GetSoundVolume() const { return store_.GetFloat("sound_volume", 1.0f); }
+float Progress::GetMusicVolume() const { return ReadFloat("music_volume", 0.5f); }
+float Progress::GetSoundVolume() const { return ReadFloat("sound_volume", 1.0f); }
 
 void Progress::ResetEverything() { store_.DeleteAll(); }
 

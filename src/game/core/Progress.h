@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "platform/core/EngineService.h"
@@ -34,19 +35,26 @@ class Progress : public platform::EngineService {
   void SaveThrowSpeed(int value);
   void ResetEverything();
 
-  int GetHeart() const;           // "Heart", 10
-  int GetApple() const;           // "Apple", 0
+  // The store is outside input (edited by hand, or damaged): each value comes back within its range,
+  // clamped, with a warning once per key. A count near the integer limit would overflow on the next
+  // apple or heart.
+  static constexpr int kMaxHearts = 999;
+  int GetHeart() const;           // "Heart", 10; 0 to kMaxHearts
+  int GetApple() const;           // "Apple", 0; 0 to 9 (ten make a heart)
   int GetGraphics() const;        // "Graphics", 0 (1: post-processing on)
-  int GetThrowSpeed() const;      // "ThrowSpeed", 1
+  int GetThrowSpeed() const;      // "ThrowSpeed", 1; 0 to 2
   float ThrowMultiplier() const;  // 0.5, 1 or 1.5 for throw speed 0, 1, 2
-  float GetMusicVolume() const;   // "music_volume", 0.5
-  float GetSoundVolume() const;   // "sound_volume", 1
+  float GetMusicVolume() const;   // "music_volume", 0.5; 0 to 1
+  float GetSoundVolume() const;   // "sound_volume", 1; 0 to 1
 
   platform::Preferences& store() const { return store_; }
 
  private:
+  int ReadInt(const char* key, int fallback, int low, int high) const;
+  float ReadFloat(const char* key, float fallback) const;  // 0 to 1
   platform::Engine& engine_;
   platform::Preferences& store_;
+  mutable std::set<std::string> clampedKeys_;  // warned about once
 };
 
 }  // namespace game

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "game/core/SaveLevel.h"
@@ -130,4 +132,47 @@ TEST_F(SaveFixture, TheSaveLevelComponentRecordsItsSceneOnItsFirstFrame) {
   EXPECT_EQ(progress().LoadLevel(), "Level 2 Good");
   Start();
   EXPECT_EQ(progress().LoadLevel(), "Level 2 Good");
+}
+
+// What the store holds is outside input: every value read comes back within its range, and the
+// count read at the integer limit leaves room for the next heart without overflowing.
+TEST_F(SaveFixture, StoredValuesAreClampedToTheirRangeWithOneWarningEach) {
+  struct Case {
+    const char* key;
+    double stored;  // a float for the volumes, an int for the rest
+    std::function<double(Progress&)> read;
+    double expected;
+  };
+  const Case cases[] = {
+      {"Heart", INT_MAX, [](Progress& p) { return p.GetHeart(); }, Progress::kMaxHearts},
+      {"Heart", -3, [](Progress& p) { return p.GetHeart(); }, 0},
+      {"Heart", 12, [](Progress& p) { return p.GetHeart(); }, 12},
+      {"Apple", INT_MAX, [](Progress& p) { return p.GetApple(); }, 9},
+      {"Apple", -1, [](Progress& p) { return p.GetApple(); }, 0},
+      {"ThrowSpeed", 7, [](Progress& p) { return p.GetThrowSpeed(); }, 2},
+      {"music_volume", -5.0f, [](Progress& p) { return p.GetMusicVolume(); }, 0},
+      {"sound_volume", 3.5f, [](Progress& p) { return p.GetSoundVolume(); }, 1},
+      {"music_volume", 0.25f, [](Progress& p) { return p.GetMusicVolume(); }, 0.25},
+      {"Level03", INT_MAX, [](Progress& p) { return p.GetSum(); }, 1},
+      {"Level04", -7, [](Progress& p) { return p.GetSum(); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("{} {}", c.key, c.stored));
+    Start();
+    if (std::string(c.key).ends_with("_volume")) store().SetFloat(c.key, static_cast<float>(c.stored));
+    else store().SetInt(c.key, static_cast<int>(c.stored));
+    Log::ClearLines();
+    EXPECT_DOUBLE_EQ(c.read(progress()), c.expected);
+    EXPECT_DOUBLE_EQ(c.read(progress()), c.expected);
+    const bool outside = c.key[0] == 'L' ? c.stored != 0 && c.stored != 1 : c.stored != c.expected;
+    EXPECT_EQ(Log::Count("Stored \"" + std::string(c.key) + "\" is"), outside ? 1u : 0u);
+    store().DeleteAll();
+  }
+  // The counter read at the limit gains a heart and saves a sane count.
+  Start();
+  store().SetInt("Heart", INT_MAX);
+  int heart = progress().GetHeart() + 1;
+  progress().SaveHeartAndApple(heart, 0);
+  EXPECT_EQ(store().GetInt("Heart"), Progress::kMaxHearts + 1);
+  EXPECT_EQ(progress().GetHeart(), Progress::kMaxHearts);
 }
