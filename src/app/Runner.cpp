@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <random>
 
 #include "app/FrameStats.h"
 #include "app/Playlist.h"
@@ -178,6 +180,14 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
   return true;
 }
 
+unsigned long long SeedFor(const RunnerOptions& o) {
+  if (o.seed) return *o.seed;
+  if (o.headless) return kHeadlessSeed;
+  std::random_device device;
+  const unsigned long long clock = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return ((static_cast<unsigned long long>(device()) << 32) ^ device()) ^ (clock * 0x9E3779B97F4A7C15ull);
+}
+
 namespace {
 
 int RunEngine(const RunnerOptions& o) {
@@ -186,7 +196,9 @@ int RunEngine(const RunnerOptions& o) {
   platform::EngineConfig config;
   config.contentDir = o.contentDir;
   config.dataDir = o.dataDir;
-  config.seed = o.seed;
+  const unsigned long long seed = SeedFor(o);
+  config.seed = seed;
+  Log::Message("Random seed {} (--seed {} repeats this run)", seed, seed);
   config.headless = o.headless;
   config.renderer = o.renderer;
   Engine engine(config);
@@ -225,7 +237,7 @@ int RunEngine(const RunnerOptions& o) {
   const std::string first = playlist ? playlist->firstScene() : o.scene.empty() ? engine.scenes().NameAt(0) : o.scene;
   if (!engine.LoadSceneNow(first)) return 2;
   stats.startup.sceneLoaded = FrameStats::Now();
-  if (playlist) playlist->Begin(engine, o.seed);
+  if (playlist) playlist->Begin(engine, seed);
 
   if (o.screenshotEvery > 0 && o.screenshotFile.empty()) {
     Log::Error("--screenshot-every needs --screenshot FILE");

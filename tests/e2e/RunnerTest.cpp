@@ -90,7 +90,21 @@ TEST(HeadlessRunner, NumbersOutOfRangeAreRefusedWithTheRange) {
   ASSERT_TRUE(app::ParseOptions({"--seed", "18446744073709551615", "--seconds", "0", "--frame-time", "0.0001",
                                  "--frames", "100000000"}, o, error))
       << error;
-  EXPECT_EQ(o.seed, 18446744073709551615ull);
+  EXPECT_EQ(app::SeedFor(o), 18446744073709551615ull);
+}
+
+// Each windowed launch plays its own random numbers; a headless run replays the fixed default, and
+// --seed repeats any run.
+TEST(HeadlessRunner, WindowedLaunchesDrawTheirOwnSeed) {
+  app::RunnerOptions windowed;
+  const unsigned long long a = app::SeedFor(windowed), b = app::SeedFor(windowed);
+  EXPECT_NE(a, b);
+  app::RunnerOptions headless;
+  headless.headless = true;
+  EXPECT_EQ(app::SeedFor(headless), app::kHeadlessSeed);
+  std::string error;
+  ASSERT_TRUE(app::ParseOptions({"--seed", std::to_string(a)}, windowed, error)) << error;
+  EXPECT_EQ(app::SeedFor(windowed), a);
 }
 
 // A full disk (/dev/full) or a missing folder: the run fails with a message, and makes no folder.
