@@ -236,6 +236,31 @@ TEST(HeadlessRunner, HangUpInterruptAndTerminateSaveBeforeExiting) {
   }
 }
 
+// A picture that fails to decode is logged and skipped; a sanitized run still exits 0, since nothing
+// of the failed decode stays behind in the decoding threads (the library's error message for each
+// thread included).
+TEST(HeadlessRunner, AFailedPictureLeavesNothingBehind) {
+  const std::filesystem::path content = TempFile("damaged-picture");
+  std::filesystem::remove_all(content);
+  // The shipped content as links, one file of it replaced.
+  std::filesystem::create_directories(content);
+  for (const auto& e : std::filesystem::recursive_directory_iterator(TWOFOLD_CONTENT_DIR)) {
+    const auto to = content / std::filesystem::relative(e.path(), TWOFOLD_CONTENT_DIR);
+    if (e.is_directory()) std::filesystem::create_directories(to);
+    else std::filesystem::create_symlink(e.path(), to);
+  }
+  std::filesystem::remove(content / "sprites/bg/sky.png");
+  std::ofstream(content / "sprites/bg/sky.png") << "not a picture";
+  const auto log = TempFile("damaged-picture.log"), shot = TempFile("damaged-picture.png");
+  EXPECT_EQ(RunGame("--content \"" + content.string() + "\" --frames 3 --screenshot \"" + shot.string() +
+                    "\" --log \"" + log.string() + "\" --data-dir \"" + TempFile("damaged-picture-data").string() + "\""),
+            0);
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("sprites/bg/sky.png cannot be read (not a PNG picture)"), std::string::npos) << text;
+  std::filesystem::remove_all(content);
+}
+
 // A display of its own for a windowed run (Xvfb, which the setup installs): its number, and the
 // server's process to stop.
 struct VirtualDisplay {

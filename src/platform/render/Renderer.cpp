@@ -329,6 +329,9 @@ void Renderer::Preload(const std::vector<std::string>& files) {
   for (size_t w = 0; w < workers; ++w)
     threads.emplace_back([&] {
       for (size_t i = next++; i < wanted.size(); i = next++) decoded[i] = DecodePicture(engine_.ContentPath(wanted[i]));
+      // A failed decode leaves its message in SDL's storage for this thread, which SDL frees only
+      // for threads it made itself or when asked.
+      SDL_TLSCleanup();
     });
   for (std::thread& t : threads) t.join();
   for (size_t i = 0; i < wanted.size(); ++i)
