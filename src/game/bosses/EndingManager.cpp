@@ -204,7 +204,8 @@ void EndingManager::EaseTalkCamera(bool talking) {
 }
 
 void EndingManager::ShowMeter(bool on) {
-  if (UIManager::main && UIManager::main->goodEvilCounterArea) UIManager::main->goodEvilCounterArea->SetActive(on);
+  UIManager* hud = Level(*this).hud();
+  if (hud && hud->goodEvilCounterArea) hud->goodEvilCounterArea->SetActive(on);
 }
 
 void EndingManager::OnFrameTick() {
