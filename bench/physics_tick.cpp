@@ -1,11 +1,12 @@
 // The engine's physics tick (sync, step, pull back, dispatch) against the bare simulation step on the
-// same kind of world: 500 dynamic boxes falling into a bin of 200 static colliders, 1000 steps.
+// same kind of world: 500 dynamic boxes falling into a bin of 200 static colliders, 1000 steps; with
+// 1, 4 and 16 such bins side by side (the argument).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
+
+#include "Ratios.h"
 
 #include "app/Services.h"
 #include "platform/core/Engine.h"
@@ -22,11 +23,11 @@ using namespace platform;
 constexpr float kStep = 0.02f;
 constexpr int kSteps = 1000;
 
-void BuildBin(Engine& engine) {
+void BuildBin(Engine& engine, float x0) {
   Scene& s = engine.scene();
   auto fixed = [&](Vec2 pos, Vec2 size) {
     SceneObject& o = s.CreateObject("Static");
-    o.SetPosition(pos);
+    o.SetPosition(pos + Vec2{x0, 0});
     o.AddComponent<BoxCollider>().size = size;
   };
   for (int i = 0; i < 100; ++i) fixed({-25.0f + i * 0.5f, -0.25f}, {0.5f, 0.5f});  // floor tiles
@@ -36,7 +37,7 @@ void BuildBin(Engine& engine) {
   }
   for (int i = 0; i < 500; ++i) {
     SceneObject& o = s.CreateObject("Box");
-    o.SetPosition(Vec2{-20.0f + (i % 25) * 1.6f, 2.0f + (i / 25) * 1.3f});
+    o.SetPosition(Vec2{x0 - 20.0f + (i % 25) * 1.6f, 2.0f + (i / 25) * 1.3f});
     o.SetRotation(static_cast<float>(i % 7) * 5);
     o.AddComponent<Body>();
     o.AddComponent<BoxCollider>().size = {1, 1};
@@ -53,7 +54,7 @@ void Run(benchmark::State& state, bool engineTick) {
       cfg.headless = true;
       Engine engine(cfg);
       app::CreateServices(engine);
-      BuildBin(engine);
+      for (int b = 0; b < state.range(0); ++b) BuildBin(engine, b * 60.0f);
       PhysicsWorld& world = engine.Get<PhysicsWorld>();
       world.Sync();  // attach the colliders, so both variants start from the same world
       b2World& sim = world.simulation();
@@ -73,36 +74,16 @@ void Run(benchmark::State& state, bool engineTick) {
 
 void BM_EnginePhysicsTick(benchmark::State& state) { Run(state, true); }
 void BM_RawWorldStep(benchmark::State& state) { Run(state, false); }
-BENCHMARK(BM_EnginePhysicsTick)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_RawWorldStep)->Unit(benchmark::kMillisecond)->MinTime(3);
-
-// Prints the overhead ratio of the two runs after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto e = times_.find("BM_EnginePhysicsTick/min_time:3.000");
-    auto r = times_.find("BM_RawWorldStep/min_time:3.000");
-    if (e != times_.end() && r != times_.end() && r->second > 0)
-      std::printf("engine tick %.2f ms, raw step %.2f ms per %d steps: overhead ratio %.3f (goal <= 1.25)\n",
-                  e->second, r->second, kSteps, e->second / r->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+BENCHMARK(BM_EnginePhysicsTick)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_RawWorldStep)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  std::vector<bench::Ratio> ratios;
+  for (const char* n : {"1", "4", "16"})
+    ratios.push_back({std::string("engine tick over raw step, ") + n + " bin(s)",
+                      std::string("BM_EnginePhysicsTick/") + n + "/min_time:3.000",
+                      std::string("BM_RawWorldStep/") + n + "/min_time:3.000", 1.10});
+  return bench::RunWithRatios(argc, argv, ratios);
 }

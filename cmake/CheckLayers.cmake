@@ -1,7 +1,7 @@
 # Fails when a layer includes what it must not see: the game and the app only the engine's own
-# headers (no SDL, Box2D, OpenAL, sndfile, fontconfig or spdlog), the engine nothing of the game or
+# headers (no SDL, Box2D, OpenAL, sndfile, fontconfig, spdlog or ICU), the engine nothing of the game or
 # the app. Run by the build: cmake -DSOURCE_DIR=... -DSTAMP=... -P CheckLayers.cmake
-set(backend_include "#[ \t]*include[ \t]*[<\"](SDL[^>\"]*|box2d/[^>\"]*|AL/[^>\"]*|sndfile[^>\"]*|fontconfig/[^>\"]*|spdlog/[^>\"]*)[>\"]")
+set(backend_include "#[ \t]*include[ \t]*[<\"](SDL[^>\"]*|box2d/[^>\"]*|AL/[^>\"]*|sndfile[^>\"]*|fontconfig/[^>\"]*|spdlog/[^>\"]*|unicode/[^>\"]*)[>\"]")
 set(upper_include "#[ \t]*include[ \t]*[<\"](game|app)/[^>\"]*[>\"]")
 
 set(broken "")

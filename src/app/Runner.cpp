@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +43,7 @@ const char* Usage() {
   return "usage: twofold [--headless] [--scene NAME] [--seconds S | --frames N] [--frame-time DT]\n"
          "               [--seed N] [--data-dir DIR] [--content DIR] [--dump FILE] [--log FILE] [--quiet]\n"
          "               [--input FILE] [--screenshot FILE] [--screenshot-every S] [--fullscreen]\n"
+         "               [--window-size WxH]\n"
          "               [--language CODE] [--frame-hashes FILE] [--ads test|off] [--stats FILE]\n"
          "               [--fps-cap N] [--renderer auto|software|NAME] [--pets N] [--playlist FILE]\n"
          "Without --headless the game opens a window and runs in real time (F11: fullscreen), at most\n"
@@ -94,6 +96,20 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
     else if (a == "--screenshot") { if (!(v = value(i))) return false; o.screenshotFile = *v; }
     else if (a == "--frame-hashes") { if (!(v = value(i))) return false; o.frameHashFile = *v; }
     else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--window-size") {
+      if (!(v = value(i))) return false;
+      // Digits, an x, digits: "1280x720". A picture beyond 8K or below a thumbnail is a typo.
+      int w = 0, h = 0;
+      char x = 0, rest = 0;
+      if (std::sscanf(v->c_str(), "%5d%c%5d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') ||
+          v->find_first_not_of("0123456789xX") != std::string::npos || w < 160 || h < 120 || w > 8192 ||
+          h > 8192) {
+        error = fmt::format("--window-size takes WIDTHxHEIGHT, 160x120 to 8192x8192 (got {})", *v);
+        return false;
+      }
+      o.width = w;
+      o.height = h;
+    }
     else if (a == "--stats") { if (!(v = value(i))) return false; o.statsFile = *v; }
     else if (a == "--playlist") { if (!(v = value(i))) return false; o.playlistFile = *v; }
     else if (a == "--renderer") {
@@ -202,6 +218,7 @@ int EngineRun::Run() {
   stats.startup.services = FrameStats::Now();
   auto& input = engine.Get<platform::Input>();
   auto& renderer = engine.Get<platform::Renderer>();
+  if (o.width > 0) renderer.SetSize(o.width, o.height);
   // Progress reaches the disk whenever the player leaves the window or the app goes to the background.
   input.AddFocusListener([&engine](bool focused) {
     if (!focused) engine.Get<platform::Preferences>().Save();

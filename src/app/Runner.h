@@ -23,6 +23,7 @@ struct RunnerOptions {
   std::string screenshotFile;  // PNG of the last frame
   float screenshotEvery = 0;   // also one every S seconds of game frames: FILE's stem + "_0001.png", ...
   bool fullscreen = false;
+  int width = 0, height = 0;   // --window-size: the window's (headless: the frame's) size; 0: the default
   std::string ads;             // "test" (labelled test advertisements) or "off"; empty: the build's default
   std::string frameHashFile;   // one line a frame: the hash of the whole dump after it
   std::string statsFile;       // the frame-time distribution of the run (JSON)

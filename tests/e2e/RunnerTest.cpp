@@ -68,6 +68,11 @@ TEST(HeadlessRunner, NumbersOutOfRangeAreRefusedWithTheRange) {
       {{"--seed", "1e30"}, "--seed takes a whole number from 0 to 18446744073709551615"},
       {{"--seed", "-1"}, "--seed takes a whole number"},
       {{"--seed", "99999999999999999999999"}, "--seed takes a whole number"},
+      {{"--window-size", "1280"}, "--window-size takes WIDTHxHEIGHT"},
+      {{"--window-size", "1280x720x"}, "--window-size takes WIDTHxHEIGHT"},
+      {{"--window-size", "-1280x720"}, "--window-size takes WIDTHxHEIGHT"},
+      {{"--window-size", "100000x720"}, "--window-size takes WIDTHxHEIGHT"},
+      {{"--window-size", "20x20"}, "--window-size takes WIDTHxHEIGHT"},
   };
   for (const auto& [args, message] : refused) {
     SCOPED_TRACE(args[0] + " " + args[1]);
@@ -109,6 +114,22 @@ TEST(HeadlessRunner, OutputsThatCannotBeWrittenFailTheRun) {
     EXPECT_NE(err.find(message), std::string::npos) << err;
     EXPECT_FALSE(std::filesystem::exists(missing));
   }
+}
+
+// The picture and the layout take the asked size: the screenshot's own header says so.
+TEST(HeadlessRunner, WindowSizeSetsTheFrameAndTheScreenshot) {
+  auto dump = TempFile("size.json"), shot = TempFile("size.png");
+  ASSERT_EQ(RunGame("--scene \"Main Menu\" --frames 2 --window-size 2400x1080 --screenshot " + shot.string() +
+                    " --dump " + dump.string()),
+            0);
+  std::ifstream in(dump);
+  EXPECT_EQ(json::parse(in)["renderer"]["size"], json::array({2400, 1080}));
+  std::ifstream png(shot, std::ios::binary);
+  unsigned char header[24] = {};
+  png.read(reinterpret_cast<char*>(header), sizeof header);
+  auto be32 = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+  EXPECT_EQ(be32(16), 2400);
+  EXPECT_EQ(be32(20), 1080);
 }
 
 TEST(HeadlessRunner, SameSeedSameDump) {

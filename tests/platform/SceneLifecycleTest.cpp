@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/scene/Event.h"
 #include "platform/scene/Scene.h"
@@ -202,6 +204,59 @@ TEST_F(SceneLifecycle, FindsByNameTagPathAndType) {
   EXPECT_EQ(fill.GetComponentInParent<Recorder>(), fill.GetComponent<Recorder>());
   EXPECT_EQ(t.scene().FindComponents<Recorder>().size(), 1u);
   EXPECT_EQ(fill.Path(), "Canvas/Fill Sun");
+}
+
+// The tag index and the lists of switched-on components answer as a walk of the scene would, in
+// the scene's depth-first order, through re-parenting, retagging, switching and removal.
+TEST_F(SceneLifecycle, TagIndexAndEnabledListsFollowTheScene) {
+  Scene& s = t.scene();
+  SceneObject& a = s.CreateObject("A");
+  SceneObject& b = s.CreateObject("B");
+  SceneObject& b1 = s.CreateObject("B1", &b);
+  SceneObject& c = s.CreateObject("C");
+  for (SceneObject* o : {&a, &b1, &c}) o->SetTag("Enemy");
+  auto names = [](const std::vector<SceneObject*>& list) {
+    std::string out;
+    for (SceneObject* o : list) out += o->name() + " ";
+    return out;
+  };
+  EXPECT_EQ(names(s.FindAllWithTag("Enemy")), "A B1 C ");
+  a.SetParent(&c);  // now last: C, then its child A
+  EXPECT_EQ(s.FindWithTag("Enemy"), &b1);
+  EXPECT_EQ(names(s.FindAllWithTag("Enemy")), "B1 C A ");
+  EXPECT_TRUE(s.TreeOrderLess(c, a) && s.TreeOrderLess(b, b1) && s.TreeOrderLess(b1, c) && !s.TreeOrderLess(a, c));
+  b.SetActive(false);
+  c.SetTag("Friend");
+  EXPECT_EQ(names(s.FindAllWithTag("Enemy")), "A ") << "inactive and retagged objects drop out";
+  EXPECT_EQ(s.FindWithTag("Friend"), &c);
+  s.Destroy(a);
+  EXPECT_EQ(s.FindWithTag("Enemy"), nullptr) << "marked for removal: gone at once";
+  t.Frames(1);
+  b.SetActive(true);
+  EXPECT_EQ(names(s.FindAllWithTag("Enemy")), "B1 ");
+
+  // Switched-on components, kept as they come and go.
+  Recorder& rb = b1.AddComponent<Recorder>();
+  c.AddComponent<Recorder>();
+  c.AddComponent<Unrelated>();
+  auto enabled = [&] {
+    std::vector<SceneObject*> out;
+    for (const auto& m : s.Enabled<Recorder>()) out.push_back(&m.item->object());
+    std::sort(out.begin(), out.end(), [&](SceneObject* x, SceneObject* y) { return s.TreeOrderLess(*x, *y); });
+    return names(out);
+  };
+  EXPECT_EQ(enabled(), "B1 C ");
+  rb.SetEnabled(false);
+  EXPECT_EQ(enabled(), "C ");
+  rb.SetEnabled(true);
+  c.SetActive(false);
+  EXPECT_EQ(enabled(), "B1 ");
+  c.SetActive(true);
+  s.CreateObject("D").AddComponent<Recorder>();
+  EXPECT_EQ(enabled(), "B1 C D ");
+  s.Destroy(b);
+  t.Frames(1);
+  EXPECT_EQ(enabled(), "C D ");
 }
 
 TEST_F(SceneLifecycle, WorldTransformFollowsParentWithFlipRotationAndDepth) {

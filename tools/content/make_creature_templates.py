@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
 """Writes the creature and prop templates under content/templates/creatures and content/templates/props.
 
-The templates are content: after this first cut, edit the JSON by hand if you like and stop running
-this, or change the table here and run it again (it overwrites every file it writes).
+The script is the source of these templates: change the table here and run it again (it overwrites
+every file it writes; `--out DIR` writes into another content folder). `./test` fails while a
+committed template differs from what it writes.
 
 Conventions: the origin of a ground creature or prop is at its feet (a map's point object stands it on
 the ground); pictures face right and sit in a child named "Picture" (the hopper animation squashes
 it); 64 px of art make one unit.
 """
+import argparse
 import json
 import os
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-OUT = os.path.join(ROOT, "content", "templates")
+_args = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+_args.add_argument("--out", default=os.path.join(ROOT, "content"), help="content folder to write into")
+OUT = os.path.join(os.path.abspath(_args.parse_args().out), "templates")
 
 DUST = {"type": "ParticleEmitter", "fields": {
     "sprite": "sprites/fx/dust.png", "playOnStart": False, "looping": False, "duration": 0.05, "burst": 5,

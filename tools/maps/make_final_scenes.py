@@ -7,14 +7,12 @@
 
 The layout is maps/final_level.tmj (final_level_dusk.tmj for the evil variant): the hero walks the
 approach onto Adam's bridge; the bridge falls into the arena below, where the boss is set down at
-(50.6, -9.18) and the checkpoint at (64, -10). Edit the scenes by hand once they are cut, or change
-this script and run it again.
-"""
-import json
-import os
+(50.6, -9.18) and the checkpoint at (64, -10).
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-SCENES = os.path.join(HERE, "..", "..", "content", "scenes")
+The script is the source of the three scenes: change them here and run it again (`./test` fails while
+a committed file differs from what it writes).
+"""
+from maplib import level_object, out_folder, write
 
 BRIDGE_X0, BRIDGE_X1, BRIDGE_Y = 47, 67, -4
 # A view 18 wide centred at x = 56 would begin exactly at the approach's wall (x = 47) and show its
@@ -111,11 +109,7 @@ def scene(title, good, dusk):
             {"name": "Audio", "template": "templates/AudioManager.json"},
             {"name": "Language", "components": [{"type": "SetDefaultLanguage"}]},
             {"name": "Save", "components": [{"type": "SaveLevel"}]},
-            {"name": "Level", "template": "templates/Level.json", "overrides": [
-                {"path": "Canvas/Controls/Jump Button", "fields": {"Button": {"onPress": [
-                    {"target": things + "/Player", "component": "PlayerController", "operation": "Jump"}]}}},
-                {"path": "Canvas/Controls/Attack Button", "fields": {"Button": {"onPress": [
-                    {"target": things + "/Player", "component": "PlayerController", "operation": "Attack"}]}}}]},
+            level_object(things + "/Player"),
             {"name": "Cinema", "components": [
                 {"type": "Canvas", "fields": {"referenceResolution": [1920, 1080], "sortingOrder": 5}}],
              # The cut-scene's bar: a shade that clears towards its foot, not a solid band, so that the
@@ -154,10 +148,8 @@ def scene(title, good, dusk):
     }
 
 
+out = out_folder(__doc__.splitlines()[0])
 for file, title, good, dusk in [("good_ending", "Good Ending", True, False),
                                  ("animal_lover_ending", "Animal Lover Ending", True, False),
                                  ("bad_ending", "Bad Ending", False, True)]:
-    path = os.path.join(SCENES, file + ".json")
-    with open(path, "w") as f:
-        json.dump(scene(title, good, dusk), f, indent=1)
-    print("wrote", path)
+    write(out, "scenes/%s.json" % file, scene(title, good, dusk))

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the first cut of the first land, a meadow (content/maps/level1.tmj), and its scene
-(content/scenes/level_1.json).
+"""Writes the first land, a meadow (content/maps/level1.tmj), and its scene (content/scenes/level_1.json),
+which binds the editor events (camps, the pet, the way out).
 
-After this first cut the .tmj is the source of the layout: open it in Tiled and edit it there (keep
-Map > Tile Layer Format at CSV). The scene file binds the editor events (camps, the pet, the way out);
-run this again only to start over.
+The script is the source of both files: change the land here and run it again (`./test` fails while a
+committed file differs from what it writes). docs/LEVELS.md tells how to try a change in Tiled first
+and carry it back here.
 
 Ten screens of 18 x 12 tiles, one idea at a time: a ledge for the first jump, a pit, a lone enemy for the
 sword, a cliff for the double jump, a villager whose little one waits on a hill across a pit (carry it
@@ -13,11 +13,8 @@ planks, and the way out. The pet sits on a floating island above the hill, off t
 Camps (checkpoints) are object layers named "Camp N", each holding one "Checkpoint": the first is shown,
 the others wait hidden until the hero reaches them, and the one before is removed then.
 """
-import json
-import os
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.join(HERE, "..", "..", "content")
+from maplib import Grid, Things, call, end_walls, land_objects, land_scene, object_layer, out_folder, prop, read, \
+    tile_layer, tiled_map, trigger, write
 
 W, H = 180, 12
 GROUND = 9                      # top row of the ground: world y = -2 with the origin (-9, 7)
@@ -27,21 +24,8 @@ PEN = (55, 59)                  # a dip one tile deep the friendly creatures can
 CAMPS = [3, 38, 61, 90, 124, 150]
 END_COL = 172
 
-solid = [[False] * W for _ in range(H)]
-
-
-def fill(c0, c1, r0, r1):
-    for r in range(r0, r1 + 1):
-        for c in range(c0, c1 + 1):
-            solid[r][c] = True
-
-
-def clear(c0, c1, r0, r1):
-    for r in range(r0, r1 + 1):
-        for c in range(c0, c1 + 1):
-            solid[r][c] = False
-
-
+grid = Grid(W, H, stone=lambda r, c: end_walls(c, W))
+fill, clear, solid = grid.fill, grid.clear, grid.solid
 fill(0, W - 1, GROUND, H - 1)
 for c0, c1 in PITS:
     clear(c0, c1, GROUND, H - 1)
@@ -55,55 +39,12 @@ fill(144, 146, GROUND - 4, GROUND - 1)
 fill(0, 0, 0, H - 1)
 fill(W - 1, W - 1, 0, H - 1)
 
-
-def tile_at(r, c):
-    """Picks grass, edges and dirt from the neighbours (gid = index + 1)."""
-    if not solid[r][c]:
-        return 0
-    if c in (0, W - 1):
-        return 13 + 1
-    up = r > 0 and solid[r - 1][c]
-    left = c > 0 and solid[r][c - 1]
-    right = c < W - 1 and solid[r][c + 1]
-    down = r < H - 1 and solid[r + 1][c]
-    if not up:
-        index = 9 if not left and not right else 0 if not left else 2 if not right else 1
-    elif not down:
-        index = 6 if not left else 8 if not right else 7
-    else:
-        index = 3 if not left else 5 if not right else (15 if (r * 7 + c * 3) % 11 == 0 else 4)
-    return index + 1
-
-
-ground = [tile_at(r, c) for r in range(H) for c in range(W)]
-
-planks = [0] * (W * H)
-for r, c0, c1 in [(GROUND - 6, 72, 74),       # from the hill up towards the pet
-                  (GROUND - 2, 129, 131),     # over the wide pit
-                  (GROUND - 4, 134, 136)]:
-    for c in range(c0, c1 + 1):
-        planks[r * W + c] = (10 if c == c0 else 12 if c == c1 else 11) + 1
-
-decor = [0] * (W * H)
-for c in [5, 8, 15, 25, 28, 41, 47, 68, 88, 95, 108, 117, 138, 155, 163, 168]:
-    if solid[GROUND][c] and not solid[GROUND - 1][c]:
-        decor[(GROUND - 1) * W + c] = 14 + 1
-
-next_id = [1]
-
-
-def prop(name, value, kind="string"):
-    return {"name": name, "type": kind, "value": value}
-
-
-def obj(name, cls, x, y, props=None, visible=True):
-    """A point object at tile coordinates (x, y), y down from the map's top row."""
-    o = {"id": next_id[0], "name": name, "class": cls, "type": cls, "point": True, "x": x * 64, "y": y * 64,
-         "width": 0, "height": 0, "rotation": 0, "visible": visible}
-    next_id[0] += 1
-    if props:
-        o["properties"] = props
-    return o
+planks = grid.planks([(GROUND - 6, 72, 74),       # from the hill up towards the pet
+                      (GROUND - 2, 129, 131),     # over the wide pit
+                      (GROUND - 4, 134, 136)])
+decor = grid.grass([5, 8, 15, 25, 28, 41, 47, 68, 88, 95, 108, 117, 138, 155, 163, 168], GROUND)
+ids = Things()
+obj = ids.make
 
 
 def on(col, row=GROUND):
@@ -141,19 +82,12 @@ for c, dy in [(6, 0.6), (7, 0.6), (11, 2.6), (20, 2.0), (33, 4.6), (48, 0.6), (4
               (145, 4.6), (165, 0.6), (166, 0.6)]:
     apples.append(obj("Apple %d" % (len(apples) + 1), "props/Apple", c + 0.5, GROUND - dy))
 
-layers = [
-    {"id": 1, "name": "Ground", "type": "tilelayer", "width": W, "height": H, "x": 0, "y": 0,
-     "visible": True, "opacity": 1, "data": ground},
-    {"id": 2, "name": "Planks", "type": "tilelayer", "width": W, "height": H, "x": 0, "y": 0,
-     "visible": True, "opacity": 1, "data": planks},
-    {"id": 3, "name": "Decor", "type": "tilelayer", "width": W, "height": H, "x": 0, "y": 0,
-     "visible": True, "opacity": 1, "data": decor},
-]
+layers = [tile_layer(1, "Ground", grid, grid.data()), tile_layer(2, "Planks", grid, planks),
+          tile_layer(3, "Decor", grid, decor)]
 
 
 def group(name, objects, visible=True):
-    layers.append({"id": len(layers) + 1, "name": name, "type": "objectgroup", "visible": visible, "opacity": 1,
-                   "x": 0, "y": 0, "draworder": "topdown", "objects": objects})
+    layers.append(object_layer(len(layers) + 1, name, objects, visible))
 
 
 group("Things", things)
@@ -166,15 +100,8 @@ for i, c in enumerate(CAMPS):
     group("Camp %d" % (i + 1), [obj("Checkpoint", "Checkpoint", *on(c, top(c)))], visible=i == 0)
 group("Hazards", [obj("Kill Zone", "props/KillZone", W / 2, H + 2)])
 
-tmj = {
-    "type": "map", "version": "1.10", "tiledversion": "1.10.2", "orientation": "orthogonal",
-    "renderorder": "right-down", "infinite": False, "width": W, "height": H,
-    "tilewidth": 64, "tileheight": 64, "nextlayerid": len(layers) + 1, "nextobjectid": next_id[0],
-    "tilesets": [{"firstgid": 1, "source": "ground.tsj"}], "layers": layers,
-}
-
-with open(os.path.join(ROOT, "maps", "level1.tmj"), "w") as f:
-    json.dump(tmj, f, indent=1)
+out = out_folder(__doc__.splitlines()[0])
+write(out, "maps/level1.tmj", tiled_map(grid, layers))
 
 
 # ---- the scene: the sandbox's sky and scenery, the level template, and the editor events ----
@@ -183,18 +110,13 @@ def world(col, row):
     return [col + ORIGIN[0], ORIGIN[1] - row]
 
 
-def call(component, operation, arg=None, target="Level"):
-    c = {"target": target, "component": component, "operation": operation}
-    if arg is not None:
-        c["arg"] = arg
-    return c
+def on_level(component, operation, arg=None):
+    return call("Level", operation, arg, component)
 
 
 def area(name, col, row, size, actions):
     x, y = world(col + 0.5, row)
-    return {"name": name, "position": [x, y], "layer": 2, "components": [
-        {"type": "BoxCollider", "fields": {"size": size, "offset": [0, size[1] / 2], "isTrigger": True}},
-        {"type": "TriggerAnAction", "fields": {"actionEnter": actions}}]}
+    return {"name": name, "position": [x, y], "layer": 2, "components": trigger(size, actions, offset=[0, size[1] / 2])}
 
 
 events = []
@@ -202,21 +124,21 @@ for i in range(1, len(CAMPS)):
     c = CAMPS[i]
     name = "Camp %d Reached" % (i + 1)
     events.append(area(name, c, top(c), [1.5, 6], [
-        call("GameManager", "ActivationTrue", {"object": "level1/Camp %d" % (i + 1)}),
-        call("GameManager", "DestroyThis", {"object": "level1/Camp %d" % i}),
-        call("UIManager", "ShowScreenInfoText", "lvl_01_camp"),
-        call("GameManager", "DestroyThis", {"object": name}),
+        on_level("GameManager", "ActivationTrue", {"object": "level1/Camp %d" % (i + 1)}),
+        on_level("GameManager", "DestroyThis", {"object": "level1/Camp %d" % i}),
+        on_level("UIManager", "ShowScreenInfoText", "lvl_01_camp"),
+        on_level("GameManager", "DestroyThis", {"object": name}),
     ]))
 events.append(area("Pet Found", 77, GROUND - 8, [2.5, 2], [
-    call("GameManager", "PetCollected"),
-    call("UIManager", "ShowScreenInfoText", "lvl_01_pet_found"),
-    call("GameManager", "DestroyThis", {"object": "Pet Found"}),
+    on_level("GameManager", "PetCollected"),
+    on_level("UIManager", "ShowScreenInfoText", "lvl_01_pet_found"),
+    on_level("GameManager", "DestroyThis", {"object": "Pet Found"}),
 ]))
 events.append(area("Way Out", END_COL, GROUND, [2, 6], [
-    call("GameManager", "SaveHeart"),
-    call("GameManager", "LevelEndDialogue"),
-    call("GameManager", "NextSceneWithFade", 2),
-    call("GameManager", "DestroyThis", {"object": "Way Out/Way Out Trigger"}),
+    on_level("GameManager", "SaveHeart"),
+    on_level("GameManager", "LevelEndDialogue"),
+    on_level("GameManager", "NextSceneWithFade", 2),
+    on_level("GameManager", "DestroyThis", {"object": "Way Out/Way Out Trigger"}),
 ]))
 # The signpost stays where the hero left; only the trigger goes, so the way out is crossed once.
 way_out = events.pop()
@@ -226,36 +148,14 @@ events.append({"name": "Way Out", "position": way_out.pop("position"), "children
     {"name": "Sign", "position": [0, 1], "components": [
         {"type": "Sprite", "fields": {"sprite": "sprites/levels/way_out.png", "sortingLayer": "Props"}}]}]})
 
-with open(os.path.join(ROOT, "scenes", "sandbox.json")) as f:
-    sandbox = json.load(f)
+sandbox = read("scenes/sandbox.json")
 camera = next(o for o in sandbox["objects"] if o["name"] == "Main Camera")
 for c in camera["components"]:
     if c["type"] == "CameraFollow":
         c["fields"]["maxPosition"] = [W - 18, 3]
-level = {
-    "name": "Level", "template": "templates/Level.json",
-    "fields": {"GameManager": {"isDarkLevel": False}},
-    "overrides": [
-        {"path": "Canvas/Controls/Jump Button", "fields": {"Button": {"onPress": [
-            call("PlayerController", "Jump", target="level1/Things/Player")]}}},
-        {"path": "Canvas/Controls/Attack Button", "fields": {"Button": {"onPress": [
-            call("PlayerController", "Attack", target="level1/Things/Player")]}}},
-    ],
-}
-scene = {
-    "_about": "The first land, a meadow: walking, both jumps, the sword, carrying and a villager's lost little one; "
-              "a pet on a floating island off the path. Layout in maps/level1.tmj (edit it in Tiled); the camps, "
-              "the pet and the way out (closing dialogue, then the good or evil Level 2) are bound here. "
-              "Written by tools/maps/make_level1.py.",
-    "settings": {"physicsStep": 0.02},
-    "map": {"file": "maps/level1.tmj", "origin": list(ORIGIN)},
-    "objects": [camera,
-                {"name": "Audio", "template": "templates/AudioManager.json"},
-                {"name": "Rewarded Ad", "template": "templates/ads/RewardedAd.json"},
-                {"name": "Language", "components": [{"type": "SetDefaultLanguage"}]},
-                {"name": "Progress", "components": [{"type": "SaveLevel"}]},
-                level] + events,
-}
-with open(os.path.join(ROOT, "scenes", "level_1.json"), "w") as f:
-    json.dump(scene, f, indent=1)
-print("wrote level1.tmj and level_1.json")
+about = ("The first land, a meadow: walking, both jumps, the sword, carrying and a villager's lost little one; "
+         "a pet on a floating island off the path. The camps, the pet and the way out (closing dialogue, then "
+         "the good or evil Level 2) are bound here.")
+objects = land_objects(camera, "level1/Things/Player", False, bombs=False, save="Progress")
+scene = land_scene(about, "level1", list(ORIGIN), objects + events, "make_level1.py")
+write(out, "scenes/level_1.json", scene)

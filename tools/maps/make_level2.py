@@ -11,78 +11,19 @@ The good variant is the forest by day: friendly creatures wander, the villager g
 asks for her lost little one. The evil variant is the same forest at night after the hero's deeds:
 more enemies, a frightened villager, other lines.
 
-After this first cut the .tmj files are the source for the layout: open them in Tiled and edit them
-there (keep Map > Tile Layer Format at CSV). Run this again only to start over.
+The script is the source of these files: change the land here and run it again (`./test` fails
+while a committed file differs from what it writes). docs/LEVELS.md tells how to try a change in
+Tiled first and carry it back here.
 """
-import json
-import os
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-CONTENT = os.path.join(HERE, "..", "..", "content")
+from maplib import Grid, Things, call, checkpoints, crusher_done, crusher_stash, ground_tileset, gunner, \
+    land_objects, land_scene, level_end, line, main_camera, object_layer, out_folder, passer_by, pet_found, prop, \
+    quest_lines, remark, sky, tile_layer, tiled_map, trigger, world_axes, write, write_land
 
 W, H = 168, 16
 FLOOR = 8           # top row of the ground: world y = 5 - 8 = -3
 ORIGIN = [-9, 5]    # world x = column - 9, world y = 5 - row
 
-
-def wx(col):
-    return col + ORIGIN[0]
-
-
-def wy(row):
-    return ORIGIN[1] - row
-
-
-class Grid:
-    def __init__(self, w, h):
-        self.w, self.h = w, h
-        self.solid = [[False] * w for _ in range(h)]
-
-    def fill(self, c0, c1, r0, r1):
-        for r in range(r0, r1 + 1):
-            for c in range(c0, c1 + 1):
-                self.solid[r][c] = True
-
-    def clear(self, c0, c1, r0, r1):
-        for r in range(r0, r1 + 1):
-            for c in range(c0, c1 + 1):
-                self.solid[r][c] = False
-
-    def tile_at(self, r, c):
-        s = self.solid
-        if not s[r][c]:
-            return 0
-        up = r > 0 and s[r - 1][c]
-        left = c > 0 and s[r][c - 1]
-        right = c < self.w - 1 and s[r][c + 1]
-        down = r < self.h - 1 and s[r + 1][c]
-        if not up:
-            index = 9 if not left and not right else 0 if not left else 2 if not right else 1
-        elif not down:
-            index = 6 if not left else 8 if not right else 7
-        else:
-            index = 3 if not left else 5 if not right else (15 if (r * 7 + c * 3) % 11 == 0 else 4)
-        return index + 1
-
-    def data(self):
-        return [self.tile_at(r, c) for r in range(self.h) for c in range(self.w)]
-
-
-def prop(name, value, kind="string"):
-    return {"name": name, "type": kind, "value": value}
-
-
-class Things:
-    def __init__(self):
-        self.objects = []
-
-    def add(self, name, cls, col, row, props=None):
-        o = {"id": len(self.objects) + 1, "name": name, "class": cls, "type": cls, "point": True, "x": col * 64,
-             "y": row * 64, "width": 0, "height": 0, "rotation": 0, "visible": True}
-        if props:
-            o["properties"] = props
-        self.objects.append(o)
-        return o["id"]
+wx, wy = world_axes(ORIGIN)
 
 
 def ground():
@@ -171,65 +112,15 @@ def things(evil):
 
 
 def tmj(grid, objs, tileset):
-    decor = [0] * (grid.w * grid.h)
-    for c in (4, 21, 37, 52, 68, 93, 119, 138, 151):
-        if grid.solid[FLOOR][c] and not grid.solid[FLOOR - 1][c]:
-            decor[(FLOOR - 1) * grid.w + c] = 14 + 1
-    layers = [{"id": 1, "name": "Ground", "type": "tilelayer", "width": grid.w, "height": grid.h, "x": 0, "y": 0,
-               "visible": True, "opacity": 1, "data": grid.data()},
-              {"id": 2, "name": "Decor", "type": "tilelayer", "width": grid.w, "height": grid.h,
-               "x": 0, "y": 0, "visible": True, "opacity": 1, "data": decor},
-              {"id": 3, "name": "Things", "type": "objectgroup", "visible": True, "opacity": 1, "x": 0, "y": 0,
-               "draworder": "topdown", "objects": objs.objects}]
-    return {"type": "map", "version": "1.10", "tiledversion": "1.10.2", "orientation": "orthogonal",
-            "renderorder": "right-down", "infinite": False, "width": grid.w, "height": grid.h,
-            "tilewidth": 64, "tileheight": 64, "nextlayerid": 4, "nextobjectid": len(objs.objects) + 1,
-            "tilesets": [{"firstgid": 1, "source": tileset}], "layers": layers}
-
-
-def sprite(path, layer, order):
-    return {"type": "Sprite", "fields": {"sprite": path, "sortingLayer": layer, "sortingOrder": order}}
-
-
-def strip(name, y, factor, path, layer, order):
-    return {"name": name, "position": [0, y, 0],
-            "components": [{"type": "Parallax", "fields": {"factor": factor, "tileWidth": 16}}],
-            "children": [{"name": "%s %d" % (name, i), "position": [16 * i, 0], "components": [sprite(path, layer, order)],
-                          "scale": [1.01, 1]} for i in (-1, 0, 1)]}
+    return tiled_map(grid, [tile_layer(1, "Ground", grid, grid.data()),
+                            tile_layer(2, "Decor", grid, grid.grass((4, 21, 37, 52, 68, 93, 119, 138, 151), FLOOR)),
+                            object_layer(3, "Things", objs.objects)], tileset)
 
 
 def camera(evil):
-    kind = "_night" if evil else ""
-    return {"name": "Main Camera", "position": [0, 0, -10],
-            "components": [
-                {"type": "Camera", "fields": {"priority": 10, "backgroundColor": "#1E2440" if evil else "#9AD3F0"}},
-                {"type": "PostProcessingLayer", "fields": {"glowIntensity": 0.45 if evil else 0.3,
-                                                           "vignette": 0.5 if evil else 0.35}},
-                {"type": "CameraFollow", "fields": {"targetTag": "Player", "offset": [0, 1.2], "smoothing": 5,
-                                                    "minPosition": [0, -1], "maxPosition": [W - 18, 3]}}],
-            "children": [
-                strip("Sky", 0.0, 0.0, "sprites/bg/sky%s.png" % kind, "Background", 0),
-                {"name": "Moon" if evil else "Sun", "position": [5.5, 2.6], "scale": [0.6, 0.6],
-                 "components": [sprite("sprites/bg/%s.png" % ("moon" if evil else "sun"), "Background", 1)]},
-                strip("Canopy", 1.2, 0.25, "sprites/forestbg/canopy%s.png" % kind, "Background", 2),
-                strip("Trunks", 0.4, 0.55, "sprites/forestbg/trunks%s.png" % kind, "Scenery", 0)]}
-
-
-def call(target, op, arg=None, component="GameManager"):
-    e = {"target": target, "component": component, "operation": op}
-    if arg is not None:
-        e["arg"] = arg
-    return e
-
-
-def area(name, col, size, actions, row=FLOOR):
-    return {"name": name, "position": [wx(col), wy(row) + size[1] / 2], "layer": 2,
-            "components": [{"type": "BoxCollider", "fields": {"size": size, "isTrigger": True}},
-                           {"type": "TriggerAnAction", "fields": {"actionEnter": actions}}]}
-
-
-def line(who, key):
-    return {"who": "sprites/portraits/%s.png" % who, "key": key}
+    return main_camera("#1E2440" if evil else "#9AD3F0", 0.45 if evil else 0.3, 0.5 if evil else 0.35,
+                       sky(evil, [5.5, 2.6], [0.6, 0.6], ("Canopy", 1.2, 0.25, "sprites/forestbg/canopy%s.png"),
+                           ("Trunks", 0.4, 0.55, "sprites/forestbg/trunks%s.png")), follow_max=[W - 18, 3])
 
 
 CHECKPOINTS = [3.5, 24.5, 52.5, 80.5, 100.5, 120.5, 146.5]
@@ -238,123 +129,45 @@ CHECKPOINTS = [3.5, 24.5, 52.5, 80.5, 100.5, 120.5, 146.5]
 def scene(evil):
     stem = "level2_evil" if evil else "level2_good"
     things_path = stem + "/Things/"
-    v = "evil" if evil else "good"
-    objs = [camera(evil),
-            {"name": "Audio", "template": "templates/AudioManager.json"},
-            {"name": "Language", "components": [{"type": "SetDefaultLanguage"}]},
-            {"name": "Save", "components": [{"type": "SaveLevel"}]},
-            {"name": "Level", "template": "templates/Level.json",
-             "fields": {"GameManager": {"isDarkLevel": evil}},
-             "overrides": [
-                 {"path": "Canvas/Controls/Jump Button",
-                  "fields": {"Button": {"onPress": [call(things_path + "Player", "Jump", component="PlayerController")]}}},
-                 {"path": "Canvas/Controls/Attack Button",
-                  "fields": {"Button": {"onPress": [call(things_path + "Player", "Attack", component="PlayerController")]}}}]},
-            {"name": "Bomb Post Processing", "template": "templates/props/BombPostProcessing.json"}]
-    # Checkpoints: each flag stands inactive until the hero reaches it; the one active "Checkpoint" is
-    # where the hero comes back.
-    for i, c in enumerate(CHECKPOINTS):
-        holder = "Checkpoint %d" % (i + 1)
-        cp = {"name": "Checkpoint", "template": "templates/Checkpoint.json", "position": [0, 0], "active": i == 0}
-        o = {"name": holder, "position": [wx(c), wy(FLOOR)], "children": [cp]}
-        if i > 0:
-            o["layer"] = 2
-            o["components"] = [
-                {"type": "BoxCollider", "fields": {"size": [1, 4], "offset": [0, 2], "isTrigger": True}},
-                {"type": "TriggerAnAction", "fields": {"actionEnter": [
-                    call("Level", "ActivationFalse" if j != i else "ActivationTrue",
-                         {"object": "Checkpoint %d/Checkpoint" % (j + 1)}) for j in range(len(CHECKPOINTS))]}}]
-        objs.append(o)
+    objs = land_objects(camera(evil), things_path + "Player", evil, ads=False)
+    objs += checkpoints([[wx(c), wy(FLOOR)] for c in CHECKPOINTS])
     # The villager of the land and her lost little one (further on, beyond the bomb).
-    if evil:
-        talk = [line("villager_forest", "lvl2_evil_villager_01"), line("hero", "lvl2_evil_villager_02"),
-                line("villager_forest", "lvl2_evil_villager_03")]
-        thanks = [line("villager_forest", "lvl2_evil_villager_thanks_01"), line("hero", "lvl2_evil_villager_thanks_02")]
-    else:
-        talk = [line("villager_forest", "lvl2_good_villager_01"), line("hero", "lvl2_good_villager_02"),
-                line("villager_forest", "lvl2_good_villager_03")]
-        thanks = [line("villager_forest", "lvl2_good_villager_thanks_01"), line("hero", "lvl2_good_villager_thanks_02")]
+    talk, thanks = quest_lines("villager_forest", "lvl2_evil" if evil else "lvl2_good")
     objs.append({"name": "Villager", "template": "templates/dialogue/Villager.json",
                  "position": [wx(44.5), wy(FLOOR) + 1],
                  "fields": {"Sprite": {"sprite": "sprites/world/villager_forest.png"},
                             "NPCController": {"dialogues": talk, "questCompletedDialogues": thanks,
                                               "myLostChild": things_path + "Lost Child"}}})
     if not evil:
-        objs.append({"name": "Greeter", "template": "templates/dialogue/Villager.json",
-                     "position": [wx(10.5), wy(FLOOR) + 1],
-                     "fields": {"NPCController": {"dialogues": [line("villager", "lvl2_good_greeter_01"),
-                                                                line("hero", "lvl2_good_greeter_02")],
-                                                  "questCompletedDialogues": [line("villager", "lvl2_good_greeter_01")]}}})
+        objs.append(passer_by("Greeter", [wx(10.5), wy(FLOOR) + 1], "lvl2_good_greeter"))
     # Gunners, facing the way the hero comes from.
     gunners = [(60.5, 5), (127.5, FLOOR)] + ([(106.5, 6), (150.5, FLOOR)] if evil else [(152.5, FLOOR)])
     for i, (c, r) in enumerate(gunners):
-        objs.append({"name": "Gunner %d" % (i + 1), "template": "templates/creatures/Gunner.json",
-                     "position": [wx(c), wy(r)], "scale": [-1, 1],
-                     "overrides": [{"path": "Muzzle", "rotation": 180}]})
+        objs.append(gunner("Gunner %d" % (i + 1), [wx(c), wy(r)]))
     # The crusher in its pit: two sly creatures thrown in finish its quest and free a stash of apples.
     # Its counter shows from the remark on, when the hero has heard what it wants.
     objs.append({"name": "Crusher", "template": "templates/world/Crusher.json", "position": [wx(85.5), wy(13)],
                  "overrides": [{"path": "Quest", "active": False}],
-                 "fields": {"Crusher": {"questTargetTag": "Pest", "onQuestFinished": [
-                     call("Level", "ShowScreenInfoText", "lvl2_crusher_done", component="UIManager"),
-                     call("Level", "ActivationTrue", {"object": "Crusher Stash"}),
-                     call("Level", "IncreaseGood", 10)]}}})
-    objs.append({"name": "Crusher Stash", "active": False, "position": [wx(92), wy(FLOOR)],
-                 "children": [{"name": "Stash Apple %d" % i, "template": "templates/props/Apple.json",
-                               "position": [i * 1.0, 1.4]} for i in range(4)]})
-    objs.append({"name": "Crusher Remark", "position": [wx(81.5), wy(FLOOR) + 1.5], "layer": 2,
-                 "components": [{"type": "BoxCollider", "fields": {"size": [1, 3], "isTrigger": True}},
-                                {"type": "DialogueTrigger", "fields": {"dialogues": [
-                                    line("hero", "lvl2_crusher_01"), line("hero", "lvl2_crusher_02")]}}]})
+                 "fields": {"Crusher": {"questTargetTag": "Pest", "onQuestFinished": crusher_done("lvl2_crusher_done")}}})
+    objs.append(crusher_stash([wx(92), wy(FLOOR)]))
+    objs.append(remark("Crusher Remark", [wx(81.5), wy(FLOOR) + 1.5],
+                       [line("hero", "lvl2_crusher_01"), line("hero", "lvl2_crusher_02")]))
     # Beside the remark, which removes itself once it has spoken.
     objs.append({"name": "Crusher Sighted", "position": [wx(81.5), wy(FLOOR) + 1.5], "layer": 2,
-                 "components": [{"type": "BoxCollider", "fields": {"size": [1, 3], "isTrigger": True}},
-                                {"type": "TriggerAnAction", "fields": {"actionEnter": [
-                                    call("Level", "ActivationTrue", {"object": "Crusher/Quest"}),
-                                    call("Level", "DestroyThis", {"object": "Crusher Sighted"})]}}]})
+                 "components": trigger([1, 3], [call("Level", "ActivationTrue", {"object": "Crusher/Quest"}),
+                                                call("Level", "DestroyThis", {"object": "Crusher Sighted"})])})
     # The pet, high above the path: found when the hero reaches it.
-    objs.append({"name": "Pet Found", "position": [wx(130.5), wy(1) + 1], "layer": 2,
-                 "components": [{"type": "BoxCollider", "fields": {"size": [3, 2], "isTrigger": True}},
-                                {"type": "TriggerAnAction", "fields": {"actionEnter": [
-                                    call("Level", "PetCollected"),
-                                    call("Level", "ShowScreenInfoText", "lvl2_pet_found", component="UIManager"),
-                                    call("Level", "DestroyThis", {"object": "Pet Found"})]}}]})
-    # The way out: the closing dialogue stores the verdict; the next land follows by the meter.
-    objs.append({"name": "Level End", "position": [wx(162.5), wy(FLOOR)], "layer": 2,
-                 "components": [{"type": "BoxCollider", "fields": {"size": [2, 4], "offset": [0, 2], "isTrigger": True}},
-                                {"type": "TriggerAnAction", "fields": {"actionEnter": [
-                                    call("Level", "SaveHeart"),
-                                    call("Level", "LevelEndDialogue02Good"),
-                                    call("Level", "NextSceneWithFade", 3),
-                                    call("Level", "DestroyThis", {"object": "Level End"})]}}],
-                 "children": [{"name": "Sign", "position": [0, 1],
-                               "components": [sprite("sprites/props/flag.png", "Props", 0)]}]})
+    objs.append(pet_found([wx(130.5), wy(1) + 1], [3, 2], "lvl2_pet_found"))
+    objs.append(level_end([wx(162.5), wy(FLOOR)], "LevelEndDialogue02Good", 3, picture="sprites/props/flag.png"))
     about = ("The second land by night, after the hero's evil deeds: more enemies, a frightened villager."
              if evil else "The second land by day: friendly creatures, a villager and her lost little one, "
              "gunners, frogs, bombs and a crusher quest; a pet hides high above the path.")
-    return {"_about": about + " Layout in maps/%s.tmj (edit it in Tiled); made by tools/maps/make_level2.py." % stem,
-            "settings": {"physicsStep": 0.02},
-            "map": {"file": "maps/%s.tmj" % stem, "origin": ORIGIN},
-            "objects": objs}
-
-
-def tileset(name, image):
-    """The forest's tilesets: the ground tileset's cells and colliders over the forest's own sheets."""
-    with open(os.path.join(CONTENT, "maps", "ground.tsj")) as f:
-        ts = json.load(f)
-    ts["name"], ts["image"] = name, "../sprites/forest/%s.png" % image
-    return ts
+    return land_scene(about, stem, ORIGIN, objs, "make_level2.py")
 
 
 if __name__ == "__main__":
-    for name, image in (("forest", "forest"), ("forest_night", "forest_night")):
-        with open(os.path.join(CONTENT, "maps", name + ".tsj"), "w") as f:
-            json.dump(tileset(name, image), f, indent=1)
-    for evil in (False, True):
-        stem = "level2_evil" if evil else "level2_good"
-        objs, _ = things(evil)
-        with open(os.path.join(CONTENT, "maps", stem + ".tmj"), "w") as f:
-            json.dump(tmj(ground(), objs, "forest_night.tsj" if evil else "forest.tsj"), f, indent=1)
-        with open(os.path.join(CONTENT, "scenes", "level_2_%s.json" % ("evil" if evil else "good")), "w") as f:
-            json.dump(scene(evil), f, indent=1)
-        print("wrote", stem)
+    out = out_folder(__doc__.splitlines()[0])
+    for name in ("forest", "forest_night"):
+        # The forest's tilesets: the ground tileset's cells and colliders over the forest's own sheets.
+        write(out, "maps/%s.tsj" % name, ground_tileset(name, "../sprites/forest/%s.png" % name))
+    write_land(out, 2, lambda evil: tmj(ground(), things(evil)[0], "forest_night.tsj" if evil else "forest.tsj"), scene)

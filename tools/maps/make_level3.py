@@ -16,29 +16,20 @@ the villager asks for her little one. The evil variant is the same hamlet at nig
 deeds: more zombies, the greeter gone, a frightened villager with other lines, the creatures hiding
 in the house.
 
-After this first cut the .tmj files are the source for the layout: open them in Tiled and edit them
-there (keep Map > Tile Layer Format at CSV). Run this again only to start over.
+The script is the source of these files: change the land here and run it again (`./test` fails
+while a committed file differs from what it writes). docs/LEVELS.md tells how to try a change in
+Tiled first and carry it back here.
 """
-import json
-import os
-
-from make_level2 import Grid, Things, call, line, prop, sprite, strip
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-CONTENT = os.path.join(HERE, "..", "..", "content")
+from maplib import Grid, Things, gunner, land_objects, land_scene, level_end, line, main_camera, object_layer, \
+    out_folder, passer_by, pet_found, prop, quest_lines, remark, sky, tile_layer, tiled_map, world_axes, \
+    write_land
 
 SCREENS = 12
 W, H = 18 * SCREENS, 10
 FLOOR = 7           # top row of the ground: world y = 5 - 7 = -2
 ORIGIN = [-9, 5]    # world x = column - 9, world y = 5 - row; screen i spans columns 18 i .. 18 i + 17
 
-
-def wx(col):
-    return col + ORIGIN[0]
-
-
-def wy(row):
-    return ORIGIN[1] - row
+wx, wy = world_axes(ORIGIN)
 
 
 def S(i, col):
@@ -79,7 +70,6 @@ def ground():
 def things(evil):
     t = Things()
     still = [prop("EntityMovement.direction", 0, "int")]
-    left = [prop("EntityMovement.direction", -1, "int")]
     t.add("Player", "Player", S(0, 2.5), FLOOR)
     n = {"Apple": 0}
 
@@ -174,80 +164,34 @@ DECOR_COLS = [S(0, 4), S(1, 3), S(1, 12), S(2, 3), S(4, 11), S(6, 4), S(6, 10), 
 
 
 def tmj(grid, objs, tileset):
-    decor = [0] * (grid.w * grid.h)
-    for c in DECOR_COLS:
-        if grid.solid[FLOOR][c] and not grid.solid[FLOOR - 1][c]:
-            decor[(FLOOR - 1) * grid.w + c] = 14 + 1
-    beams = [0] * (grid.w * grid.h)
-    for r, c0, c1 in BEAMS:
-        for c in range(c0, c1 + 1):
-            beams[r * grid.w + c] = (10 if c == c0 else 12 if c == c1 else 11) + 1
-    layers = [{"id": 1, "name": "Ground", "type": "tilelayer", "width": grid.w, "height": grid.h, "x": 0, "y": 0,
-               "visible": True, "opacity": 1, "data": grid.data()},
-              {"id": 2, "name": "Decor", "type": "tilelayer", "width": grid.w, "height": grid.h,
-               "x": 0, "y": 0, "visible": True, "opacity": 1, "data": decor},
-              {"id": 3, "name": "Beams", "type": "tilelayer", "width": grid.w, "height": grid.h,
-               "x": 0, "y": 0, "visible": True, "opacity": 1, "data": beams},
-              {"id": 4, "name": "Things", "type": "objectgroup", "visible": True, "opacity": 1, "x": 0, "y": 0,
-               "draworder": "topdown", "objects": objs.objects}]
-    return {"type": "map", "version": "1.10", "tiledversion": "1.10.2", "orientation": "orthogonal",
-            "renderorder": "right-down", "infinite": False, "width": grid.w, "height": grid.h,
-            "tilewidth": 64, "tileheight": 64, "nextlayerid": 5, "nextobjectid": len(objs.objects) + 1,
-            "tilesets": [{"firstgid": 1, "source": tileset}], "layers": layers}
+    return tiled_map(grid, [tile_layer(1, "Ground", grid, grid.data()),
+                            tile_layer(2, "Decor", grid, grid.grass(DECOR_COLS, FLOOR)),
+                            tile_layer(3, "Beams", grid, grid.planks(BEAMS)),
+                            object_layer(4, "Things", objs.objects)], tileset)
 
 
 def camera(evil):
-    kind = "_night" if evil else ""
-    return {"name": "Main Camera", "position": [0, 0, -10],
-            "components": [
-                {"type": "Camera", "fields": {"priority": 10, "backgroundColor": "#1E2440" if evil else "#9AD3F0"}},
-                {"type": "PostProcessingLayer", "fields": {"glowIntensity": 0.45 if evil else 0.3,
-                                                           "vignette": 0.5 if evil else 0.35}}],
-            "children": [
-                strip("Sky", 0.0, 0.0, "sprites/bg/sky%s.png" % kind, "Background", 0),
-                {"name": "Moon" if evil else "Sun", "position": [3.5, 3.1], "scale": [0.6, 0.6],
-                 "components": [sprite("sprites/bg/%s.png" % ("moon" if evil else "sun"), "Background", 1)]},
-                strip("Cliffs", 0.6, 0.2, "sprites/bg/cliffs%s.png" % kind, "Background", 2),
-                strip("Hamlet", 0.2, 0.45, "sprites/bg/hamlet%s.png" % kind, "Scenery", 0)]}
+    return main_camera("#1E2440" if evil else "#9AD3F0", 0.45 if evil else 0.3, 0.5 if evil else 0.35,
+                       sky(evil, [3.5, 3.1], [0.6, 0.6], ("Cliffs", 0.6, 0.2, "sprites/bg/cliffs%s.png"),
+                           ("Hamlet", 0.2, 0.45, "sprites/bg/hamlet%s.png")))
 
 
 def scene(evil):
     stem = "level3_evil" if evil else "level3_good"
     things_path = stem + "/Things/"
-    objs = [camera(evil),
-            {"name": "Audio", "template": "templates/AudioManager.json"},
-            {"name": "Rewarded Ad", "template": "templates/ads/RewardedAd.json"},
-            {"name": "Language", "components": [{"type": "SetDefaultLanguage"}]},
-            {"name": "Save", "components": [{"type": "SaveLevel"}]},
-            {"name": "Level", "template": "templates/Level.json",
-             "fields": {"GameManager": {"isDarkLevel": evil}},
-             "overrides": [
-                 {"path": "Canvas/Controls/Jump Button",
-                  "fields": {"Button": {"onPress": [call(things_path + "Player", "Jump", component="PlayerController")]}}},
-                 {"path": "Canvas/Controls/Attack Button",
-                  "fields": {"Button": {"onPress": [call(things_path + "Player", "Attack", component="PlayerController")]}}}]},
-            {"name": "Bomb Post Processing", "template": "templates/props/BombPostProcessing.json"},
-            # The one camp of a land of fixed screens: each border crossed moves it to the hero.
-            {"name": "Checkpoint", "template": "templates/Checkpoint.json", "position": [wx(S(0, 1.5)), wy(FLOOR)]},
-            {"name": "Teleports", "components": [{"type": "TeleportManager", "fields": {
-                "myCamera": "Main Camera", "player": things_path + "Player", "checkPoint": "Checkpoint", "index": 0}}]}]
+    objs = land_objects(camera(evil), things_path + "Player", evil)
+    objs += [
+        # The one camp of a land of fixed screens: each border crossed moves it to the hero.
+        {"name": "Checkpoint", "template": "templates/Checkpoint.json", "position": [wx(S(0, 1.5)), wy(FLOOR)]},
+        {"name": "Teleports", "components": [{"type": "TeleportManager", "fields": {
+            "myCamera": "Main Camera", "player": things_path + "Player", "checkPoint": "Checkpoint", "index": 0}}]}]
     for i in range(1, SCREENS):
         objs.append({"name": "Teleporter %d" % i, "template": "templates/world/Teleporter.json",
                      "position": [wx(S(i, 0)), wy(FLOOR)]})
     # The greeter at the gate (gone at night), the villager of the square and her little one.
     if not evil:
-        objs.append({"name": "Greeter", "template": "templates/dialogue/Villager.json",
-                     "position": [wx(S(0, 7.5)), wy(FLOOR) + 1],
-                     "fields": {"NPCController": {"dialogues": [line("villager", "lvl3_good_greeter_01"),
-                                                                line("hero", "lvl3_good_greeter_02")],
-                                                  "questCompletedDialogues": [line("villager", "lvl3_good_greeter_01")]}}})
-        talk = [line("villager_cliffs", "lvl3_good_villager_01"), line("hero", "lvl3_good_villager_02"),
-                line("villager_cliffs", "lvl3_good_villager_03")]
-        thanks = [line("villager_cliffs", "lvl3_good_villager_thanks_01"), line("hero", "lvl3_good_villager_thanks_02")]
-    else:
-        talk = [line("villager_cliffs", "lvl3_evil_villager_01"), line("hero", "lvl3_evil_villager_02"),
-                line("villager_cliffs", "lvl3_evil_villager_03")]
-        thanks = [line("villager_cliffs", "lvl3_evil_villager_thanks_01"), line("hero", "lvl3_evil_villager_thanks_02")]
+        objs.append(passer_by("Greeter", [wx(S(0, 7.5)), wy(FLOOR) + 1], "lvl3_good_greeter"))
+    talk, thanks = quest_lines("villager_cliffs", "lvl3_evil" if evil else "lvl3_good")
     objs.append({"name": "Villager", "template": "templates/dialogue/Villager.json",
                  "position": [wx(S(4, 5.5)), wy(FLOOR) + 1],
                  "fields": {"Sprite": {"sprite": "sprites/world/villager_cliffs.png"},
@@ -265,52 +209,25 @@ def scene(evil):
             objs.append({"name": "Hiding %d" % (i + 1), "template": "templates/creatures/Friendly.json",
                          "position": [wx(S(4, 10.5)) + dx, wy(FLOOR) - 40],
                          "fields": {"EntityMovement": {"direction": 0}}})
-    objs.append({"name": "Pet Found", "position": [wx(S(4, 10.5)) + 5, wy(FLOOR) - 40 + 1], "layer": 2,
-                 "components": [{"type": "BoxCollider", "fields": {"size": [3, 2], "isTrigger": True}},
-                                {"type": "TriggerAnAction", "fields": {"actionEnter": [
-                                    call("Level", "PetCollected"),
-                                    call("Level", "ShowScreenInfoText", "lvl3_pet_found", component="UIManager"),
-                                    call("Level", "DestroyThis", {"object": "Pet Found"})]}}]})
+    objs.append(pet_found([wx(S(4, 10.5)) + 5, wy(FLOOR) - 40 + 1], [3, 2], "lvl3_pet_found"))
     # Gunners on their perches, facing the way the hero comes from.
     # A shot dies before it leaves the gunner's screen: what the player cannot see must not hit.
     gunners = [(S(3, 11.5), 4), (S(9, 5.5), 4)]
     for i, (c, r) in enumerate(gunners):
         reach = c - 18 * (c // 18) - 0.5
-        objs.append({"name": "Gunner %d" % (i + 1), "template": "templates/creatures/Gunner.json",
-                     "position": [wx(c), wy(r)], "scale": [-1, 1],
-                     "fields": {"EnemyWithGun": {"lifetime": round(min(2.5, reach / 4), 2)}},
-                     "overrides": [{"path": "Muzzle", "rotation": 180}]})
+        objs.append(gunner("Gunner %d" % (i + 1), [wx(c), wy(r)],
+                           {"EnemyWithGun": {"lifetime": round(min(2.5, reach / 4), 2)}}))
     # A first word about the traps, said once.
-    objs.append({"name": "Trap Remark", "position": [wx(S(2, 3.5)), wy(FLOOR) + 1.5], "layer": 2,
-                 "components": [{"type": "BoxCollider", "fields": {"size": [1, 3], "isTrigger": True}},
-                                {"type": "DialogueTrigger", "fields": {"dialogues": [
-                                    line("hero", "lvl3_traps_01"), line("hero", "lvl3_traps_02")]}}]})
-    # The way out: the closing dialogue stores the verdict; the next land follows by the meter.
-    objs.append({"name": "Level End", "position": [wx(S(11, 12.5)), wy(FLOOR)], "layer": 2,
-                 "components": [{"type": "BoxCollider", "fields": {"size": [2, 4], "offset": [0, 2], "isTrigger": True}},
-                                {"type": "TriggerAnAction", "fields": {"actionEnter": [
-                                    call("Level", "SaveHeart"),
-                                    call("Level", "LevelEndDialogue03Good"),
-                                    call("Level", "NextSceneWithFade", 4),
-                                    call("Level", "DestroyThis", {"object": "Level End"})]}}],
-                 "children": [{"name": "Sign", "position": [0, 1],
-                               "components": [sprite("sprites/levels/way_out.png", "Props", 0)]}]})
+    objs.append(remark("Trap Remark", [wx(S(2, 3.5)), wy(FLOOR) + 1.5],
+                       [line("hero", "lvl3_traps_01"), line("hero", "lvl3_traps_02")]))
+    objs.append(level_end([wx(S(11, 12.5)), wy(FLOOR)], "LevelEndDialogue03Good", 4))
     about = ("The third land by night, after the hero's evil deeds: more zombies, the greeter gone, a frightened "
              "villager, the creatures hiding in the house." if evil else
              "The third land by day, a hamlet under the cliffs in twelve fixed screens: zombies, pendulums, "
              "guillotines, floor buttons that open gates, a villager and her lost little one, a house with a pet inside.")
-    return {"_about": about + " Layout in maps/%s.tmj (edit it in Tiled); made by tools/maps/make_level3.py." % stem,
-            "settings": {"physicsStep": 0.02},
-            "map": {"file": "maps/%s.tmj" % stem, "origin": ORIGIN},
-            "objects": objs}
+    return land_scene(about, stem, ORIGIN, objs, "make_level3.py")
 
 
 if __name__ == "__main__":
-    for evil in (False, True):
-        stem = "level3_evil" if evil else "level3_good"
-        objs, _ = things(evil)
-        with open(os.path.join(CONTENT, "maps", stem + ".tmj"), "w") as f:
-            json.dump(tmj(ground(), objs, "cliffs_night.tsj" if evil else "cliffs.tsj"), f, indent=1)
-        with open(os.path.join(CONTENT, "scenes", "level_3_%s.json" % ("evil" if evil else "good")), "w") as f:
-            json.dump(scene(evil), f, indent=1)
-        print("wrote", stem)
+    write_land(out_folder(__doc__.splitlines()[0]), 3,
+               lambda evil: tmj(ground(), things(evil)[0], "cliffs_night.tsj" if evil else "cliffs.tsj"), scene)

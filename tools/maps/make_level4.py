@@ -10,18 +10,13 @@ entry stands open, and only the boss's death opens the way on. The evil variant 
 same swamp at night after the hero's deeds: the slime has left its hollow, and the bog's dead rise
 there instead; a gate at the far end of the hollow opens from a floor button on a ledge at its back.
 
-After this first cut the .tmj files are the source for the layout: open them in Tiled and edit them
-there (keep Map > Tile Layer Format at CSV). Run this again only to start over.
+The script is the source of these files: change the land here and run it again (`./test` fails
+while a committed file differs from what it writes). docs/LEVELS.md tells how to try a change in
+Tiled first and carry it back here.
 """
-import json
-import os
-import sys
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-from make_level2 import Grid, Things, call, line, prop, sprite  # noqa: E402
-
-CONTENT = os.path.join(HERE, "..", "..", "content")
+from maplib import Grid, Things, call, checkpoints, gunner, land_objects, land_scene, line, main_camera, \
+    object_layer, out_folder, pet_found, prop, quest_lines, remark, sky, sprite, tile_layer, tiled_map, trigger, \
+    villager, world_axes, write, write_land
 
 W, H = 172, 16
 FLOOR = 8           # top row of the ground: world y = 5 - 8 = -3
@@ -35,13 +30,7 @@ END_COL = 165.5
 WATER = 17          # tile ids (gid - 1) of the bog's surface and its depth
 WATER_DEEP = 18
 
-
-def wx(col):
-    return col + ORIGIN[0]
-
-
-def wy(row):
-    return ORIGIN[1] - row
+wx, wy = world_axes(ORIGIN)
 
 
 def ground(evil):
@@ -75,14 +64,6 @@ def water_layer(g):
             data[10 * W + c] = WATER + 1
             for r in range(11, H):
                 data[r * W + c] = WATER_DEEP + 1
-    return data
-
-
-def decor_layer(g):
-    data = [0] * (W * H)
-    for c in (4, 9, 22, 36, 52, 66, 79, 112, 126, 135, 143, 159, 163):
-        if g.solid[FLOOR][c] and not g.solid[FLOOR - 1][c]:
-            data[(FLOOR - 1) * W + c] = 14 + 1
     return data
 
 
@@ -143,39 +124,16 @@ def things(evil):
 
 
 def tmj(grid, objs, tileset):
-    tile = lambda i, name, data: {"id": i, "name": name, "type": "tilelayer", "width": grid.w, "height": grid.h,
-                                  "x": 0, "y": 0, "visible": True, "opacity": 1, "data": data}
-    layers = [tile(1, "Ground", grid.data()), tile(2, "Bog", water_layer(grid)), tile(3, "Decor", decor_layer(grid)),
-              {"id": 4, "name": "Things", "type": "objectgroup", "visible": True, "opacity": 1, "x": 0, "y": 0,
-               "draworder": "topdown", "objects": objs.objects}]
-    return {"type": "map", "version": "1.10", "tiledversion": "1.10.2", "orientation": "orthogonal",
-            "renderorder": "right-down", "infinite": False, "width": grid.w, "height": grid.h,
-            "tilewidth": 64, "tileheight": 64, "nextlayerid": 5, "nextobjectid": len(objs.objects) + 1,
-            "tilesets": [{"firstgid": 1, "source": tileset}], "layers": layers}
-
-
-def strip(name, y, factor, path, layer, order):
-    return {"name": name, "position": [0, y, 0],
-            "components": [{"type": "Parallax", "fields": {"factor": factor, "tileWidth": 16}}],
-            "children": [{"name": "%s %d" % (name, i), "position": [16 * i, 0], "components": [sprite(path, layer, order)],
-                          "scale": [1.01, 1]} for i in (-1, 0, 1)]}
+    decor = grid.grass((4, 9, 22, 36, 52, 66, 79, 112, 126, 135, 143, 159, 163), FLOOR)
+    return tiled_map(grid, [tile_layer(1, "Ground", grid, grid.data()), tile_layer(2, "Bog", grid, water_layer(grid)),
+                            tile_layer(3, "Decor", grid, decor), object_layer(4, "Things", objs.objects)], tileset)
 
 
 def camera(evil):
-    kind = "_night" if evil else ""
-    return {"name": "Main Camera", "position": [0, 0, -10],
-            "components": [
-                {"type": "Camera", "fields": {"priority": 10, "backgroundColor": "#1E2440" if evil else "#B8D8C8"}},
-                {"type": "PostProcessingLayer", "fields": {"glowIntensity": 0.45 if evil else 0.3,
-                                                           "vignette": 0.55 if evil else 0.35}},
-                {"type": "CameraFollow", "fields": {"targetTag": "Player", "offset": [0, 1.2], "smoothing": 5,
-                                                    "minPosition": [0, -1], "maxPosition": [W - 18, 3]}}],
-            "children": [
-                strip("Sky", 0.0, 0.0, "sprites/swamp/sky%s.png" % kind, "Background", 0),
-                {"name": "Moon" if evil else "Sun", "position": [5.5, 2.6], "scale": [0.55, 0.55],
-                 "components": [sprite("sprites/bg/%s.png" % ("moon" if evil else "sun"), "Background", 1)]},
-                strip("Far Trees", 1.0, 0.25, "sprites/swamp/far%s.png" % kind, "Background", 2),
-                strip("Reeds", 0.2, 0.55, "sprites/swamp/near%s.png" % kind, "Scenery", 0)]}
+    return main_camera("#1E2440" if evil else "#B8D8C8", 0.45 if evil else 0.3, 0.55 if evil else 0.35,
+                       sky(evil, [5.5, 2.6], [0.55, 0.55], ("Far Trees", 1.0, 0.25, "sprites/swamp/far%s.png"),
+                           ("Reeds", 0.2, 0.55, "sprites/swamp/near%s.png"), sky_path="sprites/swamp/sky%s.png"),
+                       follow_max=[W - 18, 3])
 
 
 # Checkpoints (columns): each flag waits inactive until the hero reaches it; the one active
@@ -187,53 +145,21 @@ ARENA_CHECKPOINT = 4
 def scene(evil):
     stem = "level4_evil" if evil else "level4_good"
     th = stem + "/Things/"
-    objs = [camera(evil),
-            {"name": "Audio", "template": "templates/AudioManager.json"},
-            {"name": "Rewarded Ad", "template": "templates/ads/RewardedAd.json"},
-            {"name": "Language", "components": [{"type": "SetDefaultLanguage"}]},
-            {"name": "Save", "components": [{"type": "SaveLevel"}]},
-            {"name": "Level", "template": "templates/Level.json",
-             "fields": {"GameManager": {"isDarkLevel": evil}},
-             "overrides": [
-                 {"path": "Canvas/Controls/Jump Button",
-                  "fields": {"Button": {"onPress": [call(th + "Player", "Jump", component="PlayerController")]}}},
-                 {"path": "Canvas/Controls/Attack Button",
-                  "fields": {"Button": {"onPress": [call(th + "Player", "Attack", component="PlayerController")]}}}]},
-            {"name": "Bomb Post Processing", "template": "templates/props/BombPostProcessing.json"}]
-    for i, c in enumerate(CHECKPOINTS):
-        holder = "Checkpoint %d" % (i + 1)
-        cp = {"name": "Checkpoint", "template": "templates/Checkpoint.json", "position": [0, 0], "active": i == 0}
-        o = {"name": holder, "position": [wx(c), wy(FLOOR)], "children": [cp]}
-        if i > 0:
-            actions = [call("Level", "ActivationFalse" if j != i else "ActivationTrue",
-                            {"object": "Checkpoint %d/Checkpoint" % (j + 1)}) for j in range(len(CHECKPOINTS))]
-            if i == ARENA_CHECKPOINT:
-                # The way back stays open: a servant that followed the hero out must still be reachable,
-                # or the boss could never lose its last hit points.
-                actions.append(call("Level", "ShowScreenInfoText", "lvl4_hollow_warning" if evil else "lvl4_arena_hint",
-                                    component="UIManager"))
-            o["layer"] = 2
-            o["components"] = [
-                {"type": "BoxCollider", "fields": {"size": [1, 4], "offset": [0, 2], "isTrigger": True}},
-                {"type": "TriggerAnAction", "fields": {"actionEnter": actions}}]
-        objs.append(o)
+    # The way back stays open at the hollow: a servant that followed the hero out must still be
+    # reachable, or the boss could never lose its last hit points.
+    hint = call("Level", "ShowScreenInfoText", "lvl4_hollow_warning" if evil else "lvl4_arena_hint", component="UIManager")
+    objs = land_objects(camera(evil), th + "Player", evil)
+    objs += checkpoints([[wx(c), wy(FLOOR)] for c in CHECKPOINTS], {ARENA_CHECKPOINT: [hint]})
 
     # The fisherwoman of the swamp and her little one on the hummock past the wide pit.
-    v = "evil" if evil else "good"
-    talk = [line("villager", "lvl4_%s_villager_01" % v), line("hero", "lvl4_%s_villager_02" % v),
-            line("villager", "lvl4_%s_villager_03" % v)]
-    thanks = [line("villager", "lvl4_%s_villager_thanks_01" % v), line("hero", "lvl4_%s_villager_thanks_02" % v)]
-    objs.append({"name": "Villager", "template": "templates/dialogue/Villager.json",
-                 "position": [wx(12.5), wy(FLOOR) + 1],
-                 "fields": {"NPCController": {"dialogues": talk, "questCompletedDialogues": thanks,
-                                              "myLostChild": th + "Lost Child"},
-                            "Sprite": {"sprite": "sprites/swamp/fisher_night.png" if evil else "sprites/swamp/fisher.png"}}})
+    talk, thanks = quest_lines("villager", "lvl4_evil" if evil else "lvl4_good")
+    objs.append(villager("Villager", [wx(12.5), wy(FLOOR) + 1], talk, thanks, th + "Lost Child",
+                         "sprites/swamp/fisher_night.png" if evil else "sprites/swamp/fisher.png"))
 
     # Gunners, facing the way the hero comes from.
     gunners = [(61.5, 4), (157.5, 6)]
     for i, (c, r) in enumerate(gunners):
-        o = {"name": "Gunner %d" % (i + 1), "template": "templates/creatures/Gunner.json",
-             "position": [wx(c), wy(r)], "scale": [-1, 1], "overrides": [{"path": "Muzzle", "rotation": 180}]}
+        o = gunner("Gunner %d" % (i + 1), [wx(c), wy(r)])
         if i == 1:
             # Its shots die out before the bog behind it, so a jump over the last pit is not a lottery.
             o["fields"] = {"EnemyWithGun": {"lifetime": 1.5}}
@@ -246,9 +172,7 @@ def scene(evil):
     # The guillotine under the overhang: the only way on is through it, between two drops.
     objs.append({"name": "Guillotine", "template": "templates/world/Guillotine.json",
                  "position": [wx(GUILLOTINE), wy(FLOOR)]})
-    objs.append({"name": "Guillotine Remark", "position": [wx(GUILLOTINE - 4), wy(FLOOR) + 1.5], "layer": 2,
-                 "components": [{"type": "BoxCollider", "fields": {"size": [1, 3], "isTrigger": True}},
-                                {"type": "DialogueTrigger", "fields": {"dialogues": [line("hero", "lvl4_guillotine_01")]}}]})
+    objs.append(remark("Guillotine Remark", [wx(GUILLOTINE - 4), wy(FLOOR) + 1.5], [line("hero", "lvl4_guillotine_01")]))
 
     # The gate after the hollow and its floor button on the rise before it.
     objs.append({"name": "Gate", "template": "templates/world/Platform.json", "position": [wx(GATE), wy(FLOOR)]})
@@ -267,38 +191,24 @@ def scene(evil):
         objs.append({"name": "Slime Boss Arena", "template": "templates/bosses/SlimeBossArena.json",
                      "position": [wx(ARENA), wy(FLOOR)],
                      "overrides": [{"path": "Entry Door", "active": False}]})
-        objs.append({"name": "Arena Remark", "position": [wx(ARENA - 4), wy(FLOOR) + 1.5], "layer": 2,
-                     "components": [{"type": "BoxCollider", "fields": {"size": [1, 3], "isTrigger": True}},
-                                    {"type": "DialogueTrigger", "fields": {"dialogues": [
-                                        line("hero", "lvl4_arena_01"), line("hero", "lvl4_arena_02")]}}]})
+        objs.append(remark("Arena Remark", [wx(ARENA - 4), wy(FLOOR) + 1.5],
+                           [line("hero", "lvl4_arena_01"), line("hero", "lvl4_arena_02")]))
 
     # The pet on its island above the path, found when the hero reaches it.
-    objs.append({"name": "Pet Found", "position": [wx(88.5), wy(1) + 1], "layer": 2,
-                 "components": [{"type": "BoxCollider", "fields": {"size": [3, 2], "isTrigger": True}},
-                                {"type": "TriggerAnAction", "fields": {"actionEnter": [
-                                    call("Level", "PetCollected"),
-                                    call("Level", "ShowScreenInfoText", "lvl4_pet_found", component="UIManager"),
-                                    call("Level", "DestroyThis", {"object": "Pet Found"})]}}]})
+    objs.append(pet_found([wx(88.5), wy(1) + 1], [3, 2], "lvl4_pet_found"))
     # The way out: the closing dialogue stores the verdict; the next land follows by the meter.
     # The signpost stays where the hero left; only its trigger goes, so the way out is crossed once.
     objs.append({"name": "Way Out", "position": [wx(END_COL), wy(FLOOR)], "children": [
         {"name": "Sign", "position": [0, 1], "components": [sprite("sprites/levels/way_out.png", "Props", 0)]},
-        {"name": "Level End", "layer": 2,
-         "components": [{"type": "BoxCollider", "fields": {"size": [2, 4], "offset": [0, 2], "isTrigger": True}},
-                        {"type": "TriggerAnAction", "fields": {"actionEnter": [
-                            call("Level", "SaveHeart"),
-                            call("Level", "LevelEndDialogue04Good"),
-                            call("Level", "NextSceneWithFade", 5),
-                            call("Level", "DestroyThis", {"object": "Way Out/Level End"})]}}]}]})
+        {"name": "Level End", "layer": 2, "components": trigger([2, 4], [
+            call("Level", "SaveHeart"), call("Level", "LevelEndDialogue04Good"), call("Level", "NextSceneWithFade", 5),
+            call("Level", "DestroyThis", {"object": "Way Out/Level End"})], offset=[0, 2])}]})
     about = ("The fourth land by night, after the hero's evil deeds: more enemies, a frightened fisherwoman, and "
              "the slime's empty hollow where the dead rise; its far gate opens from a button on the ledge at its back."
              if evil else "The fourth land, the swamp by day: pendulums, a guillotine under an overhang, zombies, "
              "gunners, a gate and its button, a fisherwoman's lost little one, a pet on an island above the path, "
              "and in the middle the slime boss's arena, whose exit opens when the boss bursts.")
-    return {"_about": about + " Layout in maps/%s.tmj (edit it in Tiled); made by tools/maps/make_level4.py." % stem,
-            "settings": {"physicsStep": 0.02},
-            "map": {"file": "maps/%s.tmj" % stem, "origin": ORIGIN},
-            "objects": objs}
+    return land_scene(about, stem, ORIGIN, objs, "make_level4.py")
 
 
 def tileset(name, image):
@@ -311,17 +221,10 @@ def tileset(name, image):
 
 
 def main():
+    out = out_folder(__doc__.splitlines()[0])
     for name, image in (("swamp", "../sprites/swamp/tiles.png"), ("swamp_night", "../sprites/swamp/tiles_night.png")):
-        with open(os.path.join(CONTENT, "maps", name + ".tsj"), "w") as f:
-            json.dump(tileset(name, image), f, indent=1)
-    for evil in (False, True):
-        stem = "level4_evil" if evil else "level4_good"
-        objs, _ = things(evil)
-        with open(os.path.join(CONTENT, "maps", stem + ".tmj"), "w") as f:
-            json.dump(tmj(ground(evil), objs, "swamp_night.tsj" if evil else "swamp.tsj"), f, indent=1)
-        with open(os.path.join(CONTENT, "scenes", "level_4_%s.json" % ("evil" if evil else "good")), "w") as f:
-            json.dump(scene(evil), f, indent=1)
-        print("wrote", stem)
+        write(out, "maps/%s.tsj" % name, tileset(name, image))
+    write_land(out, 4, lambda evil: tmj(ground(evil), things(evil)[0], "swamp_night.tsj" if evil else "swamp.tsj"), scene)
 
 
 if __name__ == "__main__":

@@ -26,18 +26,13 @@ The evil variant is the same keep at night after the hero's deeds: more enemies 
 frightened friendly creatures cowering in the open, the villagers hiding or fearful with their own
 lines.
 
-After this first cut the .tmj files are the source for the layout: open them in Tiled and edit them
-there (keep Map > Tile Layer Format at CSV). Run this again only to start over.
+The script is the source of these files: change the land here and run it again (`./test` fails
+while a committed file differs from what it writes). docs/LEVELS.md tells how to try a change in
+Tiled first and carry it back here.
 """
-import json
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_level2 import Grid, Things, call, line, prop, sprite, strip  # noqa: E402
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-CONTENT = os.path.join(HERE, "..", "..", "content")
+from maplib import Grid, Things, call, crusher_done, crusher_stash, gunner, land_objects, land_scene, level_end, \
+    line, main_camera, object_layer, out_folder, passer_by, pet_found, prop, quest_lines, remark, sky, tile_layer, \
+    tiled_map, trigger, villager, world_axes, write_land
 
 SCREENS = 12
 W, H = 18 * SCREENS, 10
@@ -45,13 +40,7 @@ G = 7               # top row of the ground: world y = 5 - 7 = -2 (the screens' 
 ORIGIN = [-9, 5]    # world x = column - 9, so screen i spans columns 18 i .. 18 i + 17
 HOUSE_COL = 80.5    # the cottage's outer door; its room lies 40 units below
 
-
-def wx(col):
-    return col + ORIGIN[0]
-
-
-def wy(row):
-    return ORIGIN[1] - row
+wx, wy = world_axes(ORIGIN)
 
 
 def ground():
@@ -191,58 +180,20 @@ def things(evil):
 
 
 def tmj(grid, objs, tileset):
-    decor = [0] * (grid.w * grid.h)
-    for c in (5, 11, 27, 38, 57, 75, 93, 109, 127, 143, 161, 179, 196, 211):
-        if grid.solid[G][c] and not grid.solid[G - 1][c]:
-            decor[(G - 1) * grid.w + c] = 14 + 1
-    layers = [{"id": 1, "name": "Ground", "type": "tilelayer", "width": grid.w, "height": grid.h, "x": 0, "y": 0,
-               "visible": True, "opacity": 1, "data": grid.data()},
-              {"id": 2, "name": "Decor", "type": "tilelayer", "width": grid.w, "height": grid.h,
-               "x": 0, "y": 0, "visible": True, "opacity": 1, "data": decor},
-              {"id": 3, "name": "Things", "type": "objectgroup", "visible": True, "opacity": 1, "x": 0, "y": 0,
-               "draworder": "topdown", "objects": objs.objects}]
-    return {"type": "map", "version": "1.10", "tiledversion": "1.10.2", "orientation": "orthogonal",
-            "renderorder": "right-down", "infinite": False, "width": grid.w, "height": grid.h,
-            "tilewidth": 64, "tileheight": 64, "nextlayerid": 4, "nextobjectid": len(objs.objects) + 1,
-            "tilesets": [{"firstgid": 1, "source": tileset}], "layers": layers}
+    decor = grid.grass((5, 11, 27, 38, 57, 75, 93, 109, 127, 143, 161, 179, 196, 211), G)
+    return tiled_map(grid, [tile_layer(1, "Ground", grid, grid.data()), tile_layer(2, "Decor", grid, decor),
+                            object_layer(3, "Things", objs.objects)], tileset)
 
 
 def camera(evil):
-    kind = "_night" if evil else ""
-    return {"name": "Main Camera", "position": [0, 0, -10],
-            "components": [
-                {"type": "Camera", "fields": {"priority": 10, "backgroundColor": "#1B1E3A" if evil else "#A6D8F2"}},
-                {"type": "PostProcessingLayer", "fields": {"glowIntensity": 0.5 if evil else 0.3,
-                                                           "vignette": 0.55 if evil else 0.35}}],
-            "children": [
-                strip("Sky", 0.0, 0.0, "sprites/bg/sky%s.png" % kind, "Background", 0),
-                {"name": "Moon" if evil else "Sun", "position": [-5.5, 2.8], "scale": [0.55, 0.55],
-                 "components": [sprite("sprites/bg/%s.png" % ("moon" if evil else "sun"), "Background", 1)]},
-                strip("Peaks", 1.0, 0.2, "sprites/keep/peaks%s.png" % kind, "Background", 2),
-                strip("Ramparts", 0.2, 0.5, "sprites/keep/ramparts%s.png" % kind, "Scenery", 0)]}
+    return main_camera("#1B1E3A" if evil else "#A6D8F2", 0.5 if evil else 0.3, 0.55 if evil else 0.35,
+                       sky(evil, [-5.5, 2.8], [0.55, 0.55], ("Peaks", 1.0, 0.2, "sprites/keep/peaks%s.png"),
+                           ("Ramparts", 0.2, 0.5, "sprites/keep/ramparts%s.png")))
 
 
-def area(name, col, size, actions, row=G, component="TriggerAnAction"):
-    fields = {"actionEnter": actions} if component == "TriggerAnAction" else {"dialogues": actions}
-    return {"name": name, "position": [wx(col), wy(row) + size[1] / 2], "layer": 2,
-            "components": [{"type": "BoxCollider", "fields": {"size": size, "isTrigger": True}},
-                           {"type": component, "fields": fields}]}
-
-
-def villager(name, col, talk, thanks, child=None, row=G, look=None):
-    fields = {"dialogues": talk, "questCompletedDialogues": thanks}
-    if child:
-        fields["myLostChild"] = child
-    o = {"name": name, "template": "templates/dialogue/Villager.json", "position": [wx(col), wy(row) + 1],
-         "fields": {"NPCController": fields}}
-    if look:
-        o["fields"]["Sprite"] = {"sprite": look}
-    return o
-
-
-def gunner(name, col, row):
-    return {"name": name, "template": "templates/creatures/Gunner.json", "position": [wx(col), wy(row)],
-            "scale": [-1, 1], "overrides": [{"path": "Muzzle", "rotation": 180}]}
+def area(name, col, size, actions):
+    """A trigger area standing on the ground at column `col`."""
+    return {"name": name, "position": [wx(col), wy(G) + size[1] / 2], "layer": 2, "components": trigger(size, actions)}
 
 
 def offer(kind, col, player):
@@ -255,20 +206,7 @@ def scene(evil):
     stem = "level5_evil" if evil else "level5_good"
     things_path = stem + "/Things/"
     player = things_path + "Player"
-    v = "evil" if evil else "good"
-    objs = [camera(evil),
-            {"name": "Audio", "template": "templates/AudioManager.json"},
-            {"name": "Rewarded Ad", "template": "templates/ads/RewardedAd.json"},
-            {"name": "Language", "components": [{"type": "SetDefaultLanguage"}]},
-            {"name": "Save", "components": [{"type": "SaveLevel"}]},
-            {"name": "Level", "template": "templates/Level.json",
-             "fields": {"GameManager": {"isDarkLevel": evil}},
-             "overrides": [
-                 {"path": "Canvas/Controls/Jump Button",
-                  "fields": {"Button": {"onPress": [call(player, "Jump", component="PlayerController")]}}},
-                 {"path": "Canvas/Controls/Attack Button",
-                  "fields": {"Button": {"onPress": [call(player, "Attack", component="PlayerController")]}}}]},
-            {"name": "Bomb Post Processing", "template": "templates/props/BombPostProcessing.json"},
+    objs = land_objects(camera(evil), player, evil) + [
             # One screen at a time: the teleporters slide the camera on and carry the respawn point along.
             {"name": "Teleports", "components": [{"type": "TeleportManager", "fields": {
                 "myCamera": "Main Camera", "player": player, "checkPoint": things_path + "Checkpoint", "index": 0}}]},
@@ -277,53 +215,36 @@ def scene(evil):
 
     # screen 0: the greeter by the gatehouse (gone at night)
     if not evil:
-        objs.append(villager("Greeter", 11.5, [line("villager", "lvl5_good_greeter_01"), line("hero", "lvl5_good_greeter_02")],
-                             [line("villager", "lvl5_good_greeter_01")]))
+        objs.append(passer_by("Greeter", [wx(11.5), wy(G) + 1], "lvl5_good_greeter"))
     # screen 1
-    objs.append(gunner("Gunner 1", 31.5, 5))
+    objs.append(gunner("Gunner 1", [wx(31.5), wy(5)]))
     # screen 3: the floor button opens the gate under the vault
     objs.append({"name": "Gate", "template": "templates/world/Platform.json", "position": [wx(65.5), wy(G)]})
     objs.append({"name": "Gate Button", "template": "templates/world/PlatformButton.json", "position": [wx(60.5), wy(G)],
                  "fields": {"PlatformButton": {"platform": "Gate"}}})
-    objs.append(area("Gate Remark", 57.5, [1, 3], [line("hero", "lvl5_gate_01")], component="DialogueTrigger"))
+    objs.append(remark("Gate Remark", [wx(57.5), wy(G) + 1.5], [line("hero", "lvl5_gate_01")]))
     # screen 4: the village
-    if evil:
-        talk = [line("villager_keep", "lvl5_evil_villager_01"), line("hero", "lvl5_evil_villager_02"),
-                line("villager_keep", "lvl5_evil_villager_03")]
-        thanks = [line("villager_keep", "lvl5_evil_villager_thanks_01"), line("hero", "lvl5_evil_villager_thanks_02")]
-    else:
-        talk = [line("villager_keep", "lvl5_good_villager_01"), line("hero", "lvl5_good_villager_02"),
-                line("villager_keep", "lvl5_good_villager_03")]
-        thanks = [line("villager_keep", "lvl5_good_villager_thanks_01"), line("hero", "lvl5_good_villager_thanks_02")]
-    objs.append(villager("Villager", 75.5, talk, thanks, things_path + "Lost Child", look="sprites/world/villager_keep.png"))
+    talk, thanks = quest_lines("villager_keep", "lvl5_evil" if evil else "lvl5_good")
+    objs.append(villager("Villager", [wx(75.5), wy(G) + 1], talk, thanks, things_path + "Lost Child",
+                         look="sprites/world/villager_keep.png"))
     objs.append({"name": "House", "template": "templates/world/HouseNight.json" if evil else "templates/world/House.json", "position": [wx(HOUSE_COL), wy(G)]})
     # The pet waits in the cottage's room, found when the hero walks up to it.
     room = [wx(HOUSE_COL) + 3.5, wy(G) - 40]
     objs.append({"name": "Pet", "template": "templates/creatures/Pet.json", "position": room,
                  "fields": {"EntityMovement": {"direction": 0}}})
-    objs.append({"name": "Pet Found", "position": [room[0] - 0.5, room[1] + 1], "layer": 2,
-                 "components": [{"type": "BoxCollider", "fields": {"size": [2, 2], "isTrigger": True}},
-                                {"type": "TriggerAnAction", "fields": {"actionEnter": [
-                                    call("Level", "PetCollected"),
-                                    call("Level", "ShowScreenInfoText", "lvl5_pet_found", component="UIManager"),
-                                    call("Level", "DestroyThis", {"object": "Pet Found"})]}}]})
+    objs.append(pet_found([room[0] - 0.5, room[1] + 1], [2, 2], "lvl5_pet_found"))
     # screen 5
     objs.append({"name": "Guillotine 1", "template": "templates/world/Guillotine.json", "position": [wx(95.5), wy(G)]})
     objs.append({"name": "Guillotine 2", "template": "templates/world/Guillotine.json", "position": [wx(102.0), wy(G)],
                  "fields": {"Guillotine": {"speed": 1.3}}})
     # screen 6: the crusher in its pit; the two thieves thrown in free a stash of apples
     objs.append({"name": "Crusher", "template": "templates/world/Crusher.json", "position": [wx(116.5), wy(H - 1)],
-                 "fields": {"Crusher": {"questTargetTag": "Pest", "onQuestFinished": [
-                     call("Level", "ShowScreenInfoText", "lvl5_crusher_done", component="UIManager"),
-                     call("Level", "ActivationTrue", {"object": "Crusher Stash"}),
-                     call("Level", "IncreaseGood", 10)]}}})
-    objs.append({"name": "Crusher Stash", "active": False, "position": [wx(119.5), wy(G)],
-                 "children": [{"name": "Stash Apple %d" % i, "template": "templates/props/Apple.json",
-                               "position": [i * 1.0, 1.4]} for i in range(4)]})
-    objs.append(area("Crusher Remark", 112.5, [1, 3], [line("hero", "lvl5_crusher_01"), line("hero", "lvl5_crusher_02")],
-                     component="DialogueTrigger"))
+                 "fields": {"Crusher": {"questTargetTag": "Pest", "onQuestFinished": crusher_done("lvl5_crusher_done")}}})
+    objs.append(crusher_stash([wx(119.5), wy(G)]))
+    objs.append(remark("Crusher Remark", [wx(112.5), wy(G) + 1.5],
+                       [line("hero", "lvl5_crusher_01"), line("hero", "lvl5_crusher_02")]))
     # screen 8: the tower's gunner
-    objs.append(gunner("Gunner 2", 156.5, 5))
+    objs.append(gunner("Gunner 2", [wx(156.5), wy(5)]))
     # screen 9: stepping into the courtyard drops an ambush from the battlements
     objs.append({"name": "Ambush", "active": False, "position": [0, 0],
                  "children": [{"name": "Ambusher %d" % (i + 1), "template": "templates/creatures/Enemy.json",
@@ -339,37 +260,16 @@ def scene(evil):
     objs.append({"name": "Guillotine 3", "template": "templates/world/Guillotine.json", "position": [wx(196.0), wy(G)],
                  "fields": {"Guillotine": {"speed": 1.2}}})
     # screen 11: the watchman and the way out
-    if evil:
-        objs.append(villager("Watchman", 206.0, [line("villager", "lvl5_evil_watchman_01"), line("hero", "lvl5_evil_watchman_02")],
-                             [line("villager", "lvl5_evil_watchman_01")]))
-    else:
-        objs.append(villager("Watchman", 206.0, [line("villager", "lvl5_good_watchman_01"), line("hero", "lvl5_good_watchman_02")],
-                             [line("villager", "lvl5_good_watchman_01")]))
+    objs.append(passer_by("Watchman", [wx(206.0), wy(G) + 1], "lvl5_%s_watchman" % ("evil" if evil else "good")))
     # The way out: the closing dialogue stores the verdict; the next land follows by the meter.
-    objs.append({"name": "Level End", "position": [wx(211.5), wy(G)], "layer": 2,
-                 "components": [{"type": "BoxCollider", "fields": {"size": [2, 4], "offset": [0, 2], "isTrigger": True}},
-                                {"type": "TriggerAnAction", "fields": {"actionEnter": [
-                                    call("Level", "SaveHeart"),
-                                    call("Level", "LevelEndDialogue05Good"),
-                                    call("Level", "NextSceneWithFade", 6),
-                                    call("Level", "DestroyThis", {"object": "Level End"})]}}],
-                 "children": [{"name": "Sign", "position": [0, 0],
-                               "components": [sprite("sprites/levels/way_out.png", "Props", 0)]}]})
+    objs.append(level_end([wx(211.5), wy(G)], "LevelEndDialogue05Good", 6, sign=(0, 0)))
     about = ("The fifth land by night, after the hero's evil deeds: the old keep with more enemies and zombies, "
              "frightened creatures and fearful villagers." if evil else
              "The fifth land by day: the old keep on the ridge, twelve fixed screens joined by teleporters, "
              "every mechanism of the game once; a pet waits in the village cottage.")
-    return {"_about": about + " Layout in maps/%s.tmj (edit it in Tiled); made by tools/maps/make_level5.py." % stem,
-            "settings": {"physicsStep": 0.02},
-            "map": {"file": "maps/%s.tmj" % stem, "origin": ORIGIN},
-            "objects": objs}
+    return land_scene(about, stem, ORIGIN, objs, "make_level5.py")
 
 
 if __name__ == "__main__":
-    for evil in (False, True):
-        stem = "level5_evil" if evil else "level5_good"
-        with open(os.path.join(CONTENT, "maps", stem + ".tmj"), "w") as f:
-            json.dump(tmj(ground(), things(evil), "keep_night.tsj" if evil else "keep.tsj"), f, indent=1)
-        with open(os.path.join(CONTENT, "scenes", "level_5_%s.json" % ("evil" if evil else "good")), "w") as f:
-            json.dump(scene(evil), f, indent=1)
-        print("wrote", stem)
+    write_land(out_folder(__doc__.splitlines()[0]), 5,
+               lambda evil: tmj(ground(), things(evil), "keep_night.tsj" if evil else "keep.tsj"), scene)

@@ -15,18 +15,13 @@ stone at (137, 20). At the gate the closing dialogue (LevelEndDialogue06Good) le
 The good variant is the pass by day; the evil variant the same pass at night after the hero's deeds:
 more enemies, a frightened villager, fewer friendly creatures.
 
-After this first cut the .tmj files are the source for the layout: open them in Tiled and edit them
-there (keep Map > Tile Layer Format at CSV). Run this again only to start over.
+The script is the source of these files: change the land here and run it again (`./test` fails
+while a committed file differs from what it writes). docs/LEVELS.md tells how to try a change in
+Tiled first and carry it back here.
 """
-import json
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_level2 import Grid, Things, call, line, prop, sprite, strip  # noqa: E402
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-CONTENT = os.path.join(HERE, "..", "..", "content")
+from maplib import Grid, Things, call, checkpoints, crusher_done, crusher_stash, gunner, land_objects, land_scene, \
+    line, main_camera, object_layer, out_folder, prop, sprite, strip, tile_layer, tiled_map, trigger, villager, \
+    world_axes, write_land
 
 W, H = 172, 32
 ORIGIN = [-9, 24]   # world x = column - 9, world y = 24 - row
@@ -35,13 +30,7 @@ PLATEAU = 21        # y = 3
 SUMMIT = 17         # y = 7
 OFFSTAGE = (137, 20)
 
-
-def wx(col):
-    return col + ORIGIN[0]
-
-
-def wy(row):
-    return ORIGIN[1] - row
+wx, wy = world_axes(ORIGIN)
 
 
 # Top row of the ground per column range; None is a drop to the kill zone.
@@ -159,33 +148,14 @@ def things(evil):
 
 
 def tmj(grid, objs, tileset):
-    decor = [0] * (grid.w * grid.h)
-    for c in (4, 11, 36, 44, 60, 69, 83, 96, 110, 121, 135, 153, 161):
-        r = top(c)
-        if r is not None and r > 0 and grid.solid[r][c] and not grid.solid[r - 1][c]:
-            decor[(r - 1) * grid.w + c] = 14 + 1
-    layers = [{"id": 1, "name": "Ground", "type": "tilelayer", "width": grid.w, "height": grid.h, "x": 0, "y": 0,
-               "visible": True, "opacity": 1, "data": grid.data()},
-              {"id": 2, "name": "Decor", "type": "tilelayer", "width": grid.w, "height": grid.h,
-               "x": 0, "y": 0, "visible": True, "opacity": 1, "data": decor},
-              {"id": 3, "name": "Things", "type": "objectgroup", "visible": True, "opacity": 1, "x": 0, "y": 0,
-               "draworder": "topdown", "objects": objs.objects}]
-    return {"type": "map", "version": "1.10", "tiledversion": "1.10.2", "orientation": "orthogonal",
-            "renderorder": "right-down", "infinite": False, "width": grid.w, "height": grid.h,
-            "tilewidth": 64, "tileheight": 64, "nextlayerid": 4, "nextobjectid": len(objs.objects) + 1,
-            "tilesets": [{"firstgid": 1, "source": tileset}], "layers": layers}
+    decor = grid.grass((4, 11, 36, 44, 60, 69, 83, 96, 110, 121, 135, 153, 161), top)
+    return tiled_map(grid, [tile_layer(1, "Ground", grid, grid.data()), tile_layer(2, "Decor", grid, decor),
+                            object_layer(3, "Things", objs.objects)], tileset)
 
 
 def camera(evil):
-    night = "_night" if evil else ""
-    return {"name": "Main Camera", "position": [0, -1, -10],
-            "components": [
-                {"type": "Camera", "fields": {"priority": 10, "backgroundColor": "#1E2440" if evil else "#9AD3F0"}},
-                {"type": "PostProcessingLayer", "fields": {"glowIntensity": 0.45 if evil else 0.3,
-                                                           "vignette": 0.5 if evil else 0.35}},
-                {"type": "CameraFollow", "fields": {"targetTag": "Player", "offset": [0, 1.2], "smoothing": 5,
-                                                    "minPosition": [0, -1], "maxPosition": [W - 18, 10]}}],
-            "children": backdrop(evil)}
+    return main_camera("#1E2440" if evil else "#9AD3F0", 0.45 if evil else 0.3, 0.5 if evil else 0.35, backdrop(evil),
+                       follow_max=[W - 18, 10], position=(0, -1, -10))
 
 
 def backdrop(evil, over=False):
@@ -209,9 +179,7 @@ def slab(name, x, y, picture):
 
 def area(name, col, row, size, actions):
     return {"name": name, "position": [wx(col), wy(row)], "layer": 2,
-            "components": [{"type": "BoxCollider", "fields": {"size": size, "offset": [0, size[1] / 2],
-                                                              "isTrigger": True}},
-                           {"type": "TriggerAnAction", "fields": {"actionEnter": actions}}]}
+            "components": trigger(size, actions, offset=[0, size[1] / 2])}
 
 
 CHECKPOINTS = [(3.5, FLOOR), (30.5, FLOOR), (57.5, FLOOR), (82.5, PLATEAU), (102.5, PLATEAU),
@@ -223,19 +191,7 @@ def scene(evil):
     hero = stem + "/Things/"
     rig = hero + "Player/Rig/"
     v = "evil" if evil else "good"
-    objs = [camera(evil),
-            {"name": "Audio", "template": "templates/AudioManager.json"},
-            {"name": "Rewarded Ad", "template": "templates/ads/RewardedAd.json"},
-            {"name": "Language", "components": [{"type": "SetDefaultLanguage"}]},
-            {"name": "Save", "components": [{"type": "SaveLevel"}]},
-            {"name": "Level", "template": "templates/Level.json",
-             "fields": {"GameManager": {"isDarkLevel": evil}},
-             "overrides": [
-                 {"path": "Canvas/Controls/Jump Button",
-                  "fields": {"Button": {"onPress": [call(hero + "Player", "Jump", component="PlayerController")]}}},
-                 {"path": "Canvas/Controls/Attack Button",
-                  "fields": {"Button": {"onPress": [call(hero + "Player", "Attack", component="PlayerController")]}}}]},
-            ]
+    objs = land_objects(camera(evil), hero + "Player", evil, bombs=False)
 
     # The weighing ground: the scripted scene's camera holds the first screen until either side ends.
     objs.append({"name": "Scene Camera", "position": [0, -1, -10],
@@ -298,48 +254,27 @@ def scene(evil):
         call("Level", "ShowScreenInfoText", "lvl6_meter", component="UIManager"),
         call("Level", "DestroyThis", {"object": "Far Side"})]))
 
-    # Checkpoints: each flag waits inactive until the hero reaches it.
-    for i, (c, r) in enumerate(CHECKPOINTS):
-        cp = {"name": "Checkpoint", "template": "templates/Checkpoint.json", "position": [0, 0], "active": i == 0}
-        o = {"name": "Checkpoint %d" % (i + 1), "position": [wx(c), wy(r)], "children": [cp]}
-        if i > 0:
-            o["layer"] = 2
-            o["components"] = [
-                {"type": "BoxCollider", "fields": {"size": [1, 4], "offset": [0, 2], "isTrigger": True}},
-                {"type": "TriggerAnAction", "fields": {"actionEnter": [
-                    call("Level", "ActivationFalse" if j != i else "ActivationTrue",
-                         {"object": "Checkpoint %d/Checkpoint" % (j + 1)}) for j in range(len(CHECKPOINTS))]}}]
-        objs.append(o)
+    objs += checkpoints([[wx(c), wy(r)] for c, r in CHECKPOINTS])
 
     # The last villager before the giant's land, and her little one on the ledge ahead.
     talk = [line("villager_pass", "lvl6_%s_villager_01" % v), line("villager_pass", "lvl6_%s_villager_02" % v)]
     thanks = [line("villager_pass", "lvl6_%s_villager_thanks_01" % v)]
-    objs.append({"name": "Villager", "template": "templates/dialogue/Villager.json",
-                 "position": [wx(37.5), wy(FLOOR) + 1],
-                 "fields": {"NPCController": {"dialogues": talk, "questCompletedDialogues": thanks,
-                                              "myLostChild": hero + "Lost Child"},
-                            "Sprite": {"sprite": "sprites/world/villager_pass.png"}}})
+    objs.append(villager("Villager", [wx(37.5), wy(FLOOR) + 1], talk, thanks, hero + "Lost Child",
+                         "sprites/world/villager_pass.png"))
 
     # The guillotine over the path, and the gunner at the top of the first step.
     objs.append({"name": "Guillotine", "template": "templates/world/Guillotine.json",
                  "position": [wx(62.5), wy(FLOOR)]})
     # Its shots fly over the head of a hero on the ground and meet one who climbs to it.
-    objs.append({"name": "Gunner", "template": "templates/creatures/Gunner.json",
-                 "position": [wx(74.5), wy(25)], "scale": [-1, 1],
-                 "overrides": [{"path": "Muzzle", "rotation": 180}]})
+    objs.append(gunner("Gunner", [wx(74.5), wy(25)]))
     # The pendulum swings over the drop on the plateau.
     objs.append({"name": "Pendulum", "template": "templates/props/Pendulum.json",
                  "position": [wx(91.5), wy(PLATEAU) + 6.1]})
     # The crusher in its pit: two sly creatures thrown in stop it and free a stash of apples.
     objs.append({"name": "Crusher", "template": "templates/world/Crusher.json",
                  "position": [wx(105.5), wy(25)],
-                 "fields": {"Crusher": {"questTargetTag": "Pest", "onQuestFinished": [
-                     call("Level", "ShowScreenInfoText", "lvl6_crusher_done", component="UIManager"),
-                     call("Level", "ActivationTrue", {"object": "Crusher Stash"}),
-                     call("Level", "IncreaseGood", 10)]}}})
-    objs.append({"name": "Crusher Stash", "active": False, "position": [wx(107.5), wy(PLATEAU)],
-                 "children": [{"name": "Stash Apple %d" % i, "template": "templates/props/Apple.json",
-                               "position": [i * 1.0, 1.4]} for i in range(4)]})
+                 "fields": {"Crusher": {"questTargetTag": "Pest", "onQuestFinished": crusher_done("lvl6_crusher_done")}}})
+    objs.append(crusher_stash([wx(107.5), wy(PLATEAU)]))
     # The pet, on the ledge above the plateau.
     objs.append(area("Pet Found", 115.0, PET_LEDGE[2], [3, 2], [
         call("Level", "PetCollected"),
@@ -363,22 +298,14 @@ def scene(evil):
         {"name": "Sign", "position": [0.8, 1], "components": [sprite("sprites/levels/way_out.png", "Props", 0)]}]})
     about = ("The sixth land at night, after the hero's evil deeds: more enemies, a frightened villager." if evil else
              "The sixth land by day: the high pass to the giant's land.")
-    return {"_about": about + " The weighing ground and its scripted scene (LevelSixController: the side is chosen "
+    return land_scene(about + " The weighing ground and its scripted scene (LevelSixController: the side is chosen "
                               "by the stored verdicts), the chasm and the two new worlds over it, the climb to the "
-                              "summit gate and the closing dialogue that leads to an ending. Layout in maps/%s.tmj "
-                              "(edit it in Tiled); made by tools/maps/make_level6.py." % stem,
-            "settings": {"physicsStep": 0.02},
-            "map": {"file": "maps/%s.tmj" % stem, "origin": ORIGIN},
-            "objects": objs}
+                              "summit gate and the closing dialogue that leads to an ending.", stem, ORIGIN, objs,
+                      "make_level6.py")
 
 
 if __name__ == "__main__":
     assert ground().solid[4][OFFSTAGE[0] - ORIGIN[0]] and not ground().solid[3][OFFSTAGE[0] - ORIGIN[0]], \
         "the offstage point must stand on the hollow's floor"
-    for evil in (False, True):
-        stem = "level6_evil" if evil else "level6_good"
-        with open(os.path.join(CONTENT, "maps", stem + ".tmj"), "w") as f:
-            json.dump(tmj(ground(), things(evil), "peak_night.tsj" if evil else "peak.tsj"), f, indent=1)
-        with open(os.path.join(CONTENT, "scenes", "level_6_%s.json" % ("evil" if evil else "good")), "w") as f:
-            json.dump(scene(evil), f, indent=1)
-        print("wrote", stem)
+    write_land(out_folder(__doc__.splitlines()[0]), 6,
+               lambda evil: tmj(ground(), things(evil), "peak_night.tsj" if evil else "peak.tsj"), scene)

@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the first version of the zoo map: every creature and prop of the game in four screens.
-
-After this first cut the .tmj is the source: open content/maps/zoo.tmj in Tiled and edit it there
-(keep Map > Tile Layer Format at CSV). Run this again only to start over.
+"""Writes the zoo map (content/maps/zoo.tmj): every creature and prop of the game in four screens.
+The script is the source of the map: change it here and run it again (`./test` fails while the
+committed map differs from what it writes).
 
   screen 1  the harmless ones on the ground, penned by a low wall: friendly, reverse friendly, pet,
             hopper, frog, a butterfly meadow, grass and apples
@@ -11,23 +10,19 @@ After this first cut the .tmj is the source: open content/maps/zoo.tmj in Tiled 
   screen 3  a spear, a heavy object with a bomb beside it, a gunner on a shelf firing at a stone
   screen 4  a zombie in a raised pen, a pendulum over spikes, a bottomless gap above the kill zone
 """
-import json
-import os
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "..", "..", "content", "maps")
+from maplib import Grid, Things, end_walls, object_layer, out_folder, prop, tile_layer, tiled_map, write
 
 W, H = 72, 10
 GROUND = 7            # top row of the ground: world y = -2 with the scene's origin (-9, 5)
-solid = [[False] * W for _ in range(H)]
 
 
-def fill(c0, c1, r0, r1, on=True):
-    for r in range(r0, r1 + 1):
-        for c in range(c0, c1 + 1):
-            solid[r][c] = on
+def stone(r, c):
+    # The end walls and the low walls of the pens and shelves.
+    return end_walls(c, W) or (r < GROUND and c == 17) or (r < 3 and c in (20, 27, 42)) or (r == 3 and c in (47, 52))
 
 
+g = Grid(W, H, stone)
+fill = g.fill
 fill(0, W - 1, GROUND, H - 1)
 fill(0, 0, 0, H - 1)
 fill(W - 1, W - 1, 0, H - 1)
@@ -45,54 +40,22 @@ fill(61, 62, GROUND, H - 1, False)         # a bottomless gap
 fill(54, 59, 2, 2)                         # the pendulum's beam
 
 
-def tile_at(r, c):
-    if not solid[r][c]:
-        return 0
-    if c in (0, W - 1) or (r < GROUND and c == 17) or (r < 3 and c in (20, 27, 42)) or (r == 3 and c in (47, 52)):
-        return 13 + 1  # stone block (gid = index + 1)
-    up = r > 0 and solid[r - 1][c]
-    left = c > 0 and solid[r][c - 1]
-    right = c < W - 1 and solid[r][c + 1]
-    down = r < H - 1 and solid[r + 1][c]
-    if not up:
-        index = 9 if not left and not right else 0 if not left else 2 if not right else 1
-    elif not down:
-        index = 6 if not left else 8 if not right else 7
-    else:
-        index = 3 if not left else 5 if not right else (15 if (r * 7 + c * 3) % 11 == 0 else 4)
-    return index + 1
-
-
-ground = [tile_at(r, c) for r in range(H) for c in range(W)]
-
-decor = [0] * (W * H)
-for c in [2, 15, 30, 44, 66]:
-    if solid[GROUND][c] and not solid[GROUND - 1][c]:
-        decor[(GROUND - 1) * W + c] = 14 + 1
-
-objects = []
+decor = g.grass([2, 15, 30, 44, 66], GROUND)
+things = Things()
 
 
 def obj(name, cls, col, row, props=None, dx=0.0):
     """A point object standing on the top of tile row `row` at column `col`."""
-    o = {"id": len(objects) + 1, "name": name, "class": cls, "type": cls, "point": True, "x": (col + 0.5 + dx) * 64,
-         "y": row * 64, "width": 0, "height": 0, "rotation": 0, "visible": True}
-    if props:
-        o["properties"] = props
-    objects.append(o)
-
-
-def prop(name, kind, value):
-    return {"name": name, "type": kind, "value": value}
+    things.add(name, cls, col + 0.5 + dx, row, props)
 
 
 obj("Player", "Player", 2, GROUND)
 obj("Checkpoint", "Checkpoint", 1, GROUND)
 obj("Friendly", "creatures/Friendly", 5, GROUND)
-obj("Reverse Friendly", "creatures/ReverseFriendly", 8, GROUND, [prop("EntityMovement.direction", "int", -1)])
+obj("Reverse Friendly", "creatures/ReverseFriendly", 8, GROUND, [prop("EntityMovement.direction", -1, "int")])
 obj("Butterfly Meadow", "creatures/Butterfly", 10, GROUND)
 obj("Pet", "creatures/Pet", 11, GROUND)
-obj("Hopper", "creatures/Hopper", 13, GROUND, [prop("EntityMovement.direction", "int", -1)])
+obj("Hopper", "creatures/Hopper", 13, GROUND, [prop("EntityMovement.direction", -1, "int")])
 obj("Frog", "creatures/Frog", 15, GROUND)
 obj("Grass 1", "props/Grass", 4, GROUND)
 obj("Grass 2", "props/Grass", 12, GROUND)
@@ -104,7 +67,7 @@ obj("Crate", "props/Crate", 21, GROUND)
 obj("Furniture", "props/Furniture", 23, GROUND)
 obj("Rock", "props/Rock", 25, GROUND)
 obj("Enemy", "creatures/Enemy", 22, 3)
-obj("Reverse Enemy", "creatures/ReverseEnemy", 25, 3, [prop("EntityMovement.direction", "int", -1)])
+obj("Reverse Enemy", "creatures/ReverseEnemy", 25, 3, [prop("EntityMovement.direction", -1, "int")])
 
 obj("Spear", "props/Spear", 28, GROUND)
 obj("Bomb Near The Block", "props/Bomb", 30, GROUND)
@@ -119,24 +82,8 @@ obj("Grass 3", "props/Grass", 59, GROUND)
 obj("Apple 3", "props/Apple", 65, GROUND - 1)
 
 # The kill zone: a strip well below the floor, wide enough for every gap.
-objects.append({"id": len(objects) + 1, "name": "Kill Zone", "class": "props/KillZone", "type": "props/KillZone", "point": True,
-                "x": W / 2 * 64, "y": (H + 3) * 64, "width": 0, "height": 0, "rotation": 0, "visible": True})
+things.add("Kill Zone", "props/KillZone", W / 2, H + 3)
 
-tmj = {
-    "type": "map", "version": "1.10", "tiledversion": "1.10.2", "orientation": "orthogonal",
-    "renderorder": "right-down", "infinite": False, "width": W, "height": H,
-    "tilewidth": 64, "tileheight": 64, "nextlayerid": 4, "nextobjectid": len(objects) + 1,
-    "tilesets": [{"firstgid": 1, "source": "ground.tsj"}],
-    "layers": [
-        {"id": 1, "name": "Ground", "type": "tilelayer", "width": W, "height": H, "x": 0, "y": 0,
-         "visible": True, "opacity": 1, "data": ground},
-        {"id": 2, "name": "Decor", "type": "tilelayer", "width": W, "height": H, "x": 0, "y": 0,
-         "visible": True, "opacity": 1, "data": decor},
-        {"id": 3, "name": "Things", "type": "objectgroup", "visible": True, "opacity": 1, "x": 0, "y": 0,
-         "draworder": "topdown", "objects": objects},
-    ],
-}
-
-with open(os.path.join(OUT, "zoo.tmj"), "w") as f:
-    json.dump(tmj, f, indent=1)
-print("wrote", os.path.join(OUT, "zoo.tmj"))
+tmj = tiled_map(g, [tile_layer(1, "Ground", g, g.data()), tile_layer(2, "Decor", g, decor),
+                    object_layer(3, "Things", things.objects)])
+write(out_folder(__doc__.splitlines()[0]), "maps/zoo.tmj", tmj)

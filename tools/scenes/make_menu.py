@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the main menu and the two outro scenes, and the level template's pause panel (with its
-settings panel), from one description of their layout. Run from the repository root after editing;
-the outputs are committed:
+settings panel), from one description of their layout. The script is the source of all four: run it
+after editing (`--out DIR` writes into another content folder); the outputs are committed, and
+`./test` fails while one differs from what this writes:
 
     tools/scenes/make_menu.py
 
@@ -9,6 +10,7 @@ Every label carries a LocalisedText key (content/data.json); no label holds text
 Layout is in the interface's reference units (1920 x 1080, y up), centred so that it fits a phone in
 landscape (wider) and a desktop window (taller) alike.
 """
+import argparse
 import json
 import os
 
@@ -346,16 +348,18 @@ def outro_fade():
     }
 
 
-def write(rel, doc):
-    path = os.path.join(ROOT, "content", rel)
+def write(out, rel, doc):
+    path = os.path.join(out, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
         json.dump(doc, f, ensure_ascii=False, indent=1)
         f.write("\n")
 
 
-def patch_level_template():
-    path = os.path.join(ROOT, "content", "templates", "Level.json")
-    with open(path, encoding="utf-8") as f:
+def patch_level_template(out):
+    """The level template is written by hand but for its pause panel (and the controls' size
+    setting), which come from here."""
+    with open(os.path.join(ROOT, "content", "templates", "Level.json"), encoding="utf-8") as f:
         level = json.load(f)
     canvas = next(c for c in level["children"] if c["name"] == "Canvas")
     i = next(i for i, c in enumerate(canvas["children"]) if c["name"] == "Pause Panel")
@@ -364,14 +368,15 @@ def patch_level_template():
     controls = next(c for c in canvas["children"] if c["name"] == "Controls")
     if not any(c["type"] == "UI_ControlsSize" for c in controls["components"]):
         controls["components"].append({"type": "UI_ControlsSize"})
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(level, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    write(out, "templates/Level.json", level)
 
 
 if __name__ == "__main__":
-    write("scenes/main_menu.json", main_menu())
-    write("scenes/good_outro.json", outro(False))
-    write("scenes/bad_outro.json", outro(True))
-    write("animations/ui/outro_fade.json", outro_fade())
-    patch_level_template()
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=os.path.join(ROOT, "content"), help="content folder to write into")
+    out = os.path.abspath(ap.parse_args().out)
+    write(out, "scenes/main_menu.json", main_menu())
+    write(out, "scenes/good_outro.json", outro(False))
+    write(out, "scenes/bad_outro.json", outro(True))
+    write(out, "animations/ui/outro_fade.json", outro_fade())
+    patch_level_template(out)

@@ -19,6 +19,15 @@
 namespace platform {
 namespace {
 
+// The first switched-on joystick in the scene's order, found without walking the scene.
+Joystick* FirstJoystick(Scene& scene) {
+  Joystick* first = nullptr;
+  for (const auto& [j, comp] : scene.Enabled<Joystick>())
+    if (j->IsActiveAndEnabled() && !j->IsDestroyed() && (!first || scene.TreeOrderLess(j->object(), first->object())))
+      first = j;
+  return first;
+}
+
 struct KeyInfo {
   Key key;
   const char* name;
@@ -110,7 +119,7 @@ Vec2 Input::JoystickValue() const {
   if (heldBack_) return {};
   Joystick* j = nullptr;
   if (SceneObject* o = engine_.scene().FindWithTag("Joystick")) j = o->GetComponent<Joystick>();
-  if (!j) j = engine_.scene().FindComponent<Joystick>();
+  if (!j) j = FirstJoystick(engine_.scene());
   return j && j->IsActiveAndEnabled() ? Vec2{j->Horizontal(), j->Vertical()} : Vec2{};
 }
 

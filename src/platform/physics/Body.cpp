@@ -46,6 +46,11 @@ void Body::OnCreate() {
   if (!(angularDamping >= 0) || !std::isfinite(angularDamping)) angularDamping = 0;
   world_ = &engine().Get<PhysicsWorld>();
   slot_ = world_->AddBody(*this);
+  WatchObject(true);
+}
+
+void Body::OnObjectChanged() {
+  if (world_) world_->BodyTouched(slot_);
 }
 
 void Body::OnEnable() {
@@ -57,6 +62,7 @@ void Body::OnDisable() {
 }
 
 void Body::OnDestroy() {
+  WatchObject(false);
   if (world_) world_->RemoveBody(slot_);
   slot_ = -1;
 }

@@ -51,6 +51,7 @@ class Body final : public Component {
   void OnDestroy() override;
 
  private:
+  void OnObjectChanged() override;
   friend class PhysicsWorld;
   PhysicsWorld* world_ = nullptr;
   int32_t slot_ = -1;

@@ -10,6 +10,11 @@ Body* Collider::body() const { return world_ && slot_ >= 0 ? world_->BodyOfColli
 void Collider::OnCreate() {
   world_ = &engine().Get<PhysicsWorld>();
   slot_ = world_->AddCollider(*this);
+  WatchObject(true);
+}
+
+void Collider::OnObjectChanged() {
+  if (world_) world_->ColliderTouched(slot_);
 }
 
 void Collider::OnEnable() {
@@ -21,6 +26,7 @@ void Collider::OnDisable() {
 }
 
 void Collider::OnDestroy() {
+  WatchObject(false);
   if (world_) world_->RemoveCollider(slot_);
   slot_ = -1;
 }

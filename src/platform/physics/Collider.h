@@ -33,6 +33,7 @@ class Collider : public Component {
   void OnDestroy() override;
 
  private:
+  void OnObjectChanged() override;
   friend class PhysicsWorld;
   PhysicsWorld* world_ = nullptr;  // the engine's service; outlives the scene
   int32_t slot_ = -1;

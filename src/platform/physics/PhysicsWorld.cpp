@@ -114,6 +114,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     Vec2 stepFrom;                   // pose before the running step, for drawing between steps
     float stepFromDeg = 0;
     std::vector<int32_t> colliders;
+    bool touched = false;  // in touchedBodies
   };
   struct ColliderSlot {
     Handle<Collider> owner;
@@ -129,6 +130,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     Material mat;
     int layer = 0;
     bool warned = false;
+    bool touched = false;  // in touchedColliders
+    bool reattach = false;  // a body joined on its object or above it
   };
   struct Pending {
     bool begin;
@@ -166,7 +169,36 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     contacts.clear();
     triggers.clear();
     stayKeys.clear();
+    touchedBodies.clear();
+    touchedColliders.clear();
     usedBodies = usedColliders = 0;
+  }
+
+  void TouchBody(int32_t slot) {
+    if (slot < 0 || slot >= static_cast<int32_t>(bodies.size()) || bodies[slot].touched) return;
+    bodies[slot].touched = true;
+    touchedBodies.push_back(slot);
+  }
+  void TouchCollider(int32_t slot) {
+    if (slot < 0 || slot >= static_cast<int32_t>(colliders.size()) || colliders[slot].touched) return;
+    colliders[slot].touched = true;
+    touchedColliders.push_back(slot);
+  }
+  // The colliders whose body may change when a body joins on `o`: those on it and below it.
+  void TouchCollidersBelow(const SceneObject& o) {
+    for (const auto& c : o.components())
+      if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->slot_ >= 0) {
+        colliders[col->slot_].reattach = true;
+        TouchCollider(col->slot_);
+      }
+    for (const auto& ch : o.children()) TouchCollidersBelow(*ch);
+  }
+
+  static Material MaterialOf(const Collider& c) {
+    Material mat{c.isTrigger, c.friction, c.bounciness};
+    if (!std::isfinite(mat.friction) || mat.friction < 0) mat.friction = 0;
+    if (!std::isfinite(mat.bounciness) || mat.bounciness < 0) mat.bounciness = 0;
+    return mat;
   }
 
   // Called as a body or collider joins: the first one of an emptied world (the first of a newly
@@ -348,11 +380,10 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
       if (s.fixture) s.fixture->Refilter();
     }
 
-    Material mat{c.isTrigger, c.friction, c.bounciness};
-    if (!std::isfinite(mat.friction) || mat.friction < 0) mat.friction = 0;
-    if (!std::isfinite(mat.bounciness) || mat.bounciness < 0) mat.bounciness = 0;
+    const Material mat = MaterialOf(c);
     bool moved = !s.versionKnown || o.transformVersion() != s.version;
-    if (!moved && !attachmentsChanged && s.fixture && mat == s.mat) return;
+    if (!moved && !s.reattach && s.fixture && mat == s.mat) return;
+    s.reattach = false;
 
     int32_t ownerSlot = FindOwner(o);
     if (ownerSlot != s.bodySlot || (ownerSlot < 0 && !s.ownBody)) {
@@ -394,8 +425,13 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     CreateFixture(index, ownerSlot >= 0 ? bodies[ownerSlot].body : s.ownBody);
   }
 
-  void Sync() {
-    for (auto& s : bodies) {
+  // Visits what was touched since the last call, in slot order, as a pass over every slot would, so
+  // that the simulation sees the same calls in the same order whoever asks first. With `readFields`,
+  // colliders whose fields code may have set directly are read too.
+  void Sync(bool readFields) {
+    SortedTouched(touchedBodies, bodies);
+    for (int32_t i : touchedBodies) {
+      BodySlot& s = bodies[i];
       if (!s.used) continue;
       Body* b = s.owner.get();
       if (!b) continue;
@@ -405,7 +441,16 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
       }
       if (b->object().transformVersion() != s.version) PushBody(s, *b);
     }
-    for (int32_t i = 0; i < static_cast<int32_t>(colliders.size()); ++i) {
+    touchedBodies.clear();
+    if (readFields)
+      for (int32_t i = 0; i < static_cast<int32_t>(colliders.size()); ++i) {
+        ColliderSlot& s = colliders[i];
+        if (s.touched || !s.used || !s.on) continue;
+        const Collider* c = s.owner.get();
+        if (c && (!s.fixture || !(MaterialOf(*c) == s.mat))) TouchCollider(i);
+      }
+    SortedTouched(touchedColliders, colliders);
+    for (int32_t i : touchedColliders) {
       ColliderSlot& s = colliders[i];
       if (!s.used || !s.on) continue;
       Collider* c = s.owner.get();
@@ -417,7 +462,33 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
       }
       SyncCollider(i);
     }
-    attachmentsChanged = false;
+    touchedColliders.clear();
+  }
+
+  template <class Slot>
+  static void SortedTouched(std::vector<int32_t>& list, std::vector<Slot>& slots) {
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    for (int32_t i : list) slots[i].touched = false;
+  }
+
+  // The step's own moves (pulled back just now) need no push: only what moved along with them does.
+  void ForgetPulledMoves() {
+    std::erase_if(touchedBodies, [&](int32_t i) {
+      BodySlot& s = bodies[i];
+      Body* b = s.used ? s.owner.get() : nullptr;
+      const bool same = b && !b->IsDestroyed() && !b->object().IsDestroyed() && b->object().transformVersion() == s.version;
+      if (same) s.touched = false;
+      return same;
+    });
+    std::erase_if(touchedColliders, [&](int32_t i) {
+      ColliderSlot& s = colliders[i];
+      Collider* c = s.used ? s.owner.get() : nullptr;
+      const bool same = c && s.fixture && s.versionKnown && !s.reattach && !c->IsDestroyed() && !c->object().IsDestroyed() &&
+                        c->object().transformVersion() == s.version && c->object().layer() == s.layer;
+      if (same) s.touched = false;
+      return same;
+    });
   }
 
   // The poses the step starts from: code's moves are pushed by now, so a teleport starts here.
@@ -579,7 +650,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
   std::array<uint32_t, 32> rows{};
   std::array<std::string, 32> layerNames;
   Vec2 projectGravity{0, kDefaultGravity};
-  bool attachmentsChanged = false;
+  std::vector<int32_t> touchedBodies, touchedColliders;
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(*this)) {
@@ -660,15 +731,16 @@ void PhysicsWorld::SceneLoaded() {
 void PhysicsWorld::PhysicsStep(float step) {
   if (!(step > 0)) return;
   Impl& m = *impl_;
-  Sync();
+  m.Sync(true);
   m.NoteStepStart();
   m.world->Step(step, kVelocityIterations, kPositionIterations);
   // The engine counts this step once every service has stepped.
   m.PullBack(engine_.time().fixedStepCount + 1);
+  m.ForgetPulledMoves();
   m.Dispatch();
 }
 
-void PhysicsWorld::Sync() { impl_->Sync(); }
+void PhysicsWorld::Sync() { impl_->Sync(true); }
 
 void PhysicsWorld::Dump(json& out) const {
   Vec2 g = gravity();
@@ -719,7 +791,7 @@ RayHit PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float distance, int la
   }
   Vec2 dir = direction.Normalized();
   if (distance <= 0 || dir.LengthSquared() == 0) return hit;
-  Sync();
+  impl_->Sync(false);
   struct Callback : b2RayCastCallback {
     Impl* impl;
     int mask;
@@ -761,7 +833,7 @@ std::vector<Collider*> PhysicsWorld::OverlapCircle(Vec2 point, float radius, int
     return out;
   }
   if (radius <= 0) return out;
-  Sync();
+  impl_->Sync(false);
   b2CircleShape circle;
   circle.m_p = ToB2(point);
   circle.m_radius = radius;
@@ -840,7 +912,8 @@ int32_t PhysicsWorld::AddBody(Body& b) {
   s.version = o.transformVersion();
   s.lastDeg = deg;
   s.lastRad = def.angle;
-  m.attachmentsChanged = true;
+  s.touched = false;
+  m.TouchCollidersBelow(o);
   return slot;
 }
 
@@ -848,7 +921,10 @@ void PhysicsWorld::RemoveBody(int32_t slot) {
   Impl& m = *impl_;
   if (slot < 0 || slot >= static_cast<int32_t>(m.bodies.size()) || !m.bodies[slot].used) return;
   Impl::BodySlot& s = m.bodies[slot];
-  for (int32_t ci : std::vector<int32_t>(s.colliders)) m.Detach(ci);
+  for (int32_t ci : std::vector<int32_t>(s.colliders)) {
+    m.Detach(ci);
+    m.TouchCollider(ci);  // to find its new body (or none) at the next sync
+  }
   m.world->DestroyBody(s.body);
   s.body = nullptr;
   s.used = false;
@@ -856,7 +932,6 @@ void PhysicsWorld::RemoveBody(int32_t slot) {
   ++s.gen;
   m.freeBodies.push_back(slot);
   --m.usedBodies;
-  m.attachmentsChanged = true;
 }
 
 void PhysicsWorld::BodySwitched(int32_t slot, bool on) {
@@ -904,7 +979,11 @@ void PhysicsWorld::ColliderSwitched(int32_t slot, bool on) {
   if (slot < 0 || slot >= static_cast<int32_t>(m.colliders.size()) || !m.colliders[slot].used) return;
   m.colliders[slot].on = on;
   if (!on) m.Detach(slot);
+  else m.TouchCollider(slot);
 }
+
+void PhysicsWorld::BodyTouched(int32_t slot) { impl_->TouchBody(slot); }
+void PhysicsWorld::ColliderTouched(int32_t slot) { impl_->TouchCollider(slot); }
 
 Body* PhysicsWorld::BodyOfCollider(int32_t slot) const {
   const Impl& m = *impl_;

@@ -72,7 +72,10 @@ class PhysicsWorld final : public EngineService {
   // Every collider (trigger areas too) that overlaps the circle, in a stable order.
   std::vector<Collider*> OverlapCircle(Vec2 point, float radius, int layerMask = kAllLayers);
 
-  // Brings the simulation up to date with the scene; the step and the queries call it.
+  // Brings the simulation up to date with the scene; the step and the queries call it. Only what
+  // changed since the last call is visited: bodies and colliders whose objects moved, changed layer,
+  // switched or went, and those whose body came or went. The step also reads every collider's
+  // trigger, friction and bounciness, so that code may set those fields directly.
   void Sync();
 
   // The simulation itself, for tools and the benchmark.
@@ -94,6 +97,8 @@ class PhysicsWorld final : public EngineService {
   void RemoveCollider(int32_t slot);
   void ColliderSwitched(int32_t slot, bool on);
   Body* BodyOfCollider(int32_t slot) const;
+  void BodyTouched(int32_t slot);
+  void ColliderTouched(int32_t slot);
 
   Engine& engine_;
   std::unique_ptr<Impl> impl_;

@@ -5,8 +5,12 @@
 
 platform::Camera* platform::Camera::Main(Scene& scene) {
   Camera* main = nullptr;
-  for (Camera* c : scene.FindComponents<Camera>())
-    if (c->IsActiveAndEnabled() && (!main || c->priority > main->priority)) main = c;
+  for (const auto& [c, comp] : scene.Enabled<Camera>()) {
+    if (!c->IsActiveAndEnabled() || c->IsDestroyed()) continue;
+    if (!main || c->priority > main->priority ||
+        (c->priority == main->priority && scene.TreeOrderLess(c->object(), main->object())))
+      main = c;
+  }
   return main;
 }
 

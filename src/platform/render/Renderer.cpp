@@ -289,6 +289,15 @@ void Renderer::SetOffscreenSize(int w, int h) {
   text_ = std::make_unique<Text>(renderer_);
 }
 
+void Renderer::SetSize(int w, int h) {
+  if (!window_) {
+    SetOffscreenSize(w, h);
+    return;
+  }
+  SDL_SetWindowSize(window_, w, h);
+  RefreshOutputSize();
+}
+
 void Renderer::SetFullscreen(bool on) {
   if (!window_) return;
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
@@ -814,32 +823,48 @@ void Renderer::DrawWorld(Camera* cam) {
     view_.rotation += shake->rotation();
   }
 
-  // Every drawable of the world, found as the interface's widgets are; a branch that draws itself
-  // whole (a cached static layer) is not searched further.
+  // The switched-on drawables of the world, from the scene's list of them; what lies under a branch
+  // that draws itself whole (a cached static layer) is left out. Equal places in the drawing order
+  // keep the scene's order (depth-first, then the order of components on an object).
   using Item = WorldItem;
   std::vector<Item>& items = drawItems_;
   items.clear();
-  int seq = 0;
-  auto visit = [&](auto& self, SceneObject& o) -> void {
-    if (!o.activeInScene()) return;
-    bool whole = false;
-    for (const auto& c : o.components()) {
-      if (!c->enabled() || c->IsDestroyed()) continue;
-      auto* d = dynamic_cast<WorldDrawable*>(c.get());
-      if (!d) continue;
-      whole = d->DrawsBranch(view_) || whole;
-      DrawOrder order;
-      if (d->WorldDrawOrder(order)) items.push_back({order, seq++, d});
-    }
-    if (whole) return;
-    for (const auto& ch : o.children()) self(self, *ch);
+  branchItems_.clear();
+  wholeBranches_.clear();
+  auto componentIndex = [](const Component& c) {
+    const auto& list = c.object().components();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].get() == &c) return static_cast<int>(i);
+    return 0;
   };
-  for (const auto& root : scene.roots()) visit(visit, *root);
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+  auto treeLess = [&](const Item& a, const Item& b) {
+    if (a.object != b.object) return scene.TreeOrderLess(*a.object, *b.object);
+    return a.component < b.component;
+  };
+  auto underWhole = [&](const SceneObject& o) {
+    for (const SceneObject* p = o.parent(); p; p = p->parent())
+      if (std::find(wholeBranches_.begin(), wholeBranches_.end(), p) != wholeBranches_.end()) return true;
+    return false;
+  };
+  const auto& drawables = scene.Enabled<WorldDrawable>();
+  for (const auto& [d, c] : drawables)
+    if (d->MayDrawBranch() && c->enabled() && !c->IsDestroyed() && c->object().activeInScene())
+      branchItems_.push_back({{}, &c->object(), componentIndex(*c), d});
+  // Outer branches first: what they draw themselves is not asked again.
+  std::sort(branchItems_.begin(), branchItems_.end(), treeLess);
+  for (Item& b : branchItems_)
+    if (!underWhole(*b.object) && b.drawable->DrawsBranch(view_)) wholeBranches_.push_back(b.object);
+  for (const auto& [d, c] : drawables) {
+    if (!c->enabled() || c->IsDestroyed() || !c->object().activeInScene()) continue;
+    if (!wholeBranches_.empty() && underWhole(c->object())) continue;
+    DrawOrder order;
+    if (d->WorldDrawOrder(order)) items.push_back({order, &c->object(), componentIndex(*c), d});
+  }
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
     if (a.order.layer != b.order.layer) return a.order.layer < b.order.layer;
     if (a.order.order != b.order.order) return a.order.order < b.order.order;
     if (a.order.z != b.order.z) return a.order.z > b.order.z;
-    return a.seq < b.seq;
+    return treeLess(a, b);
   });
   for (const Item& it : items) it.drawable->DrawInWorld(*this, view_);
 }
@@ -859,8 +884,15 @@ void Renderer::PostProcess(Camera& cam, SDL_Texture* world) {
   const PostProcessingLayer& layer = *cam.object().GetComponent<PostProcessingLayer>();
   float glow = layer.glowIntensity;
   Color flash{1, 1, 1, 0};
-  for (PostProcessingVolume* v : engine_.scene().FindComponents<PostProcessingVolume>()) {
-    if (!v->enabled()) continue;
+  std::vector<PostProcessingVolume*> volumes;
+  Scene& scene = engine_.scene();
+  for (const auto& [v, c] : scene.Enabled<PostProcessingVolume>())
+    if (v->IsActiveAndEnabled() && !v->IsDestroyed()) volumes.push_back(v);
+  // Summed in the scene's order, so that the glow is the same to the last bit from run to run.
+  std::sort(volumes.begin(), volumes.end(), [&](const PostProcessingVolume* a, const PostProcessingVolume* b) {
+    return scene.TreeOrderLess(a->object(), b->object());
+  });
+  for (PostProcessingVolume* v : volumes) {
     const float w = Clamp01(v->weight) * Clamp01(flashStrength);
     glow += w * v->glowBoost;
     if (w * v->flashColor.a > flash.a) flash = {v->flashColor.r, v->flashColor.g, v->flashColor.b, w * v->flashColor.a};

@@ -89,6 +89,9 @@ class Renderer final : public EngineService {
   int height() const { return height_; }
   // Headless only: the offscreen frame's size.
   void SetOffscreenSize(int w, int h);
+  // The window's size in pixels of the drawing (a high-DPI window may report more), or headless the
+  // offscreen frame's. Drops the pictures read so far, so call it before a scene loads.
+  void SetSize(int w, int h);
   // Off: Render() draws nothing (a headless run that needs no picture of this frame).
   void SetDrawing(bool on) { drawing_ = on; }
   // The player's flash setting: post-processing volumes (the bomb's flash) count at this share of
@@ -236,10 +239,14 @@ class Renderer final : public EngineService {
   std::vector<std::string> pendingShots_;
   struct WorldItem {
     DrawOrder order;
-    int seq;
+    const SceneObject* object;
+    int component;  // its place on its object
     WorldDrawable* drawable;
   };
-  std::vector<WorldItem> drawItems_;  // kept between frames for its capacity only
+  // Kept between frames for their capacity only.
+  std::vector<WorldItem> drawItems_;
+  std::vector<WorldItem> branchItems_;
+  std::vector<const SceneObject*> wholeBranches_;
 };
 
 }  // namespace platform

@@ -32,6 +32,7 @@ class StaticLayer : public Component, public WorldDrawable {
   bool cached = true;  // off: drawn sprite by sprite
 
   bool DrawsBranch(const View& view) override;
+  bool MayDrawBranch() const override { return true; }
   bool WorldDrawOrder(DrawOrder& out) const override;
   void DrawInWorld(Renderer& r, const View& view) override;
   void OnDisable() override;

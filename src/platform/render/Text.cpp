@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/FontLookup.h"
+#include "platform/render/LineBreaks.h"
 #include "platform/render/Renderer.h"
 
 namespace platform {
@@ -37,40 +38,6 @@ std::vector<uint32_t> DecodeUtf8(const std::string& s) {
     out.push_back(cp);
   }
   return out;
-}
-
-// Scripts written without spaces: a line may break between any two of their characters.
-bool BreaksAnywhere(uint32_t cp) {
-  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-         (cp >= 0xFF00 && cp <= 0xFFEF);
-}
-
-// Closing marks, small kana and the long-vowel mark may not start a line, opening marks may not end
-// one: the line breaks a character earlier instead.
-bool NoLineStart(uint32_t cp) {
-  switch (cp) {
-    case 0x3001: case 0x3002: case 0x3009: case 0x300B: case 0x300D: case 0x300F: case 0x3011: case 0x3015:
-    case 0x301F: case 0x30FB: case 0x30FC: case 0x2026: case 0x2025: case 0xFF01: case 0xFF09: case 0xFF0C:
-    case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF1F: case 0xFF5E: case 0x3005: case 0x309D: case 0x309E:
-    case 0x30FD: case 0x30FE: case '!': case '?': case ')': case ',': case '.': case ':': case ';':
-    // small kana
-    case 0x3041: case 0x3043: case 0x3045: case 0x3047: case 0x3049: case 0x3063: case 0x3083: case 0x3085:
-    case 0x3087: case 0x308E: case 0x3095: case 0x3096: case 0x30A1: case 0x30A3: case 0x30A5: case 0x30A7:
-    case 0x30A9: case 0x30C3: case 0x30E3: case 0x30E5: case 0x30E7: case 0x30EE: case 0x30F5: case 0x30F6:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool NoLineEnd(uint32_t cp) {
-  switch (cp) {
-    case 0x3008: case 0x300A: case 0x300C: case 0x300E: case 0x3010: case 0x3014: case 0x301D: case 0xFF08:
-    case '(':
-      return true;
-    default:
-      return false;
-  }
 }
 
 std::string FontconfigLang(const std::string& code) {
@@ -240,9 +207,14 @@ Text::Glyph& Text::GlyphFor(Font& f, uint32_t cp) {
   return f.glyphs.emplace(cp, g).first->second;
 }
 
-// Greedy wrapping at spaces and between CJK characters; each line as the indices of its code points,
-// trailing spaces dropped. Drawing and BreakPoints share it, so both break in the same places.
-std::vector<std::vector<size_t>> Text::WrapIndices(Font& font, const std::vector<uint32_t>& cps, int boxWidth, bool wrap) {
+// Greedy wrapping at the line breaks of the text's language (LineBreaks): each line ends at its last
+// break between words that fits, else inside a word where that language allows, else where the box
+// ends. Each line as the indices of its code points, trailing spaces dropped. Drawing and BreakPoints
+// share it, so both break in the same places.
+std::vector<std::vector<size_t>> Text::WrapIndices(Font& font, const std::vector<uint32_t>& cps,
+                                                   const std::string& language, int boxWidth, bool wrap) {
+  const bool wraps = wrap && boxWidth > 0;
+  const std::vector<LineBreak> breaks = wraps ? LineBreaks(cps, language) : std::vector<LineBreak>();
   auto widthOf = [&](const std::vector<size_t>& l) {
     int w = 0;
     for (size_t i : l) w += GlyphFor(font, cps[i]).advance;
@@ -255,17 +227,6 @@ std::vector<std::vector<size_t>> Text::WrapIndices(Font& font, const std::vector
   std::vector<std::vector<size_t>> lines;
   std::vector<size_t> line;
   int lineW = 0;
-  size_t lastBreak = 0;  // 0: no break point on this line yet
-  size_t priorBreak = 0;  // the one before it, for when a mark may not follow a break
-  // Between the line so far and cp, in a script without spaces, unless a mark forbids it.
-  auto breaksBefore = [&](uint32_t cp) {
-    return BreaksAnywhere(cp) && !NoLineStart(cp) && !line.empty() && !NoLineEnd(cps[line.back()]);
-  };
-  auto breakAt = [&](size_t at) {
-    if (at == lastBreak) return;
-    priorBreak = lastBreak;
-    lastBreak = at;
-  };
   for (size_t i = 0; i < cps.size(); ++i) {
     const uint32_t cp = cps[i];
     if (cp == '\r') continue;
@@ -273,33 +234,30 @@ std::vector<std::vector<size_t>> Text::WrapIndices(Font& font, const std::vector
       lines.push_back(trimmed(line));
       line.clear();
       lineW = 0;
-      lastBreak = priorBreak = 0;
       continue;
     }
-    if (NoLineStart(cp) && lastBreak > 0 && lastBreak == line.size()) {
-      lastBreak = priorBreak;
-      priorBreak = 0;
-    }
     const int advance = GlyphFor(font, cp).advance;
-    if (wrap && boxWidth > 0 && cp != ' ' && !line.empty() && lineW + advance > boxWidth) {
-      if (breaksBefore(cp) && lastBreak < line.size()) lastBreak = line.size();
-      if (lastBreak > 0) {
-        std::vector<size_t> rest(line.begin() + lastBreak, line.end());
-        line.resize(lastBreak);
-        lines.push_back(trimmed(line));
-        line = rest;
-      } else {
-        lines.push_back(trimmed(line));
-        line.clear();
+    if (wraps && cp != ' ' && !line.empty() && lineW + advance > boxWidth) {
+      // Position k of the line is the break before line[k]; line.size() the one before cp.
+      auto breakAt = [&](size_t k) { return k == line.size() ? breaks[i] : breaks[line[k]]; };
+      size_t cut = line.size();
+      for (LineBreak wanted : {LineBreak::Allowed, LineBreak::Fallback}) {
+        size_t k = line.size();
+        while (k > 0 && breakAt(k) != wanted) --k;
+        if (k > 0) {
+          cut = k;
+          break;
+        }
       }
+      std::vector<size_t> rest(line.begin() + static_cast<std::ptrdiff_t>(cut), line.end());
+      line.resize(cut);
+      lines.push_back(trimmed(line));
+      line = std::move(rest);
       while (!line.empty() && cps[line.front()] == ' ') line.erase(line.begin());
       lineW = widthOf(line);
-      lastBreak = priorBreak = 0;
     }
-    if (breaksBefore(cp)) breakAt(line.size());
     line.push_back(i);
     lineW += advance;
-    if (cp == ' ' || (BreaksAnywhere(cp) && !NoLineEnd(cp))) breakAt(line.size());
   }
   lines.push_back(trimmed(line));
   return lines;
@@ -312,7 +270,7 @@ std::vector<size_t> Text::BreakPoints(const std::string& utf8, const std::string
   Font* font = FontFor(language.empty() ? language_ : language, std::min(pixelSize, 400));
   if (!font || !font->font) return out;
   const std::vector<uint32_t> cps = DecodeUtf8(utf8);
-  const auto lines = WrapIndices(*font, cps, boxWidth, true);
+  const auto lines = WrapIndices(*font, cps, language.empty() ? language_ : language, boxWidth, true);
   size_t previousEnd = 0;
   for (size_t n = 0; n < lines.size(); ++n) {
     if (lines[n].empty()) continue;
@@ -339,7 +297,7 @@ Text::Block Text::Render(const std::string& utf8, const std::string& language, i
   for (uint32_t cp : cps)
     if (cp != '\r' && cp != '\n' && GlyphFor(*font, cp).missing) ++block.missingGlyphs;
   std::vector<Line> lines;
-  for (const std::vector<size_t>& indices : WrapIndices(*font, cps, boxWidth, wrap)) {
+  for (const std::vector<size_t>& indices : WrapIndices(*font, cps, language.empty() ? language_ : language, boxWidth, wrap)) {
     Line l;
     for (size_t i : indices) {
       l.cps.push_back(cps[i]);

@@ -26,6 +26,8 @@ class WorldDrawable {
   // True while this drawable draws its object's whole branch itself (a cached static layer): the
   // renderer then asks nothing below it. Asked each frame before WorldDrawOrder.
   virtual bool DrawsBranch(const View& /*view*/) { return false; }
+  // True for the kinds that may ever draw their branch (DrawsBranch is asked of these only).
+  virtual bool MayDrawBranch() const { return false; }
 };
 
 }  // namespace platform

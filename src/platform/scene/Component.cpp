@@ -30,6 +30,12 @@ void Component::SetEnabled(bool on) {
   if (object_ && object_->scene()) object_->scene()->ComponentEnabledChanged(*this);
 }
 
+void Component::WatchObject(bool on) {
+  if (watching_ == on || !object_) return;
+  watching_ = on;
+  object_->watchers_ += on ? 1 : -1;
+}
+
 RoutineId Component::StartRoutine(Routine routine) {
   if (!object_ || !object_->scene()) {
     Log::Warning("A routine cannot start on a component that is not in a scene");

@@ -83,6 +83,13 @@ class Component {
   virtual void OnTriggerStay(Collider&) {}
   virtual void OnTriggerLeave(Collider&) {}
 
+ protected:
+  // While watching, OnObjectChanged is called whenever this component's object (or a parent) is
+  // moved by code, changes layer, or is marked for removal, and when this component is: services
+  // that mirror objects (physics) update only what changed instead of polling the whole world.
+  void WatchObject(bool on);
+  virtual void OnObjectChanged() {}
+
  private:
   friend class Scene;
   friend class SceneObject;
@@ -97,6 +104,7 @@ class Component {
   bool startQueued_ = false;
   bool destroyMarked_ = false;
   bool registered_ = false;   // in the scene's tick list
+  bool watching_ = false;
 };
 
 }  // namespace platform

@@ -20,8 +20,13 @@ SceneObject& Scene::CreateObject(const std::string& name, SceneObject* parent) {
 SceneObject& Scene::Adopt(std::unique_ptr<SceneObject> root, SceneObject* parent) {
   SceneObject& ref = *root;
   root->parent_ = parent;
-  if (parent) parent->children_.push_back(std::move(root));
-  else roots_.push_back(std::move(root));
+  if (parent) {
+    parent->children_.push_back(std::move(root));
+    parent->childOrderStale_ = true;
+  } else {
+    roots_.push_back(std::move(root));
+    rootOrderStale_ = true;
+  }
   Register(ref);
   ref.BranchChanged();
   ref.activeInScene_ = false;
@@ -31,6 +36,7 @@ SceneObject& Scene::Adopt(std::unique_ptr<SceneObject> root, SceneObject* parent
 
 void Scene::Register(SceneObject& o) {
   o.scene_ = this;
+  if (!o.tag_.empty()) tagged_[o.tag_].push_back(&o);
   for (auto& c : o.components_) {
     c->object_ = &o;
     if (!c->registered_) {
@@ -89,12 +95,14 @@ void Scene::ComponentEnabledChanged(Component& c) {
 
 void Scene::FireEnable(Component& c) {
   c.enableFired_ = true;
+  for (auto& r : registries_) r.second->Add(c);
   c.OnEnable();
   if (!c.started_) QueueStart(c);
 }
 
 void Scene::FireDisable(Component& c) {
   c.enableFired_ = false;
+  for (auto& r : registries_) r.second->Remove(c);
   c.OnDisable();
 }
 
@@ -135,6 +143,7 @@ SceneObject* Scene::CloneTemplate(const std::string& templatePath, Vec3 position
 void Scene::MarkDestroy(SceneObject& o) {
   o.destroyMarked_ = true;
   for (auto& c : o.components_) c->destroyMarked_ = true;
+  if (o.watchers_) o.NotifyWatchers();
   for (auto& ch : o.children_) MarkDestroy(*ch);
 }
 
@@ -156,6 +165,7 @@ void Scene::Destroy(SceneObject& object, float delay) {
 void Scene::Destroy(Component& component) {
   if (component.destroyMarked_) return;
   component.destroyMarked_ = true;
+  if (component.watching_) component.OnObjectChanged();
   component.object().BranchChanged();
   componentDestroyQueue_.push_back(&component);
 }
@@ -171,15 +181,6 @@ SceneObject* FindFirst(const std::vector<std::unique_ptr<SceneObject>>& list, co
     if (SceneObject* r = FindFirst(o->children(), pred)) return r;
   }
   return nullptr;
-}
-template <class Pred>
-void FindEvery(const std::vector<std::unique_ptr<SceneObject>>& list, const Pred& pred,
-               std::vector<SceneObject*>& out) {
-  for (const auto& o : list) {
-    if (o->IsDestroyed() || !o->activeInScene()) continue;
-    if (pred(*o)) out.push_back(o.get());
-    FindEvery(o->children(), pred, out);
-  }
 }
 size_t CountTree(const std::vector<std::unique_ptr<SceneObject>>& list) {
   size_t n = 0;
@@ -204,13 +205,68 @@ SceneObject* Scene::FindPath(const std::string& path) const {
 }
 
 SceneObject* Scene::FindWithTag(const std::string& tag) const {
-  return FindFirst(roots_, [&](const SceneObject& o) { return o.tag() == tag; });
+  auto it = tagged_.find(tag);
+  if (it == tagged_.end()) return nullptr;
+  SceneObject* first = nullptr;
+  for (SceneObject* o : it->second)
+    if (!o->IsDestroyed() && o->activeInScene() && (!first || TreeOrderLess(*o, *first))) first = o;
+  return first;
 }
 
 std::vector<SceneObject*> Scene::FindAllWithTag(const std::string& tag) const {
   std::vector<SceneObject*> out;
-  FindEvery(roots_, [&](const SceneObject& o) { return o.tag() == tag; }, out);
+  auto it = tagged_.find(tag);
+  if (it == tagged_.end()) return out;
+  for (SceneObject* o : it->second)
+    if (!o->IsDestroyed() && o->activeInScene()) out.push_back(o);
+  std::sort(out.begin(), out.end(), [&](SceneObject* a, SceneObject* b) { return TreeOrderLess(*a, *b); });
   return out;
+}
+
+void Scene::TagChanged(SceneObject& o, const std::string& newTag) {
+  if (!o.tag_.empty())
+    if (auto it = tagged_.find(o.tag_); it != tagged_.end()) std::erase(it->second, &o);
+  if (!newTag.empty()) tagged_[newTag].push_back(&o);
+}
+
+size_t Scene::SiblingIndex(const SceneObject& o) const {
+  const SceneObject* p = o.parent_;
+  bool& stale = p ? p->childOrderStale_ : rootOrderStale_;
+  if (stale) {
+    const auto& list = p ? p->children_ : roots_;
+    for (size_t i = 0; i < list.size(); ++i) list[i]->siblingIndex_ = i;
+    stale = false;
+  }
+  return o.siblingIndex_;
+}
+
+bool Scene::TreeOrderLess(const SceneObject& a, const SceneObject& b) const {
+  if (&a == &b) return false;
+  auto depth = [](const SceneObject* o) {
+    int d = 0;
+    for (; o->parent_; o = o->parent_) ++d;
+    return d;
+  };
+  const SceneObject* x = &a;
+  const SceneObject* y = &b;
+  int dx = depth(x), dy = depth(y);
+  for (; dx > dy; --dx) x = x->parent_;
+  for (; dy > dx; --dy) y = y->parent_;
+  if (x == y) return depth(&a) < depth(&b);  // one holds the other: the parent comes first
+  while (x->parent_ != y->parent_) {
+    x = x->parent_;
+    y = y->parent_;
+  }
+  return SiblingIndex(*x) < SiblingIndex(*y);
+}
+
+void Scene::FillRegistry(RegistryBase& reg) {
+  auto fill = [&](auto& self, SceneObject& o) -> void {
+    for (auto& c : o.components_)
+      if (c->enableFired_) reg.Add(*c);
+    for (auto& ch : o.children_) self(self, *ch);
+  };
+  for (auto& r : roots_) fill(fill, *r);
 }
 
 size_t Scene::ObjectCount() const { return CountTree(roots_); }
@@ -405,6 +461,13 @@ void Scene::ApplyDestroys() {
       c->registered_ = false;
     }
     for (SceneObject* o : dying) o->anchor_->alive = false;
+    std::unordered_set<SceneObject*> dyingTagged;
+    std::unordered_set<std::string> dyingTags;
+    for (SceneObject* o : dying)
+      if (!o->tag_.empty()) dyingTagged.insert(o), dyingTags.insert(o->tag_);
+    for (const std::string& tag : dyingTags)
+      if (auto it = tagged_.find(tag); it != tagged_.end())
+        std::erase_if(it->second, [&](SceneObject* t) { return dyingTagged.count(t) > 0; });
     std::erase_if(components_, [&](Component* c) { return dyingComps.count(c) > 0; });
     std::erase_if(startQueue_, [&](Component* c) { return dyingComps.count(c) > 0; });
     for (auto& r : routines_)
@@ -423,7 +486,10 @@ void Scene::ApplyDestroys() {
     // One pass over each list that loses objects: a scene change removes every root at once.
     std::unordered_set<SceneObject*> topSet(tops.begin(), tops.end());
     std::unordered_set<std::vector<std::unique_ptr<SceneObject>>*> lists;
-    for (SceneObject* o : tops) lists.insert(o->parent_ ? &o->parent_->children_ : &roots_);
+    for (SceneObject* o : tops) {
+      lists.insert(o->parent_ ? &o->parent_->children_ : &roots_);
+      (o->parent_ ? o->parent_->childOrderStale_ : rootOrderStale_) = true;
+    }
     for (auto* list : lists)
       std::erase_if(*list, [&](const std::unique_ptr<SceneObject>& p) { return topSet.count(p.get()) > 0; });
   }
@@ -440,6 +506,7 @@ void Scene::ReplaceContent(std::vector<std::unique_ptr<SceneObject>> newRoots) {
     added.push_back(r.get());
     roots_.push_back(std::move(r));
   }
+  rootOrderStale_ = true;
   // Everything is attached before any creation hook runs, so that creation may find any object.
   for (SceneObject* r : added) {
     Register(*r);
@@ -456,6 +523,8 @@ void Scene::Clear() {
   calls_.clear();
   delayedDestroys_.clear();
   roots_.clear();
+  rootOrderStale_ = true;
+  tagged_.clear();
   components_.clear();
   startQueue_.clear();
 }
@@ -478,8 +547,10 @@ void Scene::Reparent(SceneObject& object, SceneObject* newParent, bool keepWorld
   if (it == from.end()) return;
   std::unique_ptr<SceneObject> self = std::move(*it);
   from.erase(it);
+  (object.parent_ ? object.parent_->childOrderStale_ : rootOrderStale_) = true;
   object.parent_ = newParent;
   (newParent ? newParent->children_ : roots_).push_back(std::move(self));
+  (newParent ? newParent->childOrderStale_ : rootOrderStale_) = true;
   if (keepWorldPosition) {
     object.SetPosition(worldPos);
     object.SetRotation(worldRot);

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -64,6 +66,28 @@ class Scene {
   const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
   size_t ObjectCount() const;
 
+  // Every component that is a T and is switched on (enabled, on an active object: between its
+  // enable and disable hooks), kept up to date as components come and go, so that finding them costs
+  // nothing per object in the scene. In no particular order; sort with TreeOrderLess where the order
+  // matters. The first call for a T builds the list with one walk of the scene.
+  template <class T>
+  struct Member {
+    T* item;
+    Component* component;
+  };
+  template <class T>
+  const std::vector<Member<T>>& Enabled() {
+    for (auto& [type, reg] : registries_)
+      if (type == std::type_index(typeid(T))) return static_cast<Registry<T>&>(*reg).items;
+    auto reg = std::make_unique<Registry<T>>();
+    Registry<T>& ref = *reg;
+    registries_.emplace_back(std::type_index(typeid(T)), std::move(reg));
+    FillRegistry(ref);
+    return ref.items;
+  }
+  // Whether `a` comes before `b` in the scene's depth-first order (a parent before its children).
+  bool TreeOrderLess(const SceneObject& a, const SceneObject& b) const;
+
   // Frame phases, called by the engine in its frame order (benchmarks time them one by one).
   void RunFirstFrames();
   void RunPhysicsTicks();
@@ -91,6 +115,34 @@ class Scene {
   void CancelCalls(Component& owner);
   void ComponentEnabledChanged(Component& c);
   void ObjectActiveChanged(SceneObject& o, bool wasActive);
+  void TagChanged(SceneObject& o, const std::string& newTag);
+
+  struct RegistryBase {
+    virtual ~RegistryBase() = default;
+    virtual void Add(Component& c) = 0;
+    virtual void Remove(Component& c) = 0;
+  };
+  template <class T>
+  struct Registry final : RegistryBase {
+    std::vector<Member<T>> items;
+    std::unordered_map<const Component*, size_t> at;
+    void Add(Component& c) override {
+      if (T* t = dynamic_cast<T*>(&c); t && at.emplace(&c, items.size()).second) items.push_back({t, &c});
+    }
+    void Remove(Component& c) override {
+      auto it = at.find(&c);
+      if (it == at.end()) return;
+      const size_t i = it->second;
+      at.erase(it);
+      if (i + 1 != items.size()) {
+        items[i] = items.back();
+        at[items[i].component] = i;
+      }
+      items.pop_back();
+    }
+  };
+  void FillRegistry(RegistryBase& reg);
+  size_t SiblingIndex(const SceneObject& o) const;
 
   struct RoutineEntry {
     Component* owner;
@@ -132,6 +184,9 @@ class Scene {
   std::vector<CallEntry> calls_;
   std::vector<DelayedDestroy> delayedDestroys_;
   RoutineId nextRoutineId_ = 1;
+  std::vector<std::pair<std::type_index, std::unique_ptr<RegistryBase>>> registries_;
+  std::unordered_map<std::string, std::vector<SceneObject*>> tagged_;
+  mutable bool rootOrderStale_ = true;
 };
 
 }  // namespace platform

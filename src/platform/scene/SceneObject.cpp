@@ -88,6 +88,23 @@ void SceneObject::BranchChanged() {
   for (SceneObject* o = this; o; o = o->parent_) ++o->branchVersion_;
 }
 
+void SceneObject::NotifyWatchers() {
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (components_[i]->watching_) components_[i]->OnObjectChanged();
+}
+
+void SceneObject::SetLayer(int l) {
+  if (layer_ == l) return;
+  layer_ = l;
+  if (watchers_) NotifyWatchers();
+}
+
+void SceneObject::SetTag(std::string t) {
+  if (tag_ == t) return;
+  if (scene_) scene_->TagChanged(*this, t);
+  tag_ = std::move(t);
+}
+
 void SceneObject::Moved() {
   BranchChanged();
   MarkMoved();
@@ -95,6 +112,7 @@ void SceneObject::Moved() {
 
 void SceneObject::MarkMoved() {
   ++transformVersion_;
+  if (watchers_) NotifyWatchers();
   for (auto& c : children_) c->MarkMoved();
 }
 

@@ -24,9 +24,9 @@ class SceneObject {
   const std::string& name() const { return name_; }
   void SetName(std::string n) { name_ = std::move(n); }
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string t) { tag_ = std::move(t); }
+  void SetTag(std::string t);
   int layer() const { return layer_; }
-  void SetLayer(int l) { layer_ = l; }
+  void SetLayer(int l);
 
   // Own flag and the effective one (own flag of this object and every parent).
   bool activeSelf() const { return activeSelf_; }
@@ -144,11 +144,16 @@ class SceneObject {
 
   void Moved();
   void MarkMoved();
+  void NotifyWatchers();
   void RefreshActive(bool parentActive);
 
   std::string name_;
   std::string tag_;
   int layer_ = 0;
+  int watchers_ = 0;  // components watching this object (Component::WatchObject)
+  // Place among its siblings, for tree-order comparisons; renumbered when the list has changed.
+  mutable size_t siblingIndex_ = 0;
+  mutable bool childOrderStale_ = true;
   bool activeSelf_ = true;
   bool activeInScene_ = false;  // false until adopted by a scene
   bool destroyMarked_ = false;

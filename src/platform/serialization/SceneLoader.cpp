@@ -266,6 +266,7 @@ void Guarded(LoadContext& ctx, F body) {
 void SceneObjectAccess::Attach(SceneObject& parent, std::unique_ptr<SceneObject> child) {
   child->parent_ = &parent;
   parent.children_.push_back(std::move(child));
+  parent.childOrderStale_ = true;
 }
 
 void Builder::AttachChild(SceneObject& parent, std::unique_ptr<SceneObject> child) {

@@ -70,11 +70,14 @@ void WalkInterface(Scene& scene, int screenWidth, int screenHeight,
                    const std::function<void(SceneObject&, const WidgetPlacement&)>& visit) {
   const Input* input = scene.engine().Service<Input>();
   const bool hideTouch = input && !input->touchControlsShown();
-  std::vector<Canvas*> canvases = scene.FindComponents<Canvas>();
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::vector<Canvas*> canvases;
+  for (const auto& [c, comp] : scene.Enabled<Canvas>())
+    if (c->IsActiveAndEnabled() && !c->IsDestroyed()) canvases.push_back(c);
+  std::sort(canvases.begin(), canvases.end(), [&](const Canvas* a, const Canvas* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return scene.TreeOrderLess(a->object(), b->object());
+  });
   for (Canvas* c : canvases) {
-    if (!c->IsActiveAndEnabled()) continue;
     Vec2 ref = c->referenceResolution;
     if (ref.x <= 0 || ref.y <= 0) ref = {1920, 1080};
     WidgetPlacement root;

@@ -161,6 +161,37 @@ TEST_F(PhysicsFixture, RayMaskAndTriggers) {
   EXPECT_FALSE(world().RayCast({0, 0}, {0, -1}, 1e-30f));
 }
 
+// Queries catch up with only what changed since the last step: moves by code, a layer changed, a
+// collider switched off or removed, and a body joining above a collider that was static.
+TEST_F(PhysicsFixture, QueriesSeeWhatCodeChangedSinceTheLastStep) {
+  Ground();
+  SceneObject& wall = Box("Wall", {5, 2}, {1, 4}, false);
+  SceneObject& post = Box("Post", {-5, 2}, {1, 4}, false);
+  SceneObject& crate = Box("Crate", {0, 3}, {1, 1}, false);
+  Steps(2);
+  auto across = [&](float y) {
+    RayHit h = world().RayCast({-10, y}, {1, 0}, 20);
+    return h ? h.object->name() : std::string("nothing");
+  };
+  EXPECT_EQ(across(2), "Post");
+  post.SetPosition(Vec2{-5, 20});
+  EXPECT_EQ(across(2), "Wall");
+  wall.SetLayer(4);
+  EXPECT_FALSE(world().RayCast({-10, 2}, {1, 0}, 20, ~(1 << 4)));
+  wall.GetComponent<Collider>()->SetEnabled(false);
+  EXPECT_EQ(across(2), "nothing");
+  post.SetPosition(Vec2{-5, 2});
+  scene().Destroy(post);
+  EXPECT_EQ(across(2), "nothing") << "marked for removal: no longer seen";
+
+  EXPECT_EQ(across(3), "Crate");
+  crate.AddComponent<Body>();
+  Steps(60);  // its collider now falls with it, onto the ground
+  EXPECT_EQ(across(3), "nothing");
+  EXPECT_EQ(across(0.4f), "Crate");
+  ASSERT_TRUE(crate.GetComponent<Collider>()->body());
+}
+
 TEST_F(PhysicsFixture, CircleQueryFindsExactlyTheCollidersWithin) {
   auto circle = [&](const char* name, Vec2 pos, float r) -> SceneObject& {
     SceneObject& o = scene().CreateObject(name);
