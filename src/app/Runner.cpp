@@ -143,6 +143,7 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
     } else if (a == "--frame-time") {
       if (!(v = value(i)) || !number(*v, d) || !inRange(a, d, kMinFrameTime, true, 1, " seconds")) return false;
       o.frameTime = static_cast<float>(d);
+      o.frameTimeGiven = true;
     } else if (a == "--seed") {
       if (!(v = value(i))) return false;
       // Digits only: a seed is an exact whole number, and a float would round it.
@@ -296,6 +297,8 @@ int EngineRun::Run() {
   } else {
     platform::RealTimeOptions pace;
     pace.limitSeconds = o.seconds ? *o.seconds : o.frames ? *o.frames * o.frameTime : -1;
+    // A recorded input script replays as it was recorded: the same steps, however long frames take.
+    if (o.frameTimeGiven) pace.fixedFrameTime = o.frameTime;
     if (o.fpsCap) {
       pace.frameCap = *o.fpsCap;
     } else {

@@ -94,7 +94,7 @@ RealTimeLoop::Wait RealTimeLoop::Turn() {
   const double t = Now();
   pacer_.FrameStarted(t);
   pausedPacer_.FrameStarted(t);
-  const float dt = static_cast<float>(t - last_);
+  const float dt = static_cast<float>(options_.fixedFrameTime > 0 ? options_.fixedFrameTime : t - last_);
   last_ = t;
   elapsed_ += dt;
   if (beforeFrame_) beforeFrame_(elapsed_);

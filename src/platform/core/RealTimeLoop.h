@@ -34,6 +34,9 @@ struct RealTimeOptions {
   // input (menus stay lively), then at `idleRate`; input draws a frame at once.
   double pausedRate = 10;
   double idleRate = 2;
+  // More than 0: every frame advances the game by this many seconds, whatever the clock says (a
+  // recorded input script then replays step for step, as in a headless run).
+  double fixedFrameTime = 0;
 };
 
 // The real-time loop, one turn at a time, for hosts that call it once per display frame (a

@@ -6,8 +6,9 @@
   var noticeEl = document.getElementById('notice');
   var canvas = document.getElementById('canvas');
 
-  // Only these options may come from the address: which scene, language and seed to start with.
-  var allowed = { scene: '--scene', language: '--language', seed: '--seed' };
+  // Only these options may come from the address: which scene, language and seed to start with, and
+  // a fixed step for each frame (a recorded input script then replays as recorded).
+  var allowed = { scene: '--scene', language: '--language', seed: '--seed', 'frame-time': '--frame-time' };
   var args = [];
   new URLSearchParams(location.search).forEach(function (value, key) {
     if (Object.prototype.hasOwnProperty.call(allowed, key)) args.push(allowed[key], value);
