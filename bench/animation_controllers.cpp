@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/animation/AnimationService.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "app/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Slider.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
 namespace {

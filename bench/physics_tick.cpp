@@ -11,6 +11,7 @@
 #include "app/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"

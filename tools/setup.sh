@@ -8,6 +8,7 @@ packages=(
   libopenal-dev libsndfile1-dev libfontconfig-dev libspdlog-dev libfmt-dev libicu-dev
   fonts-dejavu-core fonts-noto-cjk python3-pil
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb
 )
 
 # Several builds may start at once (worktrees, CI steps): one package install at a time.

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -23,7 +23,7 @@ json RunDump(platform::Engine& engine) {
     const json stored = json::parse(platform::Preferences::Serialize(prefs->values()), nullptr, false);
     if (stored.is_object() && stored.contains("values")) out["preferences"] = stored["values"];
   }
-  out["game"] = {{"petCount", game::SaveSystem::PetCount}};
+  out["game"] = {{"petCount", engine.Get<game::Progress>().PetCount}};
   return out;
 }
 

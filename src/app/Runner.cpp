@@ -1,5 +1,7 @@
 #include "app/Runner.h"
 
+#include <signal.h>
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -16,11 +18,11 @@
 #include "app/FrameStats.h"
 #include "app/Playlist.h"
 #include "app/Services.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "platform/serialization/Dump.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/RealTimeLoop.h"
+#include "platform/input/RealTimeLoop.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/prefs/Preferences.h"
@@ -37,6 +39,17 @@ constexpr double kMaxSeconds = 86400;  // a day of game time
 constexpr double kMaxFrames = 100'000'000;
 constexpr double kMinFrameTime = 0.0001;
 constexpr double kMaxPets = 1000;
+// A closed terminal (SIGHUP), Ctrl+C and a polite kill end the run as the close button does: after
+// the frame, with the store written. Installed after the services, in place of the library's own
+// handlers, so that windowed and headless runs stop the same way.
+void OnStopSignal(int signal) { Engine::QuitFromSignal(signal); }
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = &OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGHUP, SIGINT, SIGTERM}) ::sigaction(signal, &action, nullptr);
+}
 }  // namespace
 
 const char* Usage() {
@@ -216,6 +229,7 @@ int EngineRun::Run() {
   engineHeld = std::make_unique<Engine>(config);
   Engine& engine = *engineHeld;
   CreateServices(engine, o.ads);
+  CatchStopSignals();
   stats.startup.services = FrameStats::Now();
   auto& input = engine.Get<platform::Input>();
   auto& renderer = engine.Get<platform::Renderer>();
@@ -233,7 +247,7 @@ int EngineRun::Run() {
     return 2;
   }
   // The pet count lives in memory for a whole run, so a run that starts at a later land is told it.
-  game::SaveSystem::PetCount = o.pets;
+  engine.Get<game::Progress>().PetCount = o.pets;
   std::optional<Playlist> playlist;
   if (!o.playlistFile.empty()) {
     std::string error;
@@ -323,6 +337,8 @@ int EngineRun::Run() {
     });
   }
   NoteFirstFrame();
+  if (const int signal = Engine::quitSignal())
+    Log::Message("Stopped by {} (signal {}); saving and closing", ::strsignal(signal), signal);
   int status = 0;
   if (hashes.is_open() && !hashes.flush()) {
     Log::Error("Frame hash file {} cannot be written: {}", o.frameHashFile, std::strerror(errno));

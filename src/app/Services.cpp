@@ -1,5 +1,6 @@
 #include "app/Services.h"
 
+#include "game/core/Progress.h"
 #include "game/dialogue/Language.h"
 #include "platform/ads/AdService.h"
 #include "platform/ads/TestAdService.h"
@@ -34,6 +35,8 @@ void CreateServices(platform::Engine& engine, const std::string& ads) {
   engine.AddService<platform::CameraShake>(engine);
   engine.AddService<platform::Renderer>(engine);     // drawing, last
   engine.AddService<game::LocalisationCache>(engine);
+  // The game's state, over the store: no frame hooks.
+  engine.AddService<game::Progress>(engine);
 }
 
 }  // namespace app

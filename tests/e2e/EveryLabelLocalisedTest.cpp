@@ -13,6 +13,7 @@
 #include "game/menu/UI_Selector.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TextLabel.h"
 #include "support/TestEngine.h"

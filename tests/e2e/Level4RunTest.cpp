@@ -5,7 +5,7 @@
 // the way; the good paths climb to the pet, but for one by day that walks past it (as a player
 // heading for the good ending with fewer than three pets might).
 //
-// Hearts: the runs start with 3 and 12 apples, as a player arriving from the third land might; none
+// Hearts: the runs start with 3 and 9 apples, as a player arriving from the third land might; none
 // of them loses a heart, so a single one would do.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -46,7 +46,7 @@ Played Play(const Path& p, double seconds) {
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
   std::ofstream(dir / "data" / "preferences.json")
-      << R"({"values": {"Heart": {"int": 3}, "Apple": {"int": 12}, "Level01": {"int": 1}, "Level02": {"int": 1},)"
+      << R"({"values": {"Heart": {"int": 3}, "Apple": {"int": 9}, "Level01": {"int": 1}, "Level02": {"int": 1},)"
          R"( "Level03": {"int": 1}}, "version": 1})";
   const std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --scene \"" + p.scene +
                           "\" --seconds " + std::to_string(seconds) + " --language en --data-dir \"" +
@@ -151,7 +151,7 @@ class Level4Random : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Level4Random, AMinuteOfRandomInputLogsNoWarningOrError) {
   const std::string scene = GetParam();
-  const json values = {{"Heart", {{"int", 3}}}, {"Apple", {{"int", 12}}}, {"Level01", {{"int", 1}}},
+  const json values = {{"Heart", {{"int", 3}}}, {"Apple", {{"int", 9}}}, {"Level01", {{"int", 1}}},
                        {"Level02", {{"int", 1}}}, {"Level03", {{"int", 1}}}};
   testsupport::ExpectAMinuteOfRandomKeysToLogOnlyMessages(scene, scene == "Level 4 Good" ? 41u : 42u,
                                                           {"D", "A", "Space", "Return", "F", "X", "E"}, values,

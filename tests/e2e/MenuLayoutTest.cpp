@@ -6,6 +6,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Slider.h"

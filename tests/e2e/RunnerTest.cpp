@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -6,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/FrameStats.h"
@@ -185,3 +189,127 @@ TEST(HeadlessRunner, StatsGiveTheFrameTimeDistributionAndItsSplit) {
 }
 
 }  // namespace
+
+// A closed terminal, Ctrl+C and a polite kill each end a run with the store written and status 0.
+TEST(HeadlessRunner, HangUpInterruptAndTerminateSaveBeforeExiting) {
+  for (int signal : {SIGHUP, SIGINT, SIGTERM}) {
+    SCOPED_TRACE(::strsignal(signal));
+    const std::filesystem::path data = TempFile("signal-" + std::to_string(signal));
+    std::filesystem::remove_all(data);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::execl(TWOFOLD_BINARY, TWOFOLD_BINARY, "--headless", "--quiet", "--data-dir", data.c_str(), "--frames",
+              "100000000", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // The language table's working copy is written as the first scene loads: the run is under way,
+    // with the first start's choices in its store and none of them on disk yet.
+    for (int i = 0; i < 600 && !std::filesystem::exists(data / "data.json"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(std::filesystem::exists(data / "preferences.json"));
+    ::kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(data / "preferences.json");
+    const json stored = json::parse(in, nullptr, false);
+    ASSERT_TRUE(stored.is_object());
+    EXPECT_EQ(stored["values"]["config"]["int"], 1);
+    std::filesystem::remove_all(data);
+  }
+}
+
+// A display of its own for a windowed run (Xvfb, which the setup installs): its number, and the
+// server's process to stop.
+struct VirtualDisplay {
+  pid_t server = -1;
+  std::string number;
+  VirtualDisplay() {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    server = ::fork();
+    if (server == 0) {
+      ::close(ready[0]);
+      const std::string fd = std::to_string(ready[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x360x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    while (::read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(ready[0]);
+  }
+  void Stop() {
+    if (server <= 0) return;
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+    server = -1;
+  }
+  ~VirtualDisplay() { Stop(); }
+  // Starts the game in a window on this display; `leaks` off for a run that cannot end cleanly.
+  pid_t StartGame(std::vector<std::string> args, bool leaks = true) const {
+    const pid_t game = ::fork();
+    if (game != 0) return game;
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    ::unsetenv("SDL_VIDEODRIVER");
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    if (!leaks) ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    std::vector<char*> argv{const_cast<char*>(TWOFOLD_BINARY)};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(TWOFOLD_BINARY, argv.data());
+    ::_exit(127);
+  }
+};
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A windowed run that ends normally exits 0, sanitized too: the libraries' own leaks at exit (the
+// desktop bus SDL talks to) are set aside, so the status speaks of the game.
+TEST(WindowedGame, AWindowedRunClosesWithStatusZero) {
+  VirtualDisplay display;
+  ASSERT_FALSE(display.number.empty()) << "Xvfb did not start";
+  const std::filesystem::path data = TempFile("windowed");
+  std::filesystem::remove_all(data);
+  const std::string log = (data.parent_path() / "windowed.log").string();
+  const pid_t game = display.StartGame({"--quiet", "--data-dir", data.string(), "--log", log, "--seconds", "2"});
+  int status = 0;
+  ASSERT_EQ(::waitpid(game, &status, 0), game);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(ReadText(log).find("Renderer: "), std::string::npos);  // it had a window
+  std::filesystem::remove_all(data);
+}
+
+// A lost X display ends the game inside the X library; the store is written first.
+TEST(WindowedGame, ALostDisplaySavesBeforeTheGameEnds) {
+  VirtualDisplay display;
+  ASSERT_FALSE(display.number.empty()) << "Xvfb did not start";
+  const std::filesystem::path data = TempFile("display-lost");
+  std::filesystem::remove_all(data);
+  const std::string log = (data.parent_path() / "display-lost.log").string();
+  // It ends inside the X library, the engine still standing: what it holds is not a leak.
+  const pid_t game = display.StartGame({"--quiet", "--data-dir", data.string(), "--log", log}, false);
+  for (int i = 0; i < 600 && !std::filesystem::exists(data / "data.json"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(std::filesystem::exists(data / "preferences.json"));
+  display.Stop();
+  int status = 0;
+  ASSERT_EQ(::waitpid(game, &status, 0), game);
+  std::ifstream in(data / "preferences.json");
+  const json stored = json::parse(in, nullptr, false);
+  ASSERT_TRUE(stored.is_object());
+  EXPECT_EQ(stored["values"]["config"]["int"], 1);
+  const std::string text = ReadText(log);
+  EXPECT_NE(text.find("Renderer: "), std::string::npos) << text;  // it had a window
+  EXPECT_NE(text.find("The connection to the display is lost"), std::string::npos) << text;
+  std::filesystem::remove_all(data);
+}

@@ -20,6 +20,7 @@
 #include "game/player/PlayerController.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
+#include "platform/scene/Scene.h"
 #include "support/TestEngine.h"
 
 using namespace platform;

@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/CameraShake.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/Scene.h"
 #include "support/TestEngine.h"
 
 using namespace platform;

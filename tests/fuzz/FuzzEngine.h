@@ -15,6 +15,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/CameraShake.h"
+#include "platform/scene/Scene.h"
 
 namespace fuzz {
 

@@ -28,3 +28,31 @@ PY
 mkdir -p $c/prefs_reader
 printf '%s\n' '{"version": 1, "values": {"Heart": {"int": 4}, "lang": {"string": "tr"}, "sound_volume": {"float": 0.5}}}' \
   > $c/prefs_reader/preferences.json
+# Pictures: the smallest shipped of each colour type (RGB, RGBA), and a mid-sized sprite.
+pick png_picture content/sprites/ui/pixel_white.png content/sprites/ui/top_shade.png \
+  $(ls -S content/sprites/*/*.png | tail -20 | head -1)
+# Sounds: the two smallest shipped WAV files, and the first fifth of a second of a shipped Ogg Vorbis
+# file written again as one (every shipped one is a few hundred KB).
+pick sound_file content/audio/button.wav content/audio/pickup.wav
+python3 - content/audio/night.ogg "$c/sound_file/night_start.ogg" <<'PY'
+import ctypes, sys
+sf = ctypes.CDLL("libsndfile.so.1")
+class Info(ctypes.Structure):
+    _fields_ = [("frames", ctypes.c_int64), ("samplerate", ctypes.c_int), ("channels", ctypes.c_int),
+                ("format", ctypes.c_int), ("sections", ctypes.c_int), ("seekable", ctypes.c_int)]
+sf.sf_open.restype = ctypes.c_void_p
+sf.sf_open.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.POINTER(Info)]
+sf.sf_readf_short.argtypes = sf.sf_writef_short.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int64]
+sf.sf_close.argtypes = [ctypes.c_void_p]
+SFM_READ, SFM_WRITE, OGG_VORBIS = 0x10, 0x20, 0x200060
+info = Info()
+src = sf.sf_open(sys.argv[1].encode(), SFM_READ, ctypes.byref(info))
+frames = info.samplerate // 5
+pcm = (ctypes.c_short * (frames * info.channels))()
+got = sf.sf_readf_short(src, pcm, frames)
+sf.sf_close(src)
+out = Info(samplerate=info.samplerate, channels=info.channels, format=OGG_VORBIS)
+dst = sf.sf_open(sys.argv[2].encode(), SFM_WRITE, ctypes.byref(out))
+sf.sf_writef_short(dst, pcm, got)
+sf.sf_close(dst)
+PY

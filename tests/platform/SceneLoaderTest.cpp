@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/serialization/EditorEvent.h"
 #include "platform/serialization/SceneLoader.h"
@@ -249,3 +250,40 @@ TEST(SceneLoader, SceneWithErrorsDoesNotReplaceTheRunningOne) {
 }
 
 }  // namespace
+
+// A scene past the limits is refused with one message saying which, and one fault repeated on every
+// object of a crowd is listed a few times and then counted, not printed once per object.
+TEST(SceneLoader, CrowdsPastTheLimitsAreRefusedAndARepeatedFaultIsCounted) {
+  TestEngine t;
+  auto crowd = [](int n, const json& object) {
+    json objects = json::array();
+    for (int i = 0; i < n; ++i) objects.push_back(object);
+    return json{{"objects", objects}};
+  };
+  struct Case {
+    const char* what;
+    json doc;
+    std::vector<std::string> errors;  // each a part of one error line, in order
+  };
+  const json body = {{"components", {{{"type", "Body"}}}}};
+  const json crate = {{"template", "templates/props/Crate.json"}};
+  const Case cases[] = {
+      {"objects", crowd(SceneLoader::kMaxObjectsPerScene + 5000, json::object()),
+       {"objects/20000: more than 20000 objects; a scene may have 20000 at most"}},
+      {"objects of templates", crowd(SceneLoader::kMaxObjectsPerScene / 2 + 1, crate),
+       {"/template/(templates/props/Crate.json)/children/0: more than 20000 objects",
+        "physics bodies; a scene may have 1000 at most"}},
+      {"bodies", crowd(SceneLoader::kMaxBodiesPerScene + 1, body), {"1001 physics bodies; a scene may have 1000 at most"}},
+      {"a repeated fault", crowd(500, {{"components", {{{"type", "NoSuchThing"}}}}}),
+       {"objects/0/components/0", "objects/1/", "objects/2/", "objects/3/", "objects/4/", "objects/5/", "objects/6/",
+        "objects/7/", "objects/8/", "objects/9/", "490 more times: unknown component \"NoSuchThing\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadResult r = SceneLoader::FromJson(&t.engine, c.doc, "scenes/crowd.json");
+    EXPECT_TRUE(r.roots.empty());
+    ASSERT_EQ(r.errors.size(), c.errors.size());
+    for (size_t i = 0; i < c.errors.size(); ++i) EXPECT_NE(r.errors[i].find(c.errors[i]), std::string::npos) << r.errors[i];
+  }
+  EXPECT_TRUE(SceneLoader::FromJson(&t.engine, crowd(SceneLoader::kMaxBodiesPerScene, body), "scenes/crowd.json").ok());
+}

@@ -26,8 +26,8 @@ def slime_arena():
     g.fill(29, 29, 0, 9)
     objects = [
         point(1, "Arena", "bosses/SlimeBossArena", 6, 7),
-        point(2, "Player", "Player", 9.5, 7),
-        point(3, "Checkpoint", "Checkpoint", 8.5, 7),
+        point(2, "Player", "Player", 11, 7),
+        point(3, "Checkpoint", "Checkpoint", 10.5, 7),
         point(4, "Exit Flag", "Checkpoint", 27.5, 7),
     ]
     return tmj(g, objects, g.grass([2, 26], 7))

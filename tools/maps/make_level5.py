@@ -187,7 +187,7 @@ def tmj(grid, objs, tileset):
 
 def camera(evil):
     return main_camera("#1B1E3A" if evil else "#A6D8F2", 0.5 if evil else 0.3, 0.55 if evil else 0.35,
-                       sky(evil, [-5.5, 2.8], [0.55, 0.55], ("Peaks", 1.0, 0.2, "sprites/keep/peaks%s.png"),
+                       sky(evil, [5.5, 2.6], [0.55, 0.55], ("Peaks", 1.0, 0.2, "sprites/keep/peaks%s.png"),
                            ("Ramparts", 0.2, 0.5, "sprites/keep/ramparts%s.png")))
 
 

@@ -164,7 +164,7 @@ def backdrop(evil, over=False):
     night = "_night" if evil else ""
     back, scenery, base = ("Scenery", "Scenery", 10) if over else ("Background", "Scenery", 0)
     return [strip("Sky", 0.0, 0.0, "sprites/bg/sky%s.png" % night, back, base),
-            {"name": "Moon" if evil else "Sun", "position": [-5.5, 2.8], "scale": [0.6, 0.6],
+            {"name": "Moon" if evil else "Sun", "position": [5.5, 2.6], "scale": [0.6, 0.6],
              "components": [sprite("sprites/bg/%s.png" % ("moon" if evil else "sun"), back, base + 1)]},
             strip("Peaks", 1.0, 0.2, "sprites/peakbg/peaks%s.png" % night, back, base + 2),
             strip("Crags", 0.2, 0.5, "sprites/peakbg/crags%s.png" % night, scenery, base + 3 if over else 0)]

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 

@@ -3,6 +3,7 @@
 #include "game/core/FuncTimer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
 
 namespace demo {
 
@@ -25,7 +26,7 @@ REGISTER_COMPONENT(SceneGreeter, "SceneGreeter") { type.Field("greeting", &Scene
 
 void TimerDemo::OnFirstFrame() {
   auto self = handle<TimerDemo>();
-  loop_ = FuncTimer::CreateLoop(
+  loop_ = FuncTimer::CreateLoop(scene(),
       [self] {
         if (!self) return;
         platform::SceneObject* spark = self->scene().CloneTemplate(
@@ -36,7 +37,7 @@ void TimerDemo::OnFirstFrame() {
         ++self->sparksMade;
       },
       interval);
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self] {
         if (!self || !self->firstSpark_) return;
         self->scene().Destroy(*self->firstSpark_);
@@ -44,13 +45,13 @@ void TimerDemo::OnFirstFrame() {
         Log::Message("First spark removed");
       },
       1.2f);
-  FuncTimer::CreateTimedLoop(
+  FuncTimer::CreateTimedLoop(scene(),
       [self] {
         if (self) ++self->pulses;
       },
-      0.1f, 1.0f, "Pulse");
+      0.1f, 1.0f);
   if (!nextScene.empty()) {
-    FuncTimer::Create(
+    FuncTimer::Create(scene(),
         [self] {
           if (!self) return;
           FuncTimer::DestroyLoop(self->loop_);

@@ -2,7 +2,7 @@
 
 #include "game/ads/AdSettings.h"
 #include "game/ads/RewardedAd.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "platform/ads/AdService.h"
 #include "platform/physics/Collider.h"
 #include "platform/prefs/Preferences.h"
@@ -17,7 +17,7 @@ REGISTER_COMPONENT(EquipmentOffer, "EquipmentOffer") {
 
 void EquipmentOffer::OnFirstFrame() {
   if (prompt) prompt->SetActive(false);
-  platform::Preferences* prefs = SaveSystem::Store();
+  platform::Preferences* prefs = &engine().Get<platform::Preferences>();
   platform::AdService* ads = Ads();
   if ((prefs && !key.empty() && prefs->GetInt(key, 0) == 1) || !ads || !ads->offersAds()) object().SetActive(false);
 }

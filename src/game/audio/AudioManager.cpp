@@ -3,6 +3,7 @@
 #include "game/core/FuncTimer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
 
 namespace game {
 
@@ -77,7 +78,7 @@ void AudioManager::PlaySFX(const std::string& name, float minPitch, float maxPit
 void AudioManager::PlayMusic(const std::string& name) {
   StopAllMusics();
   auto self = handle<AudioManager>();
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self, name] {
         if (self) self->Play(name);
       },
@@ -87,7 +88,7 @@ void AudioManager::PlayMusic(const std::string& name) {
 void AudioManager::PlayMusic(const std::string& name, float pitch) {
   StopAllMusics();
   auto self = handle<AudioManager>();
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self, name, pitch] {
         if (!self) return;
         Audio* a = self->Find(name);

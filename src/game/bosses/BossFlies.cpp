@@ -29,7 +29,7 @@ void BossFlies::StateEntered(platform::SceneObject& controllerObject) {
   boss->isFalling = true;
 
   // The boss may burst while it hangs; the release then finds no body and does nothing.
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [b = body->handle<platform::Body>()] {
         if (b) b->SetKinematic(false);
       },

@@ -5,7 +5,7 @@
 #include "game/bosses/SmileyMan.h"
 #include "game/core/FuncTimer.h"
 #include "game/core/GameAssets.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "game/core/UIManager.h"
 #include "game/dialogue/DialogueManager.h"
 #include "game/dialogue/NPCController.h"
@@ -74,7 +74,7 @@ void EndingManager::ShowFoundCompanions() {
   if (!companions) return;
   // The scene seats a fixed number; more pets found than that fill every seat.
   const auto& seats = companions->children();
-  const size_t shown = static_cast<size_t>(std::clamp<int>(SaveSystem::PetCount, 0, static_cast<int>(seats.size())));
+  const size_t shown = static_cast<size_t>(std::clamp<int>(engine().Get<Progress>().PetCount, 0, static_cast<int>(seats.size())));
   for (size_t i = 0; i < seats.size(); ++i) seats[i]->SetActive(i < shown);
 }
 
@@ -102,12 +102,12 @@ void EndingManager::RemovePlatform() {
   if (smileyman) smileyman->object().SetPosition(Vec3(kBossX, kBossY, 0));
   if (platform) scene().Destroy(*platform);
   if (checkpoint) checkpoint->SetPosition(Vec3(kCheckpointX, kCheckpointY, 0));
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [adam = npc] {
         if (adam) adam->OnReallyDead();
       },
       kAdamDeathDelay);
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self = handle<EndingManager>()] {
         if (!self) return;
         if (self->secondCamera) {
@@ -121,7 +121,7 @@ void EndingManager::RemovePlatform() {
 }
 
 void EndingManager::SmileyManDialogues() {
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self = handle<EndingManager>()] {
         if (!self) return;
         EndingManager& m = *self;
@@ -146,7 +146,7 @@ void EndingManager::ActivateBoss() {
 void EndingManager::Smileyman_OnDead() {
   EaseTalkCamera(true);
   if (isGoodEnding) {
-    FuncTimer::Create(Step(&EndingManager::GoodClosingDialogue), kClosingDelay);
+    FuncTimer::Create(scene(), Step(&EndingManager::GoodClosingDialogue), kClosingDelay);
     if (smileyman) {
       smileyman->isStopped = true;
       if (auto* a = smileyman->object().GetComponent<platform::AnimationController>()) a->FireTrigger("Pure");
@@ -154,7 +154,7 @@ void EndingManager::Smileyman_OnDead() {
   } else {
     if (GameAssets::i) GameAssets::i->Spawn(GameAssets::i->redBloodParticle, object().position());
     if (smileyman) scene().Destroy(smileyman->object());
-    FuncTimer::Create(Step(&EndingManager::EvilClosingDialogue), kClosingDelay);
+    FuncTimer::Create(scene(), Step(&EndingManager::EvilClosingDialogue), kClosingDelay);
   }
 }
 

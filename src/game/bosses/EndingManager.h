@@ -46,7 +46,7 @@ class EndingManager : public platform::Component {
   // The good variant's five closing lines, in order; a scene may give the ending its own words. The
   // portraits and the steps between the lines stay as they are.
   std::vector<std::string> goodDeathKeys = DefaultGoodDeathKeys();
-  // Optional: a group of companions, one child a seat, of which the first SaveSystem::PetCount show
+  // Optional: a group of companions, one child a seat, of which the first few show
   // (the pets the hero found) from the first frame. Under the fade to the good form the group
   // comes to sit around the hero, each shown child on the ground below it, the group kept within
   // companionsRange (world x, both ends) so that none ends inside a wall.

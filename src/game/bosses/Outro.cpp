@@ -2,7 +2,7 @@
 
 #include "game/core/Fade.h"
 #include "game/core/FuncTimer.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -23,7 +23,7 @@ void Outro::OnFirstFrame() {
   // The animal-lover ending ends in the good outro; only the scene it came from tells them apart.
   const auto& history = engine().sceneLoadHistory();
   const bool animalLover = history.size() >= 2 && history[history.size() - 2] == kAnimalLoverScene;
-  if (platform::Preferences* s = SaveSystem::Store()) {
+  if (platform::Preferences* s = &engine().Get<platform::Preferences>()) {
     s->SetInt(isBadEnding ? "Bad" : "Good", 1);
     if (animalLover) s->SetInt("Animal", 1);
     // An ending is the one piece of progress a player must never lose.
@@ -31,7 +31,7 @@ void Outro::OnFirstFrame() {
   }
 
   platform::Handle<Fade> f = fade;
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [f] {
         if (!f) return;
         if (auto* animator = f->object().GetComponent<platform::AnimationController>()) animator->FireTrigger("Out");
@@ -39,18 +39,18 @@ void Outro::OnFirstFrame() {
       kFadeUpTime);
   platform::Handle<platform::SceneObject> outro = outroText;
   platform::Handle<platform::SceneObject> ending = animalLover && animalLoverEndingText ? animalLoverEndingText : endingText;
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [outro] {
         if (outro) outro->SetActive(true);
       },
       kOutroTextTime);
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [ending] {
         if (ending) ending->SetActive(true);
       },
       kEndingTextTime);
   platform::Engine* e = &engine();
-  FuncTimer::Create([e] { e->LoadScene("Main Menu"); }, kMenuTime);
+  FuncTimer::Create(scene(), [e] { e->LoadScene("Main Menu"); }, kMenuTime);
 }
 
 }  // namespace game

@@ -58,7 +58,7 @@ void SlimeBoss::OnFirstFrame() {
 void SlimeBoss::ReadyToJump() {
   const float h = health_ ? health_->GetHealth() : 0.0f;
   // The timer outlives the boss when it dies resting; it holds only a handle.
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [animator = myAnimator_] {
         if (animator) animator->FireTrigger("ReadyToJump");
       },
@@ -108,7 +108,7 @@ void SlimeBoss::OnBossDead() {
     petInMyStomach->SetActive(true);
   }
   // Runs after the boss is gone, so it holds only the doors.
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [entry = entryDoor, exit = exitDoor] {
         if (entry) entry->SetActive(false);
         if (exit) exit->SetActive(false);

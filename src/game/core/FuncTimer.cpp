@@ -1,60 +1,45 @@
 #include "game/core/FuncTimer.h"
 
-#include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/scene/Routine.h"
+#include "platform/scene/Scene.h"
 
 namespace game {
 
-using platform::Engine;
-using platform::Log;
+// The timer's own countdown, not the routine's WaitSeconds: a loop restarts its interval when it fires
+// (the overshoot is dropped) and a one-shot is due at zero, not a hair above it.
+platform::Routine FuncTimer::Run(platform::Scene& scene, std::shared_ptr<FuncTimer> timer, Step step) {
+  for (;;) {
+    co_await platform::WaitFrame();
+    if (!timer->Advance(step, scene.engine().time().deltaTime)) co_return;
+  }
+}
 
-REGISTER_COMPONENT(FuncTimer::TimerHook, "TimerHook") {}
+FuncTimer::FuncTimer(std::function<void()> action_, float time_) : action(std::move(action_)), time(time_) {}
 
-FuncTimer::FuncTimer(std::function<void()> action_, float time_)
-    : action(std::move(action_)), time(time_), isDestroyed(false) {}
-
-std::shared_ptr<FuncTimer> FuncTimer::Make(std::function<void()> action, float time, const std::string& name,
+std::shared_ptr<FuncTimer> FuncTimer::Make(platform::Scene& scene, std::function<void()> action, float time,
                                            Step step) {
-  Engine* engine = Engine::Current();
-  if (!engine) {
-    Log::Error("FuncTimer \"{}\" needs a running scene", name);
-    return nullptr;
-  }
   auto timer = std::make_shared<FuncTimer>(std::move(action), time);
-  platform::SceneObject& tick = engine->scene().CreateObject(name);
-  auto& hook = tick.AddComponent<TimerHook>();
-  timer->tickObject = tick.handle();
-  // The hook owns the timer: it lives exactly as long as its tick object.
-  switch (step) {
-    case Step::Once: hook.onUpdate = [timer] { timer->Update(); }; break;
-    case Step::Loop: hook.onUpdate = [timer] { timer->LoopUpdate(); }; break;
-    case Step::TimedLoop: hook.onUpdate = [timer] { timer->TimedLoopUpdate(); }; break;
-  }
+  timer->life = scene.contentAnchor();
+  scene.StartSceneRoutine(Run(scene, timer, step));
   return timer;
 }
 
-void FuncTimer::Create(std::function<void()> action, float time) {
-  Make(std::move(action), time, "Function Timer", Step::Once);
+void FuncTimer::Create(platform::Scene& scene, std::function<void()> action, float time) {
+  Make(scene, std::move(action), time, Step::Once);
 }
 
-std::shared_ptr<FuncTimer> FuncTimer::CreateLoop(std::function<void()> action, float time) {
-  auto t = Make(std::move(action), time, "Function Looper", Step::Loop);
-  if (t) t->tempTime = time;
+std::shared_ptr<FuncTimer> FuncTimer::CreateLoop(platform::Scene& scene, std::function<void()> action, float time) {
+  auto t = Make(scene, std::move(action), time, Step::Loop);
+  t->tempTime = time;
   return t;
 }
 
-std::shared_ptr<FuncTimer> FuncTimer::CreateTimedLoop(std::function<void()> action, float time, float deathTime) {
-  return CreateTimedLoop(std::move(action), time, deathTime, "Timed Loop Function");
-}
-
-std::shared_ptr<FuncTimer> FuncTimer::CreateTimedLoop(std::function<void()> action, float time, float deathTime,
-                                                      const std::string& name) {
-  auto t = Make(std::move(action), time, name, Step::TimedLoop);
-  if (t) {
-    t->tempTime = time;
-    t->bigTime = deathTime;
-  }
+std::shared_ptr<FuncTimer> FuncTimer::CreateTimedLoop(platform::Scene& scene, std::function<void()> action, float time,
+                                                      float deathTime) {
+  auto t = Make(scene, std::move(action), time, Step::TimedLoop);
+  t->tempTime = time;
+  t->bigTime = deathTime;
   return t;
 }
 
@@ -62,46 +47,28 @@ void FuncTimer::DestroyLoop(const std::shared_ptr<FuncTimer>& timer) {
   if (timer) timer->DestroySelf();
 }
 
-float FuncTimer::FrameTime() {
-  Engine* e = Engine::Current();
-  return e ? e->time().deltaTime : 0.0f;
-}
-
-void FuncTimer::Update() {
-  if (isDestroyed) return;
-  time -= FrameTime();
-  if (time <= 0) {
+bool FuncTimer::Advance(Step step, float dt) {
+  if (step == Step::TimedLoop) {
+    bigTime -= dt;
+    if (bigTime <= 0) DestroySelf();
+  }
+  if (isDestroyed) return false;
+  time -= dt;
+  if (time > 0) return true;
+  if (step == Step::Once) {
     if (action) action();
     DestroySelf();
+    return false;
   }
+  time = tempTime;
+  if (action) action();
+  return !isDestroyed;
 }
 
-void FuncTimer::LoopUpdate() {
-  if (isDestroyed) return;
-  time -= FrameTime();
-  if (time <= 0) {
-    time = tempTime;
-    if (action) action();
-  }
-}
-
-void FuncTimer::TimedLoopUpdate() {
-  bigTime -= FrameTime();
-  if (bigTime <= 0) DestroySelf();
-  if (isDestroyed) return;
-  time -= FrameTime();
-  if (time <= 0) {
-    time = tempTime;
-    if (action) action();
-  }
-}
-
-// A timer whose tick object went with its scene stays as it is: inert, with isDestroyed clear.
+// A timer its scene's load dropped stays as it is: inert, with isDestroyed clear.
 void FuncTimer::DestroySelf() {
-  platform::SceneObject* o = tickObject.get();
-  if (isDestroyed || !o) return;
+  if (isDestroyed || !life || !life->alive) return;
   isDestroyed = true;
-  o->scene()->Destroy(*o);
 }
 
 }  // namespace game

@@ -4,51 +4,45 @@
 #include <memory>
 #include <string>
 
-#include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
-#include "platform/scene/SceneObject.h"
+#include "platform/scene/Routine.h"
+
+namespace platform {
+class Scene;
+}
 
 namespace game {
 
-// One-shot, looping and time-limited looping callbacks. Each timer lives on a tick object of its own
-// in the current scene, so a scene load drops every pending timer.
+// One-shot, looping and time-limited looping callbacks on the scene's scaled clock. Each timer is a
+// routine of the scene itself, stepped once a frame after the frame ticks: it outlives the component
+// that made it, a scene load drops it, and a time scale of 0 holds it.
 class FuncTimer {
  public:
-  // Forwards its object's frame tick to the timer it was bound to.
-  class TimerHook : public platform::Component {
-   public:
-    std::function<void()> onUpdate;
-    void OnFrameTick() override {
-      if (onUpdate) onUpdate();
-    }
-  };
-
   FuncTimer(std::function<void()> action, float time);
 
-  static void Create(std::function<void()> action, float time);
-  static std::shared_ptr<FuncTimer> CreateLoop(std::function<void()> action, float time);
-  static std::shared_ptr<FuncTimer> CreateTimedLoop(std::function<void()> action, float time, float deathTime);
-  static std::shared_ptr<FuncTimer> CreateTimedLoop(std::function<void()> action, float time, float deathTime,
-                                                    const std::string& name);
-  // Stops the timer; a stopped or dropped timer is left as it is.
+  static void Create(platform::Scene& scene, std::function<void()> action, float time);
+  static std::shared_ptr<FuncTimer> CreateLoop(platform::Scene& scene, std::function<void()> action, float time);
+  static std::shared_ptr<FuncTimer> CreateTimedLoop(platform::Scene& scene, std::function<void()> action, float time,
+                                                    float deathTime);
+  // Stops the timer; a stopped timer, or one its scene's load dropped, is left as it is.
   static void DestroyLoop(const std::shared_ptr<FuncTimer>& timer);
 
-  platform::Handle<platform::SceneObject> tickObject;
   std::function<void()> action;
   float time = 0;
   float tempTime = 0;
   float bigTime = 0;
   bool isDestroyed = false;
+  // Alive while the scene content the timer was made in stands.
+  std::shared_ptr<platform::Anchor> life;
+
+  enum class Step { Once, Loop, TimedLoop };
 
  private:
-  enum class Step { Once, Loop, TimedLoop };
-  static std::shared_ptr<FuncTimer> Make(std::function<void()> action, float time, const std::string& name,
-                                         Step step);
-  void Update();
-  void LoopUpdate();
-  void TimedLoopUpdate();
+  static platform::Routine Run(platform::Scene& scene, std::shared_ptr<FuncTimer> timer, Step step);
+  static std::shared_ptr<FuncTimer> Make(platform::Scene& scene, std::function<void()> action, float time, Step step);
+  // One frame of `dt` scaled seconds; false once the timer is done.
+  bool Advance(Step step, float dt);
   void DestroySelf();
-  static float FrameTime();
 };
 
 }  // namespace game

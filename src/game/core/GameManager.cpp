@@ -5,10 +5,11 @@
 #include "game/audio/AudioManager.h"
 #include "game/core/FuncTimer.h"
 #include "game/core/GameAssets.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "game/core/UIManager.h"
 #include "game/dialogue/Dialogue.h"
 #include "game/dialogue/DialogueManager.h"
+#include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -73,8 +74,8 @@ void GameManager::OnFirstFrame() {
   FindGauges(true);
   StartMusic();
   ApplyGraphics();
-  Heart = SaveSystem::GetHeart();
-  Apple = SaveSystem::GetApple();
+  Heart = engine().Get<Progress>().GetHeart();
+  Apple = engine().Get<Progress>().GetApple();
   ShowCounters();
   if (UIManager::main) UIManager::main->LevelStartFade();
 }
@@ -123,7 +124,7 @@ void GameManager::StartMusic() {
 }
 
 void GameManager::ApplyGraphics() {
-  const int graphics = SaveSystem::GetGraphics();
+  const int graphics = engine().Get<Progress>().GetGraphics();
   Log::Message("graph = {}", graphics);
   // The main camera: the active one with the highest priority, as drawing picks it.
   platform::Camera* camera = platform::Camera::Main(scene());
@@ -151,7 +152,7 @@ void GameManager::Increase(float GameManager::*score, Handle<Image>& fill,
   if (animator) animator->FireTrigger("Move");
   Handle<Image> gauge = fill;
   auto self = handle<GameManager>();
-  FuncTimer::CreateTimedLoop(
+  FuncTimer::CreateTimedLoop(scene(),
       [self, gauge, score] {
         if (!self || !gauge) return;
         const float t = std::min(self->time().deltaTime, 1.0f);
@@ -200,15 +201,15 @@ void GameManager::SetHealth(int amount) {
 }
 
 void GameManager::SaveHeart() {
-  SaveSystem::SaveHeartAndApple(Heart, Apple);
+  engine().Get<Progress>().SaveHeartAndApple(Heart, Apple);
   Log::Message("Saved");
   Log::Message("Apple is = {}", Apple);
   Log::Message("Heart is = {}", Heart);
 }
 
 void GameManager::PetCollected() {
-  SaveSystem::PetCount += 1;
-  Log::Message("{}", SaveSystem::PetCount);
+  engine().Get<Progress>().PetCount += 1;
+  Log::Message("{}", engine().Get<Progress>().PetCount);
 }
 
 void GameManager::ChangeTimeScale(int index) { time().timeScale = static_cast<float>(index); }
@@ -238,7 +239,7 @@ void GameManager::ClosingDialogue(int level, std::initializer_list<EndLine> good
   std::function<void()>& last = isGood ? goodLast : evilLast;
   if (last && !lines.empty()) lines.back().onContinue = std::move(last);
   DialogueManager::Create(std::move(lines));
-  if (level >= 1 && level <= 5) SaveSystem::ChangeLevelValue(level, isGood ? 1 : 0);
+  if (level >= 1 && level <= 5) engine().Get<Progress>().ChangeLevelValue(level, isGood ? 1 : 0);
 }
 
 void GameManager::LevelEndDialogue() {
@@ -270,15 +271,15 @@ void GameManager::LevelEndDialogue06Good() {
       0, {{"lvl_06_good_ending_good_01", true}, {"lvl_06_good_ending_good_02", true}},
       {{"lvl_06_good_ending_evil_01", false}, {"lvl_06_good_ending_evil_02", false}},
       [self] {
-        if (self) self->GoToEnding(EndingByPets());
+        if (self) self->GoToEnding(self->EndingByPets());
       },
       [self] {
         if (self) self->GoToEnding("Bad Ending");
       });
 }
 
-std::string GameManager::EndingByPets() {
-  return SaveSystem::PetCount < kPetsForAnimalLoverEnding ? "Good Ending" : "Animal Lover Ending";
+std::string GameManager::EndingByPets() const {
+  return engine().Get<Progress>().PetCount < kPetsForAnimalLoverEnding ? "Good Ending" : "Animal Lover Ending";
 }
 
 std::string GameManager::DecideTheNextScene(int nextLevelCode) const {
@@ -289,7 +290,7 @@ std::string GameManager::DecideTheNextScene(int nextLevelCode) const {
 // by another way drops the rest of the chain.
 void GameManager::NextSceneWithFade(int nextLevelCode) {
   auto self = handle<GameManager>();
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self, nextLevelCode] {
         if (!self) return;
         self->ShowLevelEndFade();
@@ -300,7 +301,7 @@ void GameManager::NextSceneWithFade(int nextLevelCode) {
 
 void GameManager::LoadScene(const std::string& name) {
   auto self = handle<GameManager>();
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self, name] {
         if (!self) return;
         self->ShowLevelEndFade();
@@ -311,7 +312,7 @@ void GameManager::LoadScene(const std::string& name) {
 
 void GameManager::GoToEnding(const std::string& name) {
   auto self = handle<GameManager>();
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self, name] {
         if (!self) return;
         self->ShowLevelEndFade();
@@ -329,7 +330,7 @@ void GameManager::ShowLevelEndFade() {
 
 void GameManager::LoadAfter(const std::string& name, float delay) {
   auto self = handle<GameManager>();
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self, name] {
         if (self) self->engine().LoadScene(name);
       },

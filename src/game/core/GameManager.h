@@ -100,7 +100,7 @@ class GameManager : public platform::Component {
   // "Level <n> Good" or "Level <n> Evil" by the verdict now.
   std::string DecideTheNextScene(int nextLevelCode) const;
   // The ending the good side of the sixth level leads to, by the pets found.
-  static std::string EndingByPets();
+  std::string EndingByPets() const;
   void LateLoad(const std::string& name);
   void ShowLevelEndFade();
   // Loads `name` after `delay` if this manager's scene is still the current one.

@@ -1,6 +1,6 @@
 #include "game/core/SaveLevel.h"
 
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 
@@ -8,6 +8,6 @@ namespace game {
 
 REGISTER_COMPONENT(SaveLevel, "SaveLevel") {}
 
-void SaveLevel::OnFirstFrame() { SaveSystem::SaveLevel(engine().activeSceneName()); }
+void SaveLevel::OnFirstFrame() { engine().Get<Progress>().SaveLevel(engine().activeSceneName()); }
 
 }  // namespace game

@@ -111,7 +111,7 @@ void UIManager::LevelStartFade() {
   if (!levelStartFade) return;
   levelStartFade->SetActive(true);
   Handle<SceneObject> f = levelStartFade;
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [f] {
         if (f) f->SetActive(false);
       },
@@ -128,7 +128,7 @@ void UIManager::ShowScreenInfoText(const std::string& key) {
   screenInfoText->SetText(Language::LoadJson(key).value_or(""));
   screenInfoText->object().SetActive(true);
   Handle<platform::TextLabel> label = screenInfoText;
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [label] {
         if (label) label->object().SetActive(false);
       },

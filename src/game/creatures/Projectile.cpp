@@ -6,6 +6,7 @@
 #include "game/player/IKillable.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Contact.h"
+#include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 
 namespace game {

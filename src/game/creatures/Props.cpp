@@ -106,16 +106,15 @@ void Bomb::Explode(bool withSound) {
     // Once per frame: an interval of one frame's length would skip every other frame as soon as a
     // frame came out a hair shorter, and the flash would fade twice as slowly.
     std::shared_ptr<Flash> flash = flash_;
-    flash_->timer = FuncTimer::CreateLoop([flash] { PostUpdate(*flash); }, 0);
+    platform::Time* clock = &time();
+    flash_->timer = FuncTimer::CreateLoop(scene(), [flash, clock] { PostUpdate(*flash, clock->deltaTime); }, 0);
   }
   if (withSound) death::PlaySound("bomb");
   OnDeathWithoutEffect();
 }
 
-void Bomb::PostUpdate(Flash& flash) {
+void Bomb::PostUpdate(Flash& flash, float dt) {
   platform::PostProcessingVolume* v = flash.volume.get();
-  platform::Engine* engine = platform::Engine::Current();
-  const float dt = engine ? engine->time().deltaTime : 0;
   if (!v) {  // the volume went with its scene: nothing left to drive
     FuncTimer::DestroyLoop(flash.timer.lock());
     return;

@@ -52,7 +52,7 @@ class Bomb : public Carriable {
 
  private:
   void Explode(bool withSound);
-  static void PostUpdate(Flash& flash);
+  static void PostUpdate(Flash& flash, float dt);
 
   platform::Handle<platform::Sprite> spriteRenderer_;
   std::shared_ptr<Flash> flash_ = std::make_shared<Flash>();

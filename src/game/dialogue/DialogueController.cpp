@@ -13,6 +13,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetGroup.h"
+#include "platform/scene/Scene.h"
 
 namespace game {
 
@@ -100,7 +102,26 @@ void DialogueController::Begin() {
   index = 0;
   maxIndex = static_cast<int>(dialogues.size()) - 1;
   startedFrame_ = time().frameCount;
+  ShowControls(false);
   Init(0);
+}
+
+// The on-screen controls share the bottom of the screen with the box: they give way while it shows
+// (its continue button is what a thumb needs then) and come back when it closes.
+void DialogueController::ShowControls(bool on) {
+  platform::WidgetGroup* group = controls_.get();
+  if (!group) {
+    platform::SceneObject* o = scene().FindWithTag("Joystick");
+    while (o && !o->GetComponent<platform::WidgetGroup>()) o = o->parent();
+    if (!o) return;
+    group = o->GetComponent<platform::WidgetGroup>();
+    controls_ = group->handle<platform::WidgetGroup>();
+    controlsOpacity_ = group->opacity;
+  }
+  if (!on && !controlsHidden_) controlsOpacity_ = group->opacity;
+  group->opacity = on ? controlsOpacity_ : 0;
+  group->interactable = on;
+  controlsHidden_ = !on;
 }
 
 void DialogueController::Init(int i) {
@@ -160,6 +181,7 @@ void DialogueController::NextDialogue() {
 }
 
 void DialogueController::Finish() {
+  if (begun_) ShowControls(true);
   begun_ = false;
   closePending_ = false;
   index = 0;

@@ -13,6 +13,7 @@ namespace platform {
 class Button;
 class Image;
 class TextLabel;
+class WidgetGroup;
 }  // namespace platform
 
 namespace game {
@@ -65,12 +66,16 @@ class DialogueController : public platform::Component {
   void Finish();
   void Init(int i);
   platform::Routine TypeSlowly(std::string text);
+  void ShowControls(bool on);
 
   std::deque<Request> queue_;
   std::vector<std::function<void()>> atClose_;
   bool begun_ = false;
   bool closePending_ = false;
   long startedFrame_ = -1;
+  platform::Handle<platform::WidgetGroup> controls_;  // the group of the on-screen controls, once found
+  float controlsOpacity_ = 1;
+  bool controlsHidden_ = false;
 };
 
 }  // namespace game

@@ -77,6 +77,7 @@ void Language::RequestToAndroid(const std::string& file) {
       return;
     }
     c->table = std::move(table);
+    c->reportedMissing.clear();
     c->loaded = true;
     c->fetchedVersion = fetched.version;
     c->lastError.clear();
@@ -110,11 +111,17 @@ std::optional<std::string> Language::Lookup(const std::string& key, bool& fileFa
     fileFailed = true;
     return std::nullopt;
   }
-  auto lang = c->table.find(GetLanguage());
-  if (lang == c->table.end()) return std::nullopt;
-  auto text = lang->second.find(key);
-  if (text == lang->second.end()) return std::nullopt;
-  return text->second;
+  const std::string code = GetLanguage();
+  auto lang = c->table.find(code);
+  const bool found = lang != c->table.end() && lang->second.count(key) != 0;
+  if (!found) {
+    // No other language stands in, so the label is blank: said once for each key and language.
+    if (c->reportedMissing.emplace(code, key).second)
+      Log::Error("No text \"{}\" in language \"{}\" of {}{}", key, code, kFile,
+                 lang == c->table.end() ? " (the language has no texts at all)" : " (missing, or not a string)");
+    return std::nullopt;
+  }
+  return lang->second.find(key)->second;
 }
 
 std::optional<std::string> Language::LoadJson(const std::string& key) {

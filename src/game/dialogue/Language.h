@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,8 +44,8 @@ class Language {
   // Position of a language code in kTable; -1 when it is none of the 14.
   static int TablePosition(std::string_view code);
 
-  // The text of `key` in the current language; none when the language or the key is missing, or
-  // when the file cannot be read (logged once per failure).
+  // The text of `key` in the current language; none when the language or the key is missing (logged
+  // once for each key and language), or when the file cannot be read (logged once per failure).
   static std::optional<std::string> LoadJson(const std::string& key);
   // As LoadJson; `fileFailed` tells a file that cannot be read or parsed from a missing text.
   static std::optional<std::string> Lookup(const std::string& key, bool& fileFailed);
@@ -74,6 +75,7 @@ class LocalisationCache : public platform::EngineService {
   bool loaded = false;            // `table` holds the working copy
   uint64_t fetchedVersion = 0;    // the packaged bytes the working copy was written from
   std::string lastError;          // the failure last logged, so a lasting one is logged once
+  std::set<std::pair<std::string, std::string>> reportedMissing;  // language and key of texts missing
 };
 
 }  // namespace game

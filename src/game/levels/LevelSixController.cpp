@@ -5,7 +5,7 @@
 #include "game/core/FuncTimer.h"
 #include "game/core/GameAssets.h"
 #include "game/core/GameManager.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "game/core/UIManager.h"
 #include "game/dialogue/Dialogue.h"
 #include "game/dialogue/DialogueManager.h"
@@ -58,7 +58,7 @@ void LevelSixController::Trigger() {
   triggered_ = true;
   if (!player)
     if (PlayerController* pc = FindPlayer()) player = pc->object().handle();
-  const int sum = SaveSystem::GetSum();
+  const int sum = engine().Get<Progress>().GetSum();
   Log::Message("{}", sum);
   if (sum < kGoodVerdictsForGoodSide) {
     Log::Message("Kötü son");
@@ -202,7 +202,7 @@ void LevelSixController::FadeInOut(std::function<void()> whileCovered) {
 
 void LevelSixController::Later(float delay, std::function<void(LevelSixController&)> step) {
   auto self = handle<LevelSixController>();
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self, step = std::move(step)] {
         if (self) step(*self);
       },

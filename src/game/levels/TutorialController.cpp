@@ -61,7 +61,7 @@ void MoveTo(const Handle<SceneObject>& stuff, const Handle<SceneObject>& point) 
 
 void TutorialController::OnFirstFrame() {
   auto self = handle<TutorialController>();
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self] {
         if (self) self->Conversation1();
       },

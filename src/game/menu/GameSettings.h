@@ -5,7 +5,8 @@
 
 namespace platform {
 class Engine;
-}
+class Preferences;
+}  // namespace platform
 
 namespace game {
 
@@ -22,12 +23,12 @@ class GameSettings {
   // Share of a post-processing volume's weight that reduced flashes let through.
   static constexpr float kReducedFlashStrength = 0.25f;
 
-  static int Shake();
-  static int Flashes();
-  static int ControlsSize();
-  static float ShakeScale();     // 0, 0.5 or 1
-  static float FlashStrength();  // 1, or kReducedFlashStrength
-  static float ControlsScale();  // 0.8, 1 or 1.25
+  static int Shake(const platform::Preferences& store);
+  static int Flashes(const platform::Preferences& store);
+  static int ControlsSize(const platform::Preferences& store);
+  static float ShakeScale(const platform::Preferences& store);     // 0, 0.5 or 1
+  static float FlashStrength(const platform::Preferences& store);  // 1, or kReducedFlashStrength
+  static float ControlsScale(const platform::Preferences& store);  // 0.8, 1 or 1.25
 
   // Hands the stored settings to the camera shake, the drawing and every set of on-screen controls of
   // the running scene. Called when a scene's interface starts and whenever one of them changes.

@@ -2,7 +2,7 @@
 
 #include "game/audio/AudioManager.h"
 #include "game/core/FuncTimer.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "game/dialogue/Language.h"
 #include "game/menu/EndingTextMainMenu.h"
 #include "game/menu/GameSettings.h"
@@ -48,8 +48,6 @@ REGISTER_COMPONENT(MainMenuController, "MainMenuController") {
 
 namespace {
 
-platform::Preferences* Store() { return SaveSystem::Store(); }
-
 void Play(const char* sound) {
   if (AudioManager::main) AudioManager::main->Play(sound);
 }
@@ -71,12 +69,12 @@ void MainMenuController::OnFirstFrame() {
   }
   SetVolume();
   if (platform::PostProcessingLayer* layer = MainPostLayer(scene()))
-    layer->SetOn(SaveSystem::GetGraphics() == 1);
+    layer->SetOn(engine().Get<Progress>().GetGraphics() == 1);
   else
     Log::Message("Post Layer is null");
-  const std::string saved = SaveSystem::LoadLevel();
+  const std::string saved = engine().Get<Progress>().LoadLevel();
   Log::Message("{}", saved);
-  Log::Message("{}", SaveSystem::GetSum());
+  Log::Message("{}", engine().Get<Progress>().GetSum());
   if (continueButton) {
     continueButton->SetInteractable(saved != "Error");
     if (saved != "Error") canContinue = true;
@@ -109,8 +107,8 @@ void MainMenuController::OnFrameTick() {
 void MainMenuController::SetVolume() { volume::Bind(*this, musicSlider.get(), soundSlider.get()); }
 
 // The value is on its way to disk as the slider moves.
-void MainMenuController::MusicSliderChanged(float amount) { volume::SetMusic(amount, VolumeWrite::InBackground); }
-void MainMenuController::SoundSliderChanged(float amount) { volume::SetSound(amount, VolumeWrite::InBackground); }
+void MainMenuController::MusicSliderChanged(float amount) { volume::SetMusic(engine(), amount, VolumeWrite::InBackground); }
+void MainMenuController::SoundSliderChanged(float amount) { volume::SetSound(engine(), amount, VolumeWrite::InBackground); }
 
 void MainMenuController::PlayButtonSFX() { Play("button"); }
 
@@ -126,13 +124,13 @@ void MainMenuController::CloseSettings() {
 
 void MainMenuController::Quit() {
   Play("button");
-  if (platform::Preferences* s = Store()) s->Save();
+  engine().Get<platform::Preferences>().Save();
   engine().Quit();
 }
 
 void MainMenuController::LoadAfter(std::string sceneName, float delay) {
   platform::Engine* e = &engine();
-  FuncTimer::Create([e, sceneName] { e->LoadScene(sceneName); }, delay);
+  FuncTimer::Create(scene(), [e, sceneName] { e->LoadScene(sceneName); }, delay);
 }
 
 void MainMenuController::ApplySettings() {
@@ -142,13 +140,13 @@ void MainMenuController::ApplySettings() {
   for (UI_Selector* s : {graphicsSelector.get(), throwSpeedSelector.get(), languageSelector.get(), shakeSelector.get(),
                          flashesSelector.get(), controlsSelector.get()})
     if (s && !s->started()) s->OnFirstFrame();
-  graphicsIndex = graphicsSelector ? graphicsSelector->GetIndex() : SaveSystem::GetGraphics();
-  throwSpeedIndex = throwSpeedSelector ? throwSpeedSelector->GetIndex() : SaveSystem::GetThrowSpeed();
+  graphicsIndex = graphicsSelector ? graphicsSelector->GetIndex() : engine().Get<Progress>().GetGraphics();
+  throwSpeedIndex = throwSpeedSelector ? throwSpeedSelector->GetIndex() : engine().Get<Progress>().GetThrowSpeed();
   languageIndex = languageSelector ? languageSelector->GetIndex() : 0;
-  SaveSystem::SaveLanguage(languageIndex);
-  SaveSystem::SaveGraphics(graphicsIndex);
-  SaveSystem::SaveThrowSpeed(throwSpeedIndex);
-  if (platform::Preferences* s = Store())
+  engine().Get<Progress>().SaveLanguage(languageIndex);
+  engine().Get<Progress>().SaveGraphics(graphicsIndex);
+  engine().Get<Progress>().SaveThrowSpeed(throwSpeedIndex);
+  if (platform::Preferences* s = &engine().Get<platform::Preferences>())
     for (UI_Selector* own : {shakeSelector.get(), flashesSelector.get(), controlsSelector.get()})
       if (own) s->SetInt(own->selectorCode, own->GetIndex());
 
@@ -164,22 +162,22 @@ void MainMenuController::ApplySettings() {
 void MainMenuController::ContinueLevel() {
   Play("button");
   if (sceneFade) sceneFade->SetActive(true);
-  LoadAfter(SaveSystem::LoadLevel(), kLoadDelay);
+  LoadAfter(engine().Get<Progress>().LoadLevel(), kLoadDelay);
 }
 
 void MainMenuController::StartNewGame() {
   if (canContinue) Log::Warning("Do you want to remove your progress?");
   Play("button");
-  platform::Preferences* s = Store();
+  platform::Preferences* s = &engine().Get<platform::Preferences>();
   if (s) {
     const std::string lang = Language::GetLanguage();
-    const float music = SaveSystem::GetMusicVolume();
-    const float sound = SaveSystem::GetSoundVolume();
-    const int graphics = SaveSystem::GetGraphics();
-    const int throwSpeed = SaveSystem::GetThrowSpeed();
+    const float music = engine().Get<Progress>().GetMusicVolume();
+    const float sound = engine().Get<Progress>().GetSoundVolume();
+    const int graphics = engine().Get<Progress>().GetGraphics();
+    const int throwSpeed = engine().Get<Progress>().GetThrowSpeed();
     const int language = s->GetInt("Language", 0);
     // Our own settings are settings too: a new game keeps them, as a player expects.
-    const int shake = GameSettings::Shake(), flashes = GameSettings::Flashes(), controls = GameSettings::ControlsSize();
+    const int shake = GameSettings::Shake(*s), flashes = GameSettings::Flashes(*s), controls = GameSettings::ControlsSize(*s);
 
     s->DeleteAll();
     s->SetInt("config", 1);

@@ -8,7 +8,7 @@
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 
 namespace game {
 
@@ -53,7 +53,7 @@ void UI_Selector::UpdatePanel() {
   if (!fallback) {
     platform::Log::Error("Selector error!");
   } else {
-    platform::Preferences* prefs = SaveSystem::Store();
+    platform::Preferences* prefs = &engine().Get<platform::Preferences>();
     index = prefs ? prefs->GetInt(selectorCode, *fallback) : *fallback;
   }
   const int count = static_cast<int>(text.size());
@@ -98,7 +98,7 @@ void UI_Selector::MoveRight() {
 void UI_Selector::Moved() {
   Show();
   if (!storesAtOnce || !GameSettings::IsOwnSetting(selectorCode)) return;
-  if (platform::Preferences* prefs = SaveSystem::Store()) prefs->SetInt(selectorCode, index);
+  if (platform::Preferences* prefs = &engine().Get<platform::Preferences>()) prefs->SetInt(selectorCode, index);
   GameSettings::Apply(engine());
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/menu/VolumeSliders.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/Slider.h"
 
@@ -24,7 +25,7 @@ void UI_VolumeSettings::OnFirstFrame() {
   volume::Bind(*this, musicSlider.get(), soundSlider.get());
 }
 
-void UI_VolumeSettings::MusicSliderChanged(float amount) { volume::SetMusic(amount, VolumeWrite::WithNextSave); }
-void UI_VolumeSettings::SoundSliderChanged(float amount) { volume::SetSound(amount, VolumeWrite::WithNextSave); }
+void UI_VolumeSettings::MusicSliderChanged(float amount) { volume::SetMusic(engine(), amount, VolumeWrite::WithNextSave); }
+void UI_VolumeSettings::SoundSliderChanged(float amount) { volume::SetSound(engine(), amount, VolumeWrite::WithNextSave); }
 
 }  // namespace game

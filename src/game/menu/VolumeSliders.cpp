@@ -1,35 +1,35 @@
 #include "game/menu/VolumeSliders.h"
 
 #include "game/audio/AudioManager.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
+#include "platform/core/Engine.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/ui/Slider.h"
 
 namespace game::volume {
 
 namespace {
-void Store(const char* key, float amount, VolumeWrite write) {
-  platform::Preferences* s = SaveSystem::Store();
-  if (!s) return;
-  s->SetFloat(key, amount);
-  if (write == VolumeWrite::InBackground) s->SaveInBackground();
+void Store(platform::Engine& engine, const char* key, float amount, VolumeWrite write) {
+  platform::Preferences& s = engine.Get<platform::Preferences>();
+  s.SetFloat(key, amount);
+  if (write == VolumeWrite::InBackground) s.SaveInBackground();
 }
 }  // namespace
 
-void SetMusic(float amount, VolumeWrite write) {
-  Store("music_volume", amount, write);
+void SetMusic(platform::Engine& engine, float amount, VolumeWrite write) {
+  Store(engine, "music_volume", amount, write);
   if (AudioManager::main) AudioManager::main->ChangeVolumeMusics(amount);
 }
 
-void SetSound(float amount, VolumeWrite write) {
-  Store("sound_volume", amount, write);
+void SetSound(platform::Engine& engine, float amount, VolumeWrite write) {
+  Store(engine, "sound_volume", amount, write);
   if (AudioManager::main) AudioManager::main->ChangeVolumeSounds(amount);
 }
 
-void Bind(platform::Slider* music, platform::Slider* sound, std::function<void(float)> onMusic,
+void Bind(platform::Engine& engine, platform::Slider* music, platform::Slider* sound, std::function<void(float)> onMusic,
           std::function<void(float)> onSound) {
-  if (music) music->SetValue(SaveSystem::GetMusicVolume());
-  if (sound) sound->SetValue(SaveSystem::GetSoundVolume());
+  if (music) music->SetValue(engine.Get<Progress>().GetMusicVolume());
+  if (sound) sound->SetValue(engine.Get<Progress>().GetSoundVolume());
   if (music) music->onValueChanged.AddListener(std::move(onMusic));
   if (sound) sound->onValueChanged.AddListener(std::move(onSound));
   if (AudioManager* audio = AudioManager::main) {

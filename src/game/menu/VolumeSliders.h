@@ -5,8 +5,9 @@
 #include "platform/scene/Handle.h"
 
 namespace platform {
+class Engine;
 class Slider;
-}
+}  // namespace platform
 
 namespace game {
 
@@ -18,13 +19,13 @@ enum class VolumeWrite { WithNextSave, InBackground };
 namespace volume {
 
 // Keeps the volume in the store and gives it to the audio manager.
-void SetMusic(float amount, VolumeWrite write);
-void SetSound(float amount, VolumeWrite write);
+void SetMusic(platform::Engine& engine, float amount, VolumeWrite write);
+void SetSound(platform::Engine& engine, float amount, VolumeWrite write);
 
 // Starts the sliders (either may be null) at the stored volumes, gives those to the audio manager,
 // then calls `onMusic` / `onSound` as each moves. The values are set before listening, so starting
 // up stores nothing.
-void Bind(platform::Slider* music, platform::Slider* sound, std::function<void(float)> onMusic,
+void Bind(platform::Engine& engine, platform::Slider* music, platform::Slider* sound, std::function<void(float)> onMusic,
           std::function<void(float)> onSound);
 
 // The same, calling the owner's MusicSliderChanged / SoundSliderChanged while it exists.
@@ -32,7 +33,7 @@ template <class Owner>
 void Bind(Owner& owner, platform::Slider* music, platform::Slider* sound) {
   auto self = owner.template handle<Owner>();
   Bind(
-      music, sound,
+      owner.engine(), music, sound,
       [self](float v) {
         if (self) self->MusicSliderChanged(v);
       },

@@ -1,13 +1,14 @@
 #include "game/player/Carriable.h"
 
 #include "game/core/FuncTimer.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "game/player/CarrierManager.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/scene/Scene.h"
 
 namespace game {
 
@@ -27,7 +28,7 @@ float ThrowSpeedFactor(int setting) {
 }  // namespace
 
 void Carriable::OnFirstFrame() {
-  auto* prefs = SaveSystem::Store();
+  auto* prefs = &engine().Get<platform::Preferences>();
   extraMultiplier_ = ThrowSpeedFactor(prefs ? prefs->GetInt("ThrowSpeed", 1) : 1);
   if (auto* b = object().GetComponent<platform::Body>()) body_ = b->handle<platform::Body>();
   if (auto* c = object().GetComponent<platform::BoxCollider>()) myCollider_ = c->handle<platform::BoxCollider>();
@@ -47,7 +48,7 @@ void Carriable::Drop() {
 void Carriable::Throw(float multiplier) {
   if (body_) body_->RemoveConstraints();
   Handle<platform::BoxCollider> collider = myCollider_;
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [collider] {
         if (collider) collider->SetEnabled(true);
       },
@@ -66,7 +67,7 @@ void Carriable::Throw(float multiplier) {
   }
   // Knows nothing of this object: it ends the throw even if the object is gone by then. It leaves a
   // state alone that something else already moved on (a finished quest, then a new pick-up).
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [] {
         if (CarrierManager::main && CarrierManager::main->carrierState == CarrierState::Throwing)
           CarrierManager::main->carrierState = CarrierState::Empty;

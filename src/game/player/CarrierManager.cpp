@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Image.h"
 
 namespace game {

@@ -7,11 +7,12 @@
 #include "game/core/FuncTimer.h"
 #include "game/core/GameAssets.h"
 #include "game/core/GameManager.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "game/core/UIManager.h"
 #include "game/player/Carriable.h"
 #include "game/player/CarrierManager.h"
 #include "game/player/IRewardedVideo.h"
+#include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -60,7 +61,7 @@ PlayerController::PlayerController() : speed(5), jumpTimer_(kGroundGraceTime), i
 
 void PlayerController::OnFirstFrame() {
   // Equipment the player owns is shown again in every level.
-  auto* prefs = SaveSystem::Store();
+  auto* prefs = &engine().Get<platform::Preferences>();
   auto owned = [&](const char* key) { return prefs && prefs->GetInt(key, 0) == 1; };
   if (owned("axe") && axe) axe->SetActive(true);
   if (owned("helmet") && helmet) helmet->SetActive(true);
@@ -160,7 +161,7 @@ void PlayerController::DoJumps(bool fromButton) {
     canDoubleJump_ = true;
     auto self = handle<PlayerController>();
     // Each ground jump has its own window; an earlier one may close a later one's window early.
-    FuncTimer::Create(
+    FuncTimer::Create(scene(),
         [self] {
           if (self) self->canDoubleJump_ = false;
         },
@@ -190,7 +191,7 @@ void PlayerController::DoAttack() {
   if (!mySword) return;
   mySword->SetActive(true);
   Handle<SceneObject> sword = mySword;
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [sword] {
         if (sword) sword->SetActive(false);
       },
@@ -208,7 +209,7 @@ void PlayerController::OnDeath() {
   object().SetPosition(kOutOfSight);
   if (GameManager::main && GameManager::main->Heart <= 0) {
     auto* scenePtr = &scene();
-    FuncTimer::Create(
+    FuncTimer::Create(scene(),
         [scenePtr] {
           if (auto* panel = scenePtr->FindComponent<PlayerNoHeart>()) panel->DeathPanelState(true);
           else Log::Warning("No PlayerNoHeart in the scene: the death panel cannot open");
@@ -226,7 +227,7 @@ void PlayerController::Respawn() {
   if (animator_) animator_->FireTrigger("Respawn");
   if (body_) body_->SetVelocity({0, 0});
   auto self = handle<PlayerController>();
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self] {
         if (!self) return;
         SceneObject& me = self->object();
@@ -266,7 +267,7 @@ void PlayerController::Throw(float multiplier) {
   myCargo = {};
   stopAttacking_ = false;
   auto self = handle<PlayerController>();
-  FuncTimer::Create(
+  FuncTimer::Create(scene(),
       [self] {
         // Hands that took something new meanwhile keep their carrying pose.
         if (self && !self->myCargo) self->SetCarryingLayer(false);
@@ -300,7 +301,7 @@ void PlayerController::OfferEquipment(const char* key, const char* offerName,
 
 void PlayerController::UnlockEquipment(const char* key, const char* offerName,
                                        Handle<SceneObject> PlayerController::*piece) {
-  if (auto* prefs = SaveSystem::Store()) {
+  if (auto* prefs = &engine().Get<platform::Preferences>()) {
     prefs->SetInt(key, 1);
     prefs->Save();  // a reward the player watched a video for is never lost to a crash
   }

@@ -49,13 +49,13 @@ void Crusher::QuestCompleted() {
   isQuestCompleted = true;
   ShowCount(maxCarry);
   Handle<SceneObject> self = object().handle();
-  FuncTimer::CreateTimedLoop(
+  FuncTimer::CreateTimedLoop(scene(),
       [self] {
         if (!self) return;
         SceneObject* blades = self->FindChild("Blades");
         auto* animator = blades ? blades->GetComponent<platform::AnimationController>() : nullptr;
         if (!animator || animator->GetPlaybackSpeed() <= 0) return;
-        const float dt = platform::Engine::Current() ? platform::Engine::Current()->time().deltaTime : 0;
+        const float dt = self->scene()->engine().time().deltaTime;
         float speed = animator->GetPlaybackSpeed() - kBladeSlowdown * dt;
         if (speed < kStoppedSpeed) speed = 0;  // sixty float steps from 3 leave a crumb above zero
         animator->SetPlaybackSpeed(speed);

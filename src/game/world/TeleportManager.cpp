@@ -37,11 +37,11 @@ bool TeleportManager::Move(int step) {
   // Every frame for two seconds the camera closes a share of the distance to the current screen; two
   // loops at once both aim at the same screen.
   auto self = handle<TeleportManager>();
-  FuncTimer::CreateTimedLoop(
+  FuncTimer::CreateTimedLoop(scene(),
       [self] {
         if (self) self->EaseCamera();
       },
-      kMoverInterval, kMoverLifetime, "Mover");
+      kMoverInterval, kMoverLifetime);
 
   if (player) {
     const float x = currentTeleporter ? currentTeleporter->position().x + step * kPlayerOffset

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/Body.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 
 namespace game {

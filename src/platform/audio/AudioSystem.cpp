@@ -5,25 +5,12 @@
 #include <AL/alext.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/files/Files.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TWOFOLD_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TWOFOLD_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef TWOFOLD_LEAK_CHECKED
-// libsndfile 1.2.0 leaks the Vorbis decoder's setup (allocated in vorbis_info_init, never cleared)
-// when sf_open refuses a malformed .ogg: the library's own fault, with no handle for us to close. Our
-// closes are checked by SoundSource.ATruncatedOggIsClosedOnEveryPath.
-extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
-#endif
 
 namespace platform {
 
@@ -122,21 +109,20 @@ std::shared_ptr<SoundClip> AudioSystem::Clip(const std::string& path) {
     Log::Error("Sound {} cannot be read: {}", clip->filePath, sf_strerror(nullptr));
     return nullptr;
   }
-  clip->channels = info.channels;
-  clip->sampleRate = info.samplerate;
-  clip->frames = info.frames;
-  if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
-    Log::Error("Sound {}: only mono and stereo files are played ({} channels)", clip->filePath, info.channels);
+  if (const std::string why = CheckSoundFormat(info.channels, info.samplerate, info.frames); !why.empty()) {
+    Log::Error("Sound {}: {}", clip->filePath, why);
     sf_close(f);
     return nullptr;
   }
+  clip->channels = info.channels;
+  clip->sampleRate = info.samplerate;
+  clip->frames = info.frames;
   clip->streamed = clip->Duration() >= SoundClip::kStreamSeconds;
   if (!clip->streamed && context_) {
-    std::vector<short> pcm(static_cast<size_t>(info.frames) * info.channels);
-    sf_count_t got = sf_readf_short(f, pcm.data(), info.frames);
+    const std::vector<short> pcm = DecodeWhole(f, info.channels, info.frames);
     alGenBuffers(1, &clip->buffer);
     alBufferData(clip->buffer, info.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm.data(),
-                 static_cast<ALsizei>(got * info.channels * sizeof(short)), info.samplerate);
+                 static_cast<ALsizei>(pcm.size() * sizeof(short)), info.samplerate);
     if (alGetError() != AL_NO_ERROR) {
       Log::Error("Sound {} cannot be loaded into the sound device", clip->filePath);
       alDeleteBuffers(1, &clip->buffer);
@@ -146,6 +132,23 @@ std::shared_ptr<SoundClip> AudioSystem::Clip(const std::string& path) {
   sf_close(f);
   slot = clip;
   return clip;
+}
+
+std::string AudioSystem::CheckSoundFormat(int channels, int sampleRate, long long frames) {
+  if (channels < 1 || channels > 2) return fmt::format("only mono and stereo files are played ({} channels)", channels);
+  if (sampleRate < kMinSampleRate || sampleRate > kMaxSampleRate)
+    return fmt::format("a sample rate of {} Hz is not played ({} to {} Hz are)", sampleRate, kMinSampleRate,
+                       kMaxSampleRate);
+  if (frames < 0) return "the file states a negative length";
+  return "";
+}
+
+std::vector<short> AudioSystem::DecodeWhole(SNDFILE* file, int channels, long long frames) {
+  if (frames > static_cast<long long>(SoundClip::kStreamSeconds * kMaxSampleRate)) return {};  // streamed instead
+  std::vector<short> pcm(static_cast<size_t>(frames) * static_cast<size_t>(channels));
+  const sf_count_t got = pcm.empty() ? 0 : sf_readf_short(file, pcm.data(), frames);
+  pcm.resize(static_cast<size_t>(std::max<sf_count_t>(got, 0)) * static_cast<size_t>(channels));
+  return pcm;
 }
 
 void AudioSystem::RecordPlay(const std::string& name, float pitch, float volume) {

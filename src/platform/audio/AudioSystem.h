@@ -11,6 +11,7 @@
 
 typedef struct ALCdevice_struct ALCdevice;
 typedef struct ALCcontext_struct ALCcontext;
+typedef struct sf_private_tag SNDFILE;
 
 namespace platform {
 
@@ -38,6 +39,15 @@ class AudioSystem : public EngineService {
 
   // A clip by content path, loaded once; null (logged once) when it cannot be read.
   std::shared_ptr<SoundClip> Clip(const std::string& path);
+
+  // What a sound file's header must state before anything is decoded: mono or stereo, at a sample
+  // rate of kMinSampleRate to kMaxSampleRate (a huge rate would make a long sound look short enough
+  // to be decoded whole). Empty when it does, else why not.
+  static std::string CheckSoundFormat(int channels, int sampleRate, long long frames);
+  static constexpr int kMinSampleRate = 1000, kMaxSampleRate = 192000;
+  // The samples of a clip held whole (shorter than SoundClip::kStreamSeconds), from an open file whose
+  // format has passed CheckSoundFormat; fewer than the header promised when the file ends early.
+  static std::vector<short> DecodeWhole(SNDFILE* file, int channels, long long frames);
 
   struct Played {
     std::string name;

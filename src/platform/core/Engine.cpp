@@ -7,15 +7,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include "platform/core/Log.h"
-#include "platform/serialization/JsonText.h"
-#include "platform/serialization/SceneLoader.h"
 
 namespace platform {
 namespace {
 
 Engine* gCurrent = nullptr;
+SceneHost::Maker gSceneHostMaker = nullptr;
 
 // Pictures and their resampled copies are large blocks that live as long as a scene. glibc raises its
 // mapping threshold each time such a block is freed, so later ones come from the heap, where a
@@ -80,7 +80,7 @@ void SceneRegistry::AddInline(const std::string& name, json document) {
 bool SceneRegistry::LoadList(const std::string& listPath, bool extra) {
   json doc;
   std::string error;
-  if (!ReadJsonFile(listPath, doc, error)) {
+  if (!engine_.ReadJson(listPath, doc, error)) {
     Log::Error("Scene list {}: {}", listPath, error);
     return false;
   }
@@ -125,7 +125,7 @@ const json* TemplateLibrary::Get(const std::string& path, std::string& error) {
   }
   auto doc = std::make_unique<json>();
   std::string why;
-  if (!ReadJsonFile(engine_.ContentPath(path), *doc, why)) {
+  if (!engine_.ReadJson(engine_.ContentPath(path), *doc, why)) {
     error = "template \"" + path + "\" " + (why == "not found" ? why : "is unusable: " + why);
     return nullptr;
   }
@@ -134,18 +134,32 @@ const json* TemplateLibrary::Get(const std::string& path, std::string& error) {
   return p;
 }
 
-Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed), templates_(*this) {
+void SceneHost::Install(Maker maker) { gSceneHostMaker = maker; }
+
+std::unique_ptr<SceneHost> SceneHost::Make(Engine& engine) {
+  if (!gSceneHostMaker) {
+    // The layers are linked whole, so this is a build that left the scene layer out.
+    Log::Error("No scene layer is linked in: the engine has no scene to run");
+    std::abort();
+  }
+  return gSceneHostMaker(engine);
+}
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), random_(config_.seed), scenes_(*this), templates_(*this) {
   if (config_.contentDir.empty()) config_.contentDir = FindContentDir();
   KeepLargeBlocksMapped();
   if (gCurrent) Log::Error("A second engine was created while one is running");
   gCurrent = this;
   Log::SetFrameSource(&time_.frameCount);
-  scene_ = std::make_unique<Scene>(*this);
+  host_ = SceneHost::Make(*this);
+  scene_ = &host_->scene();
 }
 
 Engine::~Engine() {
   // Components' destruction hooks may still use services, so the scene goes first.
-  scene_.reset();
+  host_.reset();
+  scene_ = nullptr;
   // Later services may lean on earlier ones (the renderer on input's window events), so last first.
   while (!services_.empty()) services_.pop_back();
   Log::SetFrameSource(nullptr);
@@ -190,7 +204,7 @@ void Engine::RunFrame(float realDt) {
 
   for (size_t i = 0; i < services_.size(); ++i) services_[i]->BeginFrame();
 
-  scene_->RunFirstFrames();
+  host_->RunFirstFrames();
 
   const float step = time_.fixedDeltaTime > 0 ? time_.fixedDeltaTime : 0.02f;
   physicsAccumulator_ += time_.deltaTime;
@@ -199,7 +213,7 @@ void Engine::RunFrame(float realDt) {
     const float frameDt = time_.deltaTime;
     time_.deltaTime = step;
     time_.inPhysicsTick = true;
-    scene_->RunPhysicsTicks();
+    host_->RunPhysicsTicks();
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->PhysicsStep(step);
     time_.inPhysicsTick = false;
     time_.deltaTime = frameDt;
@@ -211,14 +225,14 @@ void Engine::RunFrame(float realDt) {
   if (steps == time_.maxPhysicsStepsPerFrame) physicsAccumulator_ = std::min<double>(physicsAccumulator_, step);
   time_.stepFraction = static_cast<float>(std::clamp(physicsAccumulator_ / step, 0.0, 1.0));
 
-  scene_->RunFrameTicks();
-  scene_->RunRoutinesAndCalls(time_.deltaTime);
-  scene_->RunLateTicks();
+  host_->RunFrameTicks();
+  host_->RunRoutinesAndCalls(time_.deltaTime);
+  host_->RunLateTicks();
   const Clock::time_point simulated = Clock::now();
   for (size_t i = 0; i < services_.size(); ++i) services_[i]->Animate(time_.deltaTime);
   const Clock::time_point animated = Clock::now();
 
-  scene_->ApplyDestroys();
+  host_->ApplyDestroys();
   if (pendingLoad_) {
     int index = *pendingLoad_;
     pendingLoad_.reset();
@@ -262,15 +276,14 @@ bool Engine::LoadSceneNow(const std::string& name) {
 
 bool Engine::PerformLoad(int index) {
   const std::string& name = scenes_.NameAt(index);
-  LoadResult result = scenes_.InlineAt(index)
-                          ? SceneLoader::FromJson(this, *scenes_.InlineAt(index), "scene \"" + name + "\"")
-                          : SceneLoader::LoadSceneFile(*this, scenes_.FileAt(index));
-  if (!result.ok()) {
-    for (const auto& e : result.errors) Log::Error("{}", e);
+  json settings;
+  std::vector<std::string> errors;
+  if (!host_->PrepareLoad(scenes_.InlineAt(index), scenes_.FileAt(index), "scene \"" + name + "\"", settings, errors)) {
+    for (const auto& e : errors) Log::Error("{}", e);
     Log::Error("Scene \"{}\" was not loaded: its file has errors", name);
     return false;
   }
-  sceneSettings_ = std::move(result.settings);
+  sceneSettings_ = std::move(settings);
   float stepSetting = 0.02f;
   if (sceneSettings_.contains("physicsStep") && sceneSettings_["physicsStep"].is_number()) {
     double s = sceneSettings_["physicsStep"].get<double>();
@@ -283,7 +296,7 @@ bool Engine::PerformLoad(int index) {
   activeSceneName_ = name;
   activeSceneIndex_ = index;
   loadHistory_.push_back(name);
-  scene_->ReplaceContent(std::move(result.roots));
+  host_->ReplaceContent();
   Log::Message("Scene \"{}\" loaded", name);
   for (size_t i = 0; i < services_.size(); ++i) services_[i]->SceneLoaded();
   return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -14,12 +16,15 @@
 #include "platform/core/EngineConfig.h"
 #include "platform/core/EngineService.h"
 #include "platform/core/Random.h"
+#include "platform/core/SceneHost.h"
 #include "platform/core/SceneRegistry.h"
 #include "platform/core/TemplateLibrary.h"
-#include "platform/scene/Scene.h"
 #include "platform/core/Time.h"
 
 namespace platform {
+
+// Lives above core (scene/Scene.h); the engine drives it through its SceneHost.
+class Scene;
 
 class Engine {
  public:
@@ -102,9 +107,19 @@ class Engine {
   void SetBeforeLoad(std::function<void(const std::string& next)> fn) { beforeLoad_ = std::move(fn); }
 
   void Quit() { quitRequested_ = true; }
-  bool quitRequested() const { return quitRequested_; }
+  bool quitRequested() const { return quitRequested_ || quitSignal() != 0; }
+  // Safe in a signal handler: the run ends after its frame, saving as the close button does.
+  static void QuitFromSignal(int signal) { quitSignal_.store(signal, std::memory_order_relaxed); }
+  // The signal that asked the run to end; 0 when none did.
+  static int quitSignal() { return quitSignal_.load(std::memory_order_relaxed); }
 
  private:
+  // The scene list and templates are read by the layer that reads content, through the host.
+  friend class SceneRegistry;
+  friend class TemplateLibrary;
+  bool ReadJson(const std::string& path, json& out, std::string& error) const {
+    return host_->ReadJson(path, out, error);
+  }
   bool PerformLoad(int index);
   void ReportUnlistedService(const EngineService& service) const;
 
@@ -115,7 +130,8 @@ class Engine {
   TemplateLibrary templates_;
   std::vector<std::unique_ptr<EngineService>> services_;
   std::map<std::type_index, EngineService*> serviceIndex_;
-  std::unique_ptr<Scene> scene_;
+  std::unique_ptr<SceneHost> host_;
+  Scene* scene_ = nullptr;
   json sceneSettings_ = json::object();
   std::string activeSceneName_;
   int activeSceneIndex_ = -1;
@@ -126,6 +142,7 @@ class Engine {
   double physicsAccumulator_ = 0;
   FrameCost lastFrameCost_;
   bool quitRequested_ = false;
+  static inline std::atomic<int> quitSignal_{0};
 };
 
 }  // namespace platform

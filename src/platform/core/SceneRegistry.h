@@ -9,11 +9,14 @@
 namespace platform {
 
 using json = nlohmann::json;
+class Engine;
 
 // The build list: every scene the game can load, by name and by index. Extra scenes (demos, test
 // scenes) are found by name only: no index reaches them, and they sort after the build list.
 class SceneRegistry {
  public:
+  explicit SceneRegistry(const Engine& engine) : engine_(engine) {}
+
   void Add(const std::string& name, const std::string& file, bool extra = false);
   // A scene defined in code (demo scenes, tests) rather than in a file.
   void AddInline(const std::string& name, json document);
@@ -39,6 +42,7 @@ class SceneRegistry {
     json document;
   };
   void Insert(Entry entry, bool extra);
+  const Engine& engine_;
   std::vector<Entry> entries_;
   int buildCount_ = 0;
 };

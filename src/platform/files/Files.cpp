@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -17,18 +20,43 @@ namespace fs = std::filesystem;
 
 Files::Files(Engine& engine) : engine_(engine), packagedDir_(engine.contentDir()) {}
 
+// On the desktop the XDG rules are applied here rather than left to SDL,
+// which takes an empty or relative XDG_DATA_HOME as given (the root, or the working folder) and
+// without HOME has no folder to offer; a folder shared with other users is never a fallback.
+std::string Files::UserDataFolder(std::string& why) {
+#if defined(__linux__) && !defined(__ANDROID__)
+  auto absolute = [](const char* v) { return v != nullptr && v[0] == '/'; };
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); absolute(xdg)) return std::string(xdg) + "/twofold/twofold";
+  std::string home;
+  if (const char* h = std::getenv("HOME"); absolute(h)) home = h;
+  else if (const passwd* pw = ::getpwuid(::getuid()); pw && absolute(pw->pw_dir)) home = pw->pw_dir;
+  if (home.empty()) {
+    why = "no home folder is known for this user";
+    return "";
+  }
+  return home + "/.local/share/twofold/twofold";
+#else
+  char* pref = SDL_GetPrefPath("twofold", "twofold");
+  if (!pref) {
+    why = SDL_GetError();
+    return "";
+  }
+  std::string dir = pref;
+  SDL_free(pref);
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+#endif
+}
+
 const std::string& Files::dataDir() {
   if (dataDirReady_) return dataDir_;
   dataDirReady_ = true;
   dataDir_ = engine_.config().dataDir;
   if (dataDir_.empty()) {
-    if (char* pref = SDL_GetPrefPath("twofold", "twofold")) {
-      dataDir_ = pref;
-      SDL_free(pref);
-      while (dataDir_.size() > 1 && dataDir_.back() == '/') dataDir_.pop_back();
-    } else {
-      dataDir_ = (fs::temp_directory_path() / "twofold").string();
-      Log::Warning("No user data folder ({}); using {}", SDL_GetError(), dataDir_);
+    dataDir_ = UserDataFolder(dataDirError_);
+    if (dataDir_.empty()) {
+      Log::Error("No user data folder ({}); nothing will be saved in this run", dataDirError_);
+      return dataDir_;
     }
   }
   std::error_code ec;
@@ -163,35 +191,70 @@ bool Files::WriteFile(const std::string& path, const std::string& bytes, std::st
   return true;
 }
 
+std::optional<std::string> Files::LinkTarget(const std::string& path, std::string* error) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;  // missing: created here
+    std::error_code ec;
+    fs::path next = fs::read_symlink(at, ec);
+    if (ec) {
+      if (error) *error = "cannot read the link " + at + ": " + ec.message();
+      return std::nullopt;
+    }
+    at = (next.is_absolute() ? next : fs::path(at).parent_path() / next).string();
+  }
+  if (error) *error = "too many levels of links from " + path;
+  return std::nullopt;
+}
+
 bool Files::WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
   auto fail = [&](const char* what) {
     if (error) *error = std::string(what) + ": " + std::strerror(errno);
     return false;
   };
-  fs::path target(path);
+  // A link (a store linked into a synced folder) is written through: its target is what is replaced.
+  std::optional<std::string> resolved = LinkTarget(path, error);
+  if (!resolved) return false;
+  const std::string& file = *resolved;
+  fs::path target(file);
   fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A name of this write's own, created exclusively and never through a link: two writers never share
+  // a temporary, and a name planted beforehand is refused instead of followed.
+  static std::atomic<unsigned> serial{0};
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tmp = fmt::format("{}{}{}-{}", file, kTemporaryInfix, ::getpid(), serial++);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return fail("cannot create the temporary file");
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
+      const int e = errno;
       ::close(fd);
       ::unlink(tmp.c_str());
+      errno = e;
       return fail("cannot write the temporary file");
     }
     done += static_cast<size_t>(n);
   }
   if (::fsync(fd) != 0) {
+    const int e = errno;
     ::close(fd);
     ::unlink(tmp.c_str());
+    errno = e;
     return fail("cannot flush the temporary file");
   }
   ::close(fd);
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (::rename(tmp.c_str(), file.c_str()) != 0) {
+    const int e = errno;
     ::unlink(tmp.c_str());
+    errno = e;
     return fail("cannot replace the file");
   }
   // The rename itself is only durable once the folder's entry is on disk.
@@ -201,6 +264,21 @@ bool Files::WriteFileAtomic(const std::string& path, const std::string& bytes, s
     ::close(dfd);
   }
   return true;
+}
+
+void Files::RemoveTemporaries(const std::string& path) {
+  std::optional<std::string> resolved = LinkTarget(path);
+  if (!resolved) return;
+  const fs::path file(*resolved);
+  const std::string prefix = file.filename().string() + kTemporaryInfix;
+  const std::string older = file.filename().string() + ".tmp";  // an earlier build's one shared name
+  std::error_code ec;
+  for (fs::directory_iterator it(file.has_parent_path() ? file.parent_path() : fs::path("."), ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    // unlink removes a planted link itself, never what it points to.
+    if (name.starts_with(prefix) || name == older) ::unlink(it->path().c_str());
+  }
 }
 
 bool Files::IsSafeRelativePath(const std::string& p) {

@@ -17,9 +17,17 @@ class Files : public EngineService {
   const char* Name() const override { return "files"; }
 
   const std::string& packagedDir() const { return packagedDir_; }
-  // Created on first use: EngineConfig::dataDir, else the user's data folder.
+  // Created on first use: EngineConfig::dataDir, else the user's data folder. Empty when the user has
+  // none (no home folder): nothing is saved then, and dataDirError() says why.
   const std::string& dataDir();
-  std::string DataPath(const std::string& fileName) { return dataDir() + "/" + fileName; }
+  const std::string& dataDirError() const { return dataDirError_; }
+  // The user's own data folder, by the platform's rules (on Linux $XDG_DATA_HOME when absolute, else
+  // the home folder's .local/share); empty, with `why`, when the user has none. Creates nothing.
+  static std::string UserDataFolder(std::string& why);
+  // Empty when there is no data folder.
+  std::string DataPath(const std::string& fileName) {
+    return dataDir().empty() ? std::string() : dataDir() + "/" + fileName;
+  }
 
   struct Fetched {
     std::shared_ptr<const std::string> bytes;  // null when the fetch failed
@@ -54,8 +62,15 @@ class Files : public EngineService {
                                              size_t maxBytes = kMaxReadBytes);
   // Writes `path` in place (outputs the user names: a dump, a screenshot), every failure reported.
   static bool WriteFile(const std::string& path, const std::string& bytes, std::string* error = nullptr);
-  // Replaces `path` atomically: a temporary file in the same folder, flushed to disk, renamed over it.
+  // Replaces `path` atomically: a temporary file of this write's own in the same folder, flushed to
+  // disk, renamed over it. When `path` is a link, the link's target is replaced and the link kept.
   static bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+  // Removes the temporaries that writes to `path` left behind when killed part way. Only for a caller
+  // that knows no other write to `path` is running.
+  static void RemoveTemporaries(const std::string& path);
+  // `path` with its links followed to the file they name (which may not exist yet).
+  static std::optional<std::string> LinkTarget(const std::string& path, std::string* error = nullptr);
+  static constexpr const char* kTemporaryInfix = ".tmp-";
   // A relative path that stays inside its folder (no "..", no root, no drive).
   static bool IsSafeRelativePath(const std::string& p);
 
@@ -63,6 +78,7 @@ class Files : public EngineService {
   Engine& engine_;
   std::string packagedDir_;
   std::string dataDir_;
+  std::string dataDirError_;
   bool dataDirReady_ = false;
   bool fetchFails_ = false;
   std::optional<std::string> languageOverride_;

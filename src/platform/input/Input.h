@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/scene/Handle.h"
 #include "platform/core/Math.h"
+#include "platform/ui/TouchControls.h"
 
 typedef struct _SDL_GameController SDL_GameController;
 union SDL_Event;
@@ -36,7 +37,7 @@ enum class Action { MoveLeft, MoveRight, MoveUp, MoveDown, Jump, Attack, Throw, 
 //          {"t": 3.5, "release": "Canvas/Throw"},
 //          {"t": 4, "pointer": 1, "phase": "down" | "move" | "up", "pos": [x, y]}]   (screen pixels)
 // `t` is seconds of the interface clock (unscaled, so a paused game still takes input).
-class Input final : public EngineService {
+class Input final : public EngineService, public TouchControls {
  public:
   explicit Input(Engine& engine);
   ~Input() override;
@@ -98,7 +99,7 @@ class Input final : public EngineService {
 
   // The on-screen joystick and buttons (the interface group holding the joystick) show on a touch
   // screen and once a finger touches the screen, and hide while keys or a pad are used.
-  bool touchControlsShown() const { return touchControlsShown_; }
+  bool touchControlsShown() const override { return touchControlsShown_; }
   void SetTouchControlsShown(bool on) { touchControlsShown_ = on; }
   // Called with false when the window loses focus or the app goes to the background, true when back
   // (the preferences store flushes itself on false).

@@ -44,7 +44,8 @@ class Preferences : public EngineService {
   void DeleteAll();
 
   // Writes to disk now when anything changed; false (and a logged error) when the write failed, or
-  // when the file existed but could not be read: a store never read is never written over.
+  // when the store is not this run's to write (see readOnly()): a store never read is never written
+  // over.
   // Waits first for a background write still running, so the file never goes back in time.
   bool Save();
   // The same write as a background job, for callers that write while the player drags a control:
@@ -55,15 +56,29 @@ class Preferences : public EngineService {
   void WaitForBackgroundSave();
   void EndOfFrame() override;
   bool dirty() const { return dirty_; }
-  // True when the file was there but could not be read: the run plays on defaults, saving nothing.
-  bool readOnly() const { return readFailed_; }
+  // Why this run saves nothing: the file was there but could not be read, or was saved by a newer
+  // version of the game (both left untouched, the run plays on defaults), another copy of the game
+  // has the data folder (this one plays on what the store held when it started), or there is no
+  // data folder at all.
+  enum class ReadOnly { kNo, kUnreadable, kNewerVersion, kAnotherCopy, kNoFolder };
+  bool readOnly() const { return readOnly_ != ReadOnly::kNo; }
+  ReadOnly readOnlyReason() const { return readOnly_; }
+  // What to tell the player when the run saves nothing; empty otherwise.
+  std::string NoticeForPlayer() const;
   const std::string& filePath() const { return path_; }
   const Values& values() const { return values_; }
 
   // The file format, kept apart for the reader's tests and fuzzing. Only a file that is not a
   // preferences document fails; an entry that does not read is left out and described in `dropped`.
-  static bool Parse(std::string_view text, Values& out, std::string& error,
-                    std::vector<std::string>* dropped = nullptr);
+  // Text that is not valid JSON as a whole (a bad byte in one string, one entry nested too deep, a
+  // stray comma, bytes after the end) is read entry by entry, and `salvaged` says so.
+  struct ParseReport {
+    std::vector<std::string> dropped;
+    bool salvaged = false;
+    long long newerVersion = 0;  // set when the document was refused for a version newer than ours
+  };
+  static bool Parse(std::string_view text, Values& out, std::string& error, ParseReport* report = nullptr);
+  static constexpr int kFormatVersion = 1;
   static std::string Serialize(const Values& values);
 
   // Tests: every later load fails to read the file with this errno value (0 reads normally again).
@@ -75,7 +90,8 @@ class Preferences : public EngineService {
 
  private:
   void Load();
-  void MoveAside(const std::string& reason);
+  void TakeFolder();
+  bool MoveAside(const std::string& reason, bool valuesKept = false);
   bool RefuseWrite();
   void WatchBackground();
   void WritePending();
@@ -84,8 +100,10 @@ class Preferences : public EngineService {
   Values values_;
   bool dirty_ = false;
   bool watching_ = false;
-  bool readFailed_ = false;
+  bool watchingDisplay_ = false;
+  ReadOnly readOnly_ = ReadOnly::kNo;
   bool refusalLogged_ = false;
+  int folderLock_ = -1;  // the data folder, locked while this store is open
 
   // The background writer: one worker, so writes land in the order asked for. What it shares with
   // the main thread is guarded by writerMutex_.

@@ -21,16 +21,17 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CameraShake.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/Picture.h"
 #include "platform/render/PostProcessingLayer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteSheet.h"
 #include "platform/render/WorldDrawable.h"
 #include "platform/serialization/JsonText.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
 
 namespace platform {
 namespace {
+
+Renderer::InterfacePass gInterfacePass;
 
 constexpr int kBrightPassPower = 8;  // 0.9 keeps 43%, 0.7 keeps 6%
 
@@ -306,14 +307,12 @@ void Renderer::SetFullscreen(bool on) {
 }
 
 namespace {
-// Safe on any thread: SDL_image and the surface calls keep no shared state once IMG_Init has run.
+// Safe on any thread. A failure is left as the thread's SDL error, as a failed load always was.
 SDL_Surface* DecodePicture(const std::string& path) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) return nullptr;
-  // The offscreen frame's own layout: blits between equal layouts take the fast path.
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  return argb;
+  std::string error;
+  SDL_Surface* picture = LoadPicture(path, error);
+  if (!picture) SDL_SetError("%s", error.c_str());
+  return picture;
 }
 }  // namespace
 
@@ -349,14 +348,14 @@ void Renderer::DropCopies() {
 
 void Renderer::SceneLoaded() {
   DropCopies();
+  snapTouchRoom_ = true;
   ++sceneCount_;
   trimAtDraw_ = drawCount_ + 2;
   if (!drawing_ && !window_) return;  // a headless run that draws nothing now reads what it draws later
   std::vector<std::string> files;
   for (Sprite* s : engine_.scene().FindComponents<Sprite>())
     if (s->sprite) files.push_back(s->sprite.File());
-  for (Image* i : engine_.scene().FindComponents<Image>())
-    if (i->sprite) files.push_back(i->sprite.File());
+  if (gInterfacePass.pictures) gInterfacePass.pictures(engine_.scene(), files);
   Preload(files);
   // What the new scene shows is its own, drawn yet or not.
   for (const std::string& f : files) {
@@ -810,6 +809,16 @@ void Renderer::Render() {
   if (trimAtDraw_ >= 0 && drawCount_ >= trimAtDraw_) ReleaseUnusedTextures();
 }
 
+void Renderer::Animate(float) {
+  const float target = touchRoomWanted_ ? kTouchRoom : 0;
+  touchRoomWanted_ = false;
+  constexpr float kEasePerSecond = 6;
+  const float t = std::clamp(kEasePerSecond * engine_.time().unscaledDeltaTime, 0.0f, 1.0f);
+  touchRoom_ = snapTouchRoom_ ? target : touchRoom_ + (target - touchRoom_) * t;
+  if (std::abs(target - touchRoom_) < 1e-3f) touchRoom_ = target;
+  snapTouchRoom_ = false;
+}
+
 void Renderer::DrawWorld(Camera* cam) {
   Scene& scene = engine_.scene();
   view_.width = width_;
@@ -817,11 +826,19 @@ void Renderer::DrawWorld(Camera* cam) {
   const float size = std::max(cam->orthographicSize, 0.01f);
   view_.scale = std::min(height_ / (2 * size), width_ / (2 * size * kMinAspect));
   view_.center = cam->object().position().xy();
+  // Room for the on-screen controls below the framing, less what a taller screen shows there already.
+  const float shownBelow = height_ / (2 * view_.scale) - size;
+  const float room = std::max(0.0f, touchRoom_ - shownBelow);
+  view_.center.y -= room;
   view_.rotation = cam->object().rotation();
   if (const CameraShake* shake = engine_.Service<CameraShake>()) {
     view_.center += shake->offset();
     view_.rotation += shake->rotation();
   }
+  backdropView_ = view_;
+  backdropView_.center.y += room;
+  const View& backdropView = backdropView_;
+  const SceneObject* camObject = &cam->object();
 
   // The switched-on drawables of the world, from the scene's list of them; what lies under a branch
   // that draws itself whole (a cached static layer) is left out. Equal places in the drawing order
@@ -829,6 +846,11 @@ void Renderer::DrawWorld(Camera* cam) {
   using Item = WorldItem;
   std::vector<Item>& items = drawItems_;
   items.clear();
+  auto IsBackdrop = [&](const SceneObject& o) {
+    for (const SceneObject* p = o.parent(); p; p = p->parent())
+      if (p == camObject) return true;
+    return false;
+  };
   branchItems_.clear();
   wholeBranches_.clear();
   auto componentIndex = [](const Component& c) {
@@ -849,16 +871,17 @@ void Renderer::DrawWorld(Camera* cam) {
   const auto& drawables = scene.Enabled<WorldDrawable>();
   for (const auto& [d, c] : drawables)
     if (d->MayDrawBranch() && c->enabled() && !c->IsDestroyed() && c->object().activeInScene())
-      branchItems_.push_back({{}, &c->object(), componentIndex(*c), d});
+      branchItems_.push_back({{}, &c->object(), componentIndex(*c), d, false});
   // Outer branches first: what they draw themselves is not asked again.
   std::sort(branchItems_.begin(), branchItems_.end(), treeLess);
   for (Item& b : branchItems_)
-    if (!underWhole(*b.object) && b.drawable->DrawsBranch(view_)) wholeBranches_.push_back(b.object);
+    if (!underWhole(*b.object) && b.drawable->DrawsBranch(IsBackdrop(*b.object) ? backdropView : view_))
+      wholeBranches_.push_back(b.object);
   for (const auto& [d, c] : drawables) {
     if (!c->enabled() || c->IsDestroyed() || !c->object().activeInScene()) continue;
     if (!wholeBranches_.empty() && underWhole(c->object())) continue;
     DrawOrder order;
-    if (d->WorldDrawOrder(order)) items.push_back({order, &c->object(), componentIndex(*c), d});
+    if (d->WorldDrawOrder(order)) items.push_back({order, &c->object(), componentIndex(*c), d, IsBackdrop(c->object())});
   }
   std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
     if (a.order.layer != b.order.layer) return a.order.layer < b.order.layer;
@@ -866,18 +889,13 @@ void Renderer::DrawWorld(Camera* cam) {
     if (a.order.z != b.order.z) return a.order.z > b.order.z;
     return treeLess(a, b);
   });
-  for (const Item& it : items) it.drawable->DrawInWorld(*this, view_);
+  for (const Item& it : items) it.drawable->DrawInWorld(*this, it.backdrop ? backdropView : view_);
 }
 
+void Renderer::InstallInterfacePass(InterfacePass pass) { gInterfacePass = pass; }
+
 void Renderer::DrawInterface() {
-  WalkInterface(engine_.scene(), width_, height_, [&](SceneObject& o, const WidgetPlacement& p) {
-    if (p.alpha <= 0) return;
-    for (const auto& c : o.components())
-      if (auto* d = dynamic_cast<WidgetDrawable*>(c.get()); d && c->IsActiveAndEnabled()) {
-        d->DrawWidget(*this, p);
-        ++stats_.widgets;
-      }
-  });
+  if (gInterfacePass.draw) gInterfacePass.draw(*this, engine_.scene());
 }
 
 void Renderer::PostProcess(Camera& cam, SDL_Texture* world) {

@@ -64,8 +64,20 @@ class Renderer final : public EngineService {
 
   explicit Renderer(Engine& engine);
   ~Renderer() override;
+
+  // The interface drawn over the world, and the pictures its widgets show (read ahead with the
+  // scene's sprites). The interface layer sits above drawing and installs these at start-up
+  // (ui/Canvas.cpp); without them no interface is drawn.
+  struct InterfacePass {
+    void (*draw)(Renderer& renderer, Scene& scene) = nullptr;
+    void (*pictures)(const Scene& scene, std::vector<std::string>& files) = nullptr;
+  };
+  static void InstallInterfacePass(InterfacePass pass);
+
   const char* Name() const override { return "Renderer"; }
   void Render() override;
+  // Eases the room below the world (touchRoom) towards what the on-screen controls need.
+  void Animate(float dt) override;
   // Reads the new scene's pictures ahead (Preload). Resampled copies belong to what a scene draws:
   // a fade's pattern at this load's random scale, a picture at the size one layout gave it; the
   // next scene makes again the few it needs.
@@ -100,6 +112,15 @@ class Renderer final : public EngineService {
   void SetFullscreen(bool on);
   void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
   bool fullscreen() const { return fullscreen_; }
+  // World units below the camera's framing that the view shows while on-screen controls are on the
+  // screen: the joystick and buttons then sit over the ground beneath the hero, not over him. It is
+  // what a 4:3 screen shows below the framing anyway, so every level has scenery there.
+  static constexpr float kTouchRoom = 1.6875f;
+  // Asked for each frame by the on-screen joystick while it is on the screen (before the animation step).
+  void WantTouchRoom() { touchRoomWanted_ = true; }
+  // The room in use now (0 to kTouchRoom, eased when the controls show or hide). The camera's own
+  // children (sky, sun, far scenery) keep their places on the screen; the rest of the world moves up.
+  float touchRoom() const { return touchRoom_; }
   // Follows window resizes (called by the input service on a window event).
   void RefreshOutputSize();
 
@@ -108,6 +129,9 @@ class Renderer final : public EngineService {
   SDL_Texture* Mirrored(const SpriteFrame& frame);
 
   const View& view() const { return view_; }
+  // The view the drawing camera's own children (sky, sun, far scenery) were drawn with: view() less
+  // the touch room.
+  const View& backdropView() const { return backdropView_; }
   // The camera that drew the last frame (null when none is active).
   Camera* drawingCamera() const;
   Text& text() { return *text_; }
@@ -143,6 +167,7 @@ class Renderer final : public EngineService {
     if (rotated) ++stats_.rotated;
   }
   void CountParticle() { ++stats_.particles; }
+  void CountWidget() { ++stats_.widgets; }
   void CountCachedTile() { ++stats_.cachedTiles; }
   // Changes whenever the SDL renderer is made again (its textures go with the old one).
   long generation() const { return generation_; }
@@ -233,7 +258,10 @@ class Renderer final : public EngineService {
   void OpenWindow();
   long drawCount_ = 0;
   SDL_Texture* vignette_ = nullptr;
-  View view_;
+  View view_, backdropView_;
+  float touchRoom_ = 0;
+  bool snapTouchRoom_ = true;  // a scene starts with the room it needs, not easing into it
+  bool touchRoomWanted_ = false;  // this frame
   Handle<Camera> camera_;
   Stats stats_;
   std::vector<std::string> pendingShots_;
@@ -242,6 +270,7 @@ class Renderer final : public EngineService {
     const SceneObject* object;
     int component;  // its place on its object
     WorldDrawable* drawable;
+    bool backdrop;  // under the drawing camera: stays where it is on the screen, touch room or not
   };
   // Kept between frames for their capacity only.
   std::vector<WorldItem> drawItems_;

@@ -30,13 +30,12 @@ bool Sprite::WorldDrawOrder(DrawOrder& out) const {
   return true;
 }
 
-void Sprite::DrawInWorld(Renderer& r, const View& view) {
+bool Sprite::ScreenBounds(Renderer& r, const View& view, ScreenRect& out, float* angleOut) const {
   const SpriteFrame* f = r.Frame(sprite);
-  if (!f || color.a <= 0) return;
+  if (!f) return false;
   const Affine2 m = object().DrawnWorldMatrix();
-  const float det = m.Determinant();
   const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
-  if (sx <= 0 || sy <= 0) return;
+  if (sx <= 0 || sy <= 0) return false;
   const float rot = std::atan2(-m.c, m.d) * kRadToDeg;
   const float w = f->w / f->pixelsPerUnit, h = f->h / f->pixelsPerUnit;
   Vec2 local{(0.5f - f->pivot.x) * w, (0.5f - f->pivot.y) * h};
@@ -47,10 +46,22 @@ void Sprite::DrawInWorld(Renderer& r, const View& view) {
   float angle = -(rot - view.rotation);
   angle = std::remainder(angle, 360.0f);
   if (std::fabs(angle) < 0.01f) angle = 0;
-  const float reach = angle == 0 ? 0 : std::max(pw, ph) * 0.5f;
-  const float hw = angle == 0 ? pw * 0.5f : reach, hh = angle == 0 ? ph * 0.5f : reach;
+  out = {c.x - pw * 0.5f, c.y - ph * 0.5f, pw, ph};
+  if (angleOut) *angleOut = angle;
+  return true;
+}
+
+void Sprite::DrawInWorld(Renderer& r, const View& view) {
+  if (color.a <= 0) return;
+  ScreenRect dst;
+  float angle = 0;
+  if (!ScreenBounds(r, view, dst, &angle)) return;
+  const float reach = angle == 0 ? 0 : std::max(dst.w, dst.h) * 0.5f;
+  const float hw = angle == 0 ? dst.w * 0.5f : reach, hh = angle == 0 ? dst.h * 0.5f : reach;
+  const Vec2 c = dst.Center();
   if (c.x + hw < 0 || c.x - hw > view.width || c.y + hh < 0 || c.y - hh > view.height) return;
-  r.DrawFrame(*f, {c.x - pw * 0.5f, c.y - ph * 0.5f, pw, ph}, color, angle, (det < 0) != flipX, flipY);
+  const float det = object().DrawnWorldMatrix().Determinant();
+  r.DrawFrame(*r.Frame(sprite), dst, color, angle, (det < 0) != flipX, flipY);
   r.CountSprite(angle != 0);
 }
 

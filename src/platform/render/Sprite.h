@@ -24,6 +24,8 @@ struct EnumNames<SortingLayer> {
 // A picture in the world at its object's transform: the frame's pivot sits on the object's position,
 // one world unit is the frame's pixels-per-unit texture pixels. Unrotated sprites take the renderer's
 // fast path; rotated ones cost about three times as much on the software renderer.
+struct ScreenRect;
+
 class Sprite : public Component, public WorldDrawable {
  public:
   SpriteRef sprite;
@@ -36,6 +38,9 @@ class Sprite : public Component, public WorldDrawable {
 
   bool WorldDrawOrder(DrawOrder& out) const override;
   void DrawInWorld(Renderer& r, const View& view) override;
+  // Where `view` puts the picture on the screen (its unrotated rectangle) and at what angle; false
+  // when there is no picture.
+  bool ScreenBounds(Renderer& r, const View& view, ScreenRect& out, float* angle = nullptr) const;
 };
 
 }  // namespace platform

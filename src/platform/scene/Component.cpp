@@ -1,13 +1,20 @@
 #include "platform/scene/Component.h"
 
-#include "platform/serialization/ComponentRegistry.h"
-#include "platform/serialization/EditorEvent.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/scene/ComponentTypes.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
 namespace platform {
+namespace {
+
+const ComponentTypes* gComponentTypes = nullptr;
+
+}  // namespace
+
+const ComponentTypes* ComponentTypes::Installed() { return gComponentTypes; }
+void ComponentTypes::Install(const ComponentTypes* types) { gComponentTypes = types; }
 
 Component::Component() : anchor_(std::make_shared<Anchor>()) {}
 Component::~Component() { anchor_->alive = false; }
@@ -19,7 +26,7 @@ Random& Component::random() const { return engine().random(); }
 
 const std::string& Component::TypeName() const {
   static const std::string unnamed = "(unregistered component)";
-  return type_ ? type_->name : unnamed;
+  return type_ && gComponentTypes ? gComponentTypes->NameOf(*type_) : unnamed;
 }
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->activeInScene(); }
@@ -57,10 +64,11 @@ void Component::CallRepeating(std::function<void()> fn, float delay, float inter
   if (object_ && object_->scene()) scene().AddCall(*this, std::move(fn), delay, interval, true);
 }
 void Component::CallOperationLater(const std::string& operation, float delay) {
-  CallLater([this, operation] { InvokeOperation(*this, operation, OpArg{}); }, delay);
+  CallLater([this, operation] { if (gComponentTypes) gComponentTypes->Invoke(*this, operation); }, delay);
 }
 void Component::CallOperationRepeating(const std::string& operation, float delay, float interval) {
-  CallRepeating([this, operation] { InvokeOperation(*this, operation, OpArg{}); }, delay, interval);
+  CallRepeating([this, operation] { if (gComponentTypes) gComponentTypes->Invoke(*this, operation); }, delay,
+                interval);
 }
 void Component::CancelCalls() {
   if (object_ && object_->scene()) scene().CancelCalls(*this);

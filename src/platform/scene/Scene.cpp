@@ -5,9 +5,18 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/serialization/SceneLoader.h"
 
 namespace platform {
+
+namespace {
+
+// A scene made outside an engine has no loader.
+std::unique_ptr<SceneObject> NoObjectSource(std::vector<std::string>& errors) {
+  errors.push_back("no loader builds objects for this scene");
+  return nullptr;
+}
+
+}  // namespace
 
 Scene::Scene(Engine& engine) : engine_(engine) {}
 
@@ -113,11 +122,9 @@ void Scene::QueueStart(Component& c) {
 }
 
 SceneObject* Scene::Clone(SceneObject& original, Vec3 position, float rotation, SceneObject* parent) {
-  std::vector<Handle<SceneObject>> externals;
-  SaveContext save{&original, &externals, false};
-  json data = SceneLoader::Serialize(original, save);
   std::vector<std::string> errors;
-  std::unique_ptr<SceneObject> copy = SceneLoader::InstantiateObject(&engine_, data, externals, errors);
+  std::unique_ptr<SceneObject> copy =
+      objects_ ? objects_->Copy(original, errors) : NoObjectSource(errors);
   if (!copy) {
     for (const auto& e : errors) Log::Error("Clone of \"{}\": {}", original.name(), e);
     return nullptr;
@@ -130,7 +137,8 @@ SceneObject* Scene::Clone(SceneObject& original, Vec3 position, float rotation, 
 SceneObject* Scene::CloneTemplate(const std::string& templatePath, Vec3 position, float rotation,
                                   SceneObject* parent) {
   std::vector<std::string> errors;
-  std::unique_ptr<SceneObject> obj = SceneLoader::InstantiateTemplate(engine_, templatePath, errors);
+  std::unique_ptr<SceneObject> obj =
+      objects_ ? objects_->FromTemplate(templatePath, errors) : NoObjectSource(errors);
   if (!obj) {
     for (const auto& e : errors) Log::Error("{}", e);
     return nullptr;
@@ -328,6 +336,19 @@ RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
   return id;
 }
 
+RoutineId Scene::StartSceneRoutine(Routine routine) {
+  Routine::HandleType h = routine.Release();
+  if (!h) return 0;
+  RoutineId id = nextRoutineId_++;
+  h.resume();
+  if (h.done()) {
+    h.destroy();
+    return id;
+  }
+  routines_.push_back({nullptr, contentAnchor_, id, h, false, engine_.time().frameCount});
+  return id;
+}
+
 void Scene::StopRoutine(Component& owner, RoutineId id) {
   for (auto& r : routines_)
     if (r.owner == &owner && r.id == id) r.stopped = true;
@@ -500,6 +521,7 @@ void Scene::ReplaceContent(std::vector<std::unique_ptr<SceneObject>> newRoots) {
     if (!r->kept_) Destroy(*r);
   // A pending delayed destroy or call of the old scene must not reach into the new one.
   ApplyDestroys();
+  RenewContentAnchor();
   std::vector<SceneObject*> added;
   for (auto& r : newRoots) {
     r->parent_ = nullptr;
@@ -515,9 +537,15 @@ void Scene::ReplaceContent(std::vector<std::unique_ptr<SceneObject>> newRoots) {
   for (SceneObject* r : added) RunCreation(*r);
 }
 
+void Scene::RenewContentAnchor() {
+  contentAnchor_->alive = false;
+  contentAnchor_ = std::make_shared<Anchor>();
+}
+
 void Scene::Clear() {
   for (auto& r : roots_) Destroy(*r);
   ApplyDestroys();
+  RenewContentAnchor();
   for (auto& r : routines_) r.handle.destroy();
   routines_.clear();
   calls_.clear();

@@ -17,6 +17,18 @@ namespace platform {
 
 class Engine;
 
+// Builds objects from content for Clone and CloneTemplate. The loader sits above the scene, so the
+// engine's scene host (serialization/EngineScene.cpp) provides it.
+class ObjectSource {
+ public:
+  // A copy of a live object's tree (its registered fields; references inside it point into the copy).
+  virtual std::unique_ptr<SceneObject> Copy(SceneObject& original, std::vector<std::string>& errors) = 0;
+  virtual std::unique_ptr<SceneObject> FromTemplate(const std::string& path, std::vector<std::string>& errors) = 0;
+
+ protected:
+  ~ObjectSource() = default;
+};
+
 // Owns every scene object of the running game: the loaded scene's and the ones kept across loads.
 // Structural changes that would invalidate iteration (removal, scene loads) are applied at the end of
 // the frame; objects and components created during a frame get their first frame at the next one.
@@ -28,6 +40,7 @@ class Scene {
   Scene& operator=(const Scene&) = delete;
 
   Engine& engine() const { return engine_; }
+  void SetObjectSource(ObjectSource* source) { objects_ = source; }
 
   // A new, empty, active object at the top of the scene (or under `parent`).
   SceneObject& CreateObject(const std::string& name, SceneObject* parent = nullptr);
@@ -66,6 +79,12 @@ class Scene {
   const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
   size_t ObjectCount() const;
 
+  // A routine of the scene itself rather than of a component: it runs in the routines' phase until it
+  // ends or the scene's content is replaced (a load) or cleared, whatever happens to its starter.
+  // Its first step runs inside this call.
+  RoutineId StartSceneRoutine(Routine routine);
+  // Alive while the current content stands; dead once a load or a clear replaced it.
+  const std::shared_ptr<Anchor>& contentAnchor() const { return contentAnchor_; }
   // Every component that is a T and is switched on (enabled, on an active object: between its
   // enable and disable hooks), kept up to date as components come and go, so that finding them costs
   // nothing per object in the scene. In no particular order; sort with TreeOrderLess where the order
@@ -173,8 +192,10 @@ class Scene {
   void FireDisable(Component& c);
   void QueueStart(Component& c);
   void MarkDestroy(SceneObject& o);
+  void RenewContentAnchor();
 
   Engine& engine_;
+  ObjectSource* objects_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Component*> components_;  // tick order: order of registration
   std::vector<Component*> startQueue_;
@@ -184,6 +205,7 @@ class Scene {
   std::vector<CallEntry> calls_;
   std::vector<DelayedDestroy> delayedDestroys_;
   RoutineId nextRoutineId_ = 1;
+  std::shared_ptr<Anchor> contentAnchor_ = std::make_shared<Anchor>();
   std::vector<std::pair<std::type_index, std::unique_ptr<RegistryBase>>> registries_;
   std::unordered_map<std::string, std::vector<SceneObject*>> tagged_;
   mutable bool rootOrderStale_ = true;

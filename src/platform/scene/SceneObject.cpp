@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/serialization/ComponentRegistry.h"
-#include "platform/core/Log.h"
-#include "platform/scene/Scene.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/ComponentTypes.h"
+#include "platform/scene/Scene.h"
 
 namespace platform {
 
@@ -199,7 +199,8 @@ Vec2 SceneObject::lossyScale() const {
 Component& SceneObject::AddComponent(std::unique_ptr<Component> c) {
   Component& ref = *c;
   c->object_ = this;
-  if (!c->type_) c->type_ = ComponentRegistry::Instance().Find(std::type_index(typeid(ref)));
+  if (!c->type_)
+    if (const ComponentTypes* types = ComponentTypes::Installed()) c->type_ = types->Find(std::type_index(typeid(ref)));
   components_.push_back(std::move(c));
   if (scene_) scene_->ComponentEnabledChanged(ref);  // registers it and runs creation if active
   return ref;
@@ -207,7 +208,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> c) {
 
 Component* SceneObject::GetComponentByTypeName(const std::string& typeName) const {
   for (const auto& c : components_)
-    if (!c->destroyMarked_ && c->type_ && c->type_->name == typeName) return c.get();
+    if (!c->destroyMarked_ && c->type_ && ComponentTypes::Installed()->NameOf(*c->type_) == typeName) return c.get();
   return nullptr;
 }
 

@@ -1,9 +1,13 @@
 #include "platform/serialization/ComponentRegistry.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/scene/ComponentTypes.h"
+#include "platform/serialization/EditorEvent.h"
 
 namespace platform {
 
@@ -29,7 +33,18 @@ std::string LoadContext::Pointer() const {
   return p.empty() ? "/" : p;
 }
 
-void LoadContext::Error(const std::string& message) { errors_.push_back(file_ + ": " + Pointer() + ": " + message); }
+void LoadContext::Error(const std::string& message) {
+  if (++causes_[message] > kMaxErrorsPerCause) return;
+  errors_.push_back(file_ + ": " + Pointer() + ": " + message);
+}
+
+std::vector<std::string> LoadContext::TakeErrors() {
+  for (const auto& [message, count] : causes_)
+    if (count > kMaxErrorsPerCause)
+      errors_.push_back(fmt::format("{}: {} more times: {}", file_, count - kMaxErrorsPerCause, message));
+  causes_.clear();
+  return std::move(errors_);
+}
 
 void LoadContext::ErrorFromException(const std::exception& e) {
   std::string what = e.what();
@@ -260,6 +275,23 @@ const OperationInfo* ComponentType::FindOperation(const std::string& n, ArgKind 
     if (o.name == n && o.arg == kind) return &o;
   return nullptr;
 }
+
+namespace {
+
+// What the scene asks of the registry, installed before main runs.
+class RegistryForScene final : public ComponentTypes {
+ public:
+  const ComponentType* Find(std::type_index type) const override { return ComponentRegistry::Instance().Find(type); }
+  const std::string& NameOf(const ComponentType& type) const override { return type.name; }
+  bool Invoke(Component& component, const std::string& operation) const override {
+    return InvokeOperation(component, operation, OpArg{});
+  }
+};
+
+const RegistryForScene gRegistryForScene;
+[[maybe_unused]] const bool gRegistryInstalled = (ComponentTypes::Install(&gRegistryForScene), true);
+
+}  // namespace
 
 ComponentRegistry& ComponentRegistry::Instance() {
   static ComponentRegistry registry;

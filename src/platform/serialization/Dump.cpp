@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
 #include "platform/serialization/SceneLoader.h"
 
 namespace platform {

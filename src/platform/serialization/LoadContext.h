@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -38,7 +39,7 @@ class LoadContext {
   void Error(const std::string& message);
   bool failed() const { return !errors_.empty(); }
   const std::vector<std::string>& errors() const { return errors_; }
-  std::vector<std::string> TakeErrors() { return std::move(errors_); }
+  std::vector<std::string> TakeErrors();
 
   // An exception that escaped the reading code (a value of an unexpected type, say): reported at the
   // JSON path where it was thrown, so that a reader never lets one leave it.
@@ -55,6 +56,12 @@ class LoadContext {
   void Defer(std::function<void(LoadContext&)> fixup);
   void RunFixups();
 
+  // One fault repeated over a whole map (an unknown class on every object, say) is listed this many
+  // times, then counted in one closing line.
+  static constexpr int kMaxErrorsPerCause = 10;
+  // Objects built in this load, templates' objects included (SceneLoader refuses past its limit).
+  int objectsBuilt = 0;
+
   std::shared_ptr<RefScope> scope;
   // Objects outside a cloned tree, referred to by index ({"$external": N}).
   const std::vector<Handle<SceneObject>>* externals = nullptr;
@@ -65,6 +72,7 @@ class LoadContext {
   std::string file_;
   std::vector<std::string> path_;
   std::vector<std::string> errors_;
+  std::map<std::string, int, std::less<>> causes_;  // each message, how many times it was given
   std::string unwoundAt_;
   bool unwinding_ = false;
   std::vector<std::pair<std::vector<std::string>, std::function<void(LoadContext&)>>> fixups_;

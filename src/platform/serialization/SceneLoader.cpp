@@ -1,5 +1,9 @@
 #include "platform/serialization/SceneLoader.h"
 
+#include <fmt/format.h>
+
+#include <functional>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/serialization/JsonText.h"
@@ -25,6 +29,13 @@ class Builder {
     }
     if (depth_ >= kMaxObjectDepth) {
       ctx_.Error("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+      return nullptr;
+    }
+    // Past the limit the load is refused: the rest is not built at all. Templates' objects count.
+    if (++ctx_.objectsBuilt > SceneLoader::kMaxObjectsPerScene) {
+      if (ctx_.objectsBuilt == SceneLoader::kMaxObjectsPerScene + 1)
+        ctx_.Error(fmt::format("more than {} objects; a scene may have {} at most", SceneLoader::kMaxObjectsPerScene,
+                               SceneLoader::kMaxObjectsPerScene));
       return nullptr;
     }
     ++depth_;
@@ -318,6 +329,14 @@ LoadResult SceneLoader::FromJson(Engine* engine, const json& doc, const std::str
   ctx.scope->roots.clear();
   for (auto& r : result.roots) ctx.scope->roots.push_back(r.get());
   ctx.RunFixups();
+  int bodies = 0;
+  std::function<void(const SceneObject&)> count = [&](const SceneObject& o) {
+    for (const auto& c : o.components()) bodies += c->TypeName() == "Body";
+    for (const auto& child : o.children()) count(*child);
+  };
+  for (const auto& r : result.roots) count(*r);
+  if (bodies > kMaxBodiesPerScene)
+    ctx.Error(fmt::format("{} physics bodies; a scene may have {} at most", bodies, kMaxBodiesPerScene));
   });
   result.errors = ctx.TakeErrors();
   if (!result.errors.empty()) result.roots.clear();

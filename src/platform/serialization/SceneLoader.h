@@ -43,6 +43,11 @@ struct LoadResult {
 //               fields), "overrides": [{"path": "Child/Path", "active", "position", ..., "fields": {...}}]}
 class SceneLoader {
  public:
+  // A scene past these is refused with one message. The largest shipped scene has about 2,100 objects
+  // and 50 bodies; a crowd of bodies slows the physics step with its contacts (1,000 crates heaped on
+  // one another already cost 40 ms a step), and 100,000 objects would exhaust memory.
+  static constexpr int kMaxObjectsPerScene = 20000;
+  static constexpr int kMaxBodiesPerScene = 1000;
   static LoadResult LoadSceneFile(Engine& engine, const std::string& contentRelativePath);
   static LoadResult FromJson(Engine* engine, const json& doc, const std::string& fileLabel);
   static LoadResult FromText(Engine* engine, const std::string& text, const std::string& fileLabel);

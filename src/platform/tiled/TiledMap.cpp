@@ -310,6 +310,8 @@ json TranslateMap(Engine& engineRef, const json& map, const std::string& file, V
       std::vector<uint32_t> gids(data.size());
       std::vector<bool> solid(data.size(), false);
       const bool layerSolid = BoolProperty(layer, "solid", ctx);
+      // A front layer hides what is behind it and lets the hero through: a wall that is a way in.
+      const bool front = BoolProperty(layer, "front", ctx);
       const Tileset* ts0 = nullptr;
       bool bad = false;
       for (size_t i = 0; i < data.size() && !bad; ++i) {
@@ -334,7 +336,7 @@ json TranslateMap(Engine& engineRef, const json& map, const std::string& file, V
           break;
         }
         ts0 = ts;
-        solid[i] = layerSolid || ts->solid[id - ts->firstGid];
+        solid[i] = !front && (layerSolid || ts->solid[id - ts->firstGid]);
       }
       if (bad) continue;
       json obj{{"name", name},
@@ -350,7 +352,7 @@ json TranslateMap(Engine& engineRef, const json& map, const std::string& file, V
           json fields{{"sprite", ts0->image + "#" + std::to_string(id - ts0->firstGid)},
                       {"flipX", (gids[i] & kFlipHorizontal) != 0},
                       {"flipY", (gids[i] & kFlipVertical) != 0},
-                      {"sortingLayer", "Tiles"}};
+                      {"sortingLayer", front ? "Front" : "Tiles"}};
           if (opacity < 1) fields["color"] = {1, 1, 1, opacity};
           // A hair larger than a cell, so that rounding never opens a seam between neighbours.
           drawn.push_back({{"name", std::to_string(c) + "," + std::to_string(r)},

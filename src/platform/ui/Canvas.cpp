@@ -6,8 +6,10 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/core/Engine.h"
-#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/TouchControls.h"
 
 namespace platform {
 namespace {
@@ -68,8 +70,12 @@ void Walk(SceneObject& o, const RefRect& parent, WidgetPlacement inherited, floa
 
 void WalkInterface(Scene& scene, int screenWidth, int screenHeight,
                    const std::function<void(SceneObject&, const WidgetPlacement&)>& visit) {
-  const Input* input = scene.engine().Service<Input>();
-  const bool hideTouch = input && !input->touchControlsShown();
+  bool hideTouch = false;
+  for (const auto& service : scene.engine().services())
+    if (const auto* touch = dynamic_cast<const TouchControls*>(service.get())) {
+      hideTouch = !touch->touchControlsShown();
+      break;
+    }
   std::vector<Canvas*> canvases;
   for (const auto& [c, comp] : scene.Enabled<Canvas>())
     if (c->IsActiveAndEnabled() && !c->IsDestroyed()) canvases.push_back(c);
@@ -96,6 +102,29 @@ void WalkInterface(Scene& scene, int screenWidth, int screenHeight,
     for (const auto& ch : o.children()) Walk(*ch, full, p, static_cast<float>(screenHeight), hideTouch, visit);
   }
 }
+
+namespace {
+
+void DrawCanvases(Renderer& renderer, Scene& scene) {
+  WalkInterface(scene, renderer.width(), renderer.height(), [&](SceneObject& o, const WidgetPlacement& p) {
+    if (p.alpha <= 0) return;
+    for (const auto& c : o.components())
+      if (auto* d = dynamic_cast<WidgetDrawable*>(c.get()); d && c->IsActiveAndEnabled()) {
+        d->DrawWidget(renderer, p);
+        renderer.CountWidget();
+      }
+  });
+}
+
+void InterfacePictures(const Scene& scene, std::vector<std::string>& files) {
+  for (Image* i : scene.FindComponents<Image>())
+    if (i->sprite) files.push_back(i->sprite.File());
+}
+
+[[maybe_unused]] const bool gInterfacePassInstalled =
+    (Renderer::InstallInterfacePass({&DrawCanvases, &InterfacePictures}), true);
+
+}  // namespace
 
 PointerHit HitTestInterface(Scene& scene, int screenWidth, int screenHeight, Vec2 point) {
   PointerHit hit;

@@ -11,7 +11,6 @@
 #include "game/ads/ShowVideoAd.h"
 #include "game/ads/UI_WatchAdToContinue.h"
 #include "game/core/GameManager.h"
-#include "game/core/SaveSystem.h"
 #include "game/player/PlayerController.h"
 #include "platform/prefs/Preferences.h"
 #include "game/core/UIManager.h"
@@ -167,7 +166,7 @@ TEST_F(Ads, TheAxeThenTheHelmetBeforeTheVideoEndsGrantsOnlyTheHelmetForGood) {
   ASSERT_TRUE(ads->showing());
   Hero().EquipHelmet();
   WatchToTheEnd();
-  auto* prefs = game::SaveSystem::Store();
+  auto* prefs = &t.engine.Get<platform::Preferences>();
   EXPECT_EQ(prefs->GetInt("helmet", 0), 1);
   EXPECT_EQ(prefs->GetInt("axe", 0), 0);
   EXPECT_FALSE(t.scene().FindPath("Helmet Trigger")->activeSelf());

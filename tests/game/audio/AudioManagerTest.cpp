@@ -5,6 +5,7 @@
 #include "game/audio/AudioManager.h"
 #include "platform/core/Log.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/scene/Scene.h"
 #include "support/TestEngine.h"
 
 using game::AudioManager;

@@ -10,7 +10,7 @@
 #include "game/core/Fade.h"
 #include "game/core/GameAssets.h"
 #include "game/core/GameManager.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "game/core/UIManager.h"
 #include "game/creatures/Projectile.h"
 #include "game/dialogue/DialogueController.h"
@@ -221,7 +221,6 @@ struct FinalLevel : testing::Test {
   SmileyMan* boss = nullptr;
   PlayerController* player = nullptr;
 
-  void TearDown() override { game::SaveSystem::PetCount = 0; }
   void Load(const std::string& scene) {
     ASSERT_TRUE(run.engine.scenes().LoadList(run.engine.ContentPath("scenes/build.json")));
     ASSERT_TRUE(run.engine.LoadSceneNow(scene));
@@ -405,7 +404,7 @@ TEST_F(FinalLevel, TheEvilGiantIsDestroyedAtOnceWithTheBloodAtTheScriptThenTheBa
 TEST_F(FinalLevel, BothSpeakersStandAboveTheDialogueBoxWhileTheArenaLinesAreSpoken) {
   for (const char* scene : {"Good Ending", "Animal Lover Ending", "Bad Ending"}) {
     SCOPED_TRACE(scene);
-    game::SaveSystem::PetCount = 3;
+    run.engine.Get<game::Progress>().PetCount = 3;
     Load(scene);
     auto& renderer = run.engine.Get<platform::Renderer>();
     const int height = renderer.height();
@@ -509,7 +508,7 @@ TEST_F(FinalLevel, TheBackdropCoversTheWholeViewAtEveryAspect) {
 // The animal-lover ending: the good ending's script with its own closing words, and the pets the hero
 // found sitting around him once the giant has turned good.
 TEST_F(FinalLevel, TheAnimalLoverEndingSaysItsOwnLinesAndThePetsGatherAroundTheHeroUnderTheFade) {
-  game::SaveSystem::PetCount = 3;  // the fewest that lead here; the scene seats more
+  run.engine.Get<game::Progress>().PetCount = 3;  // the fewest that lead here; the scene seats more
   Load("Animal Lover Ending");
   SceneObject* pets = Find("Pets");
   ASSERT_NE(pets, nullptr);
@@ -568,7 +567,7 @@ TEST_F(FinalLevel, TheAnimalLoverEndingSeatsThePetsFoundUpToItsSeats) {
   };
   for (const Case c : {Case{-1, 0}, Case{0, 0}, Case{3, 3}, Case{4, 4}, Case{5, 5}, Case{12, 5}}) {
     SCOPED_TRACE(c.found);
-    game::SaveSystem::PetCount = c.found;
+    run.engine.Get<game::Progress>().PetCount = c.found;
     Load("Animal Lover Ending");
     SceneObject* pets = Find("Pets");
     ASSERT_NE(pets, nullptr);

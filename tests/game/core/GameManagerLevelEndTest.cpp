@@ -5,7 +5,7 @@
 
 #include "game/core/GameAssets.h"
 #include "game/core/GameManager.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "game/core/UIManager.h"
 #include "game/dialogue/DialogueController.h"
 #include "game/dialogue/DialogueManager.h"
@@ -17,7 +17,7 @@
 using namespace platform;
 using game::GameAssets;
 using game::GameManager;
-using game::SaveSystem;
+using game::Progress;
 
 namespace {
 
@@ -37,9 +37,7 @@ class LevelEnd : public ::testing::Test {
     ASSERT_NE(gm, nullptr);
     box = game::DialogueManager::Controller();
     ASSERT_NE(box, nullptr);
-    SaveSystem::PetCount = 0;
   }
-  void TearDown() override { SaveSystem::PetCount = 0; }
 
   // The lines of the sequence on show: key and whether the portrait is the good head.
   std::vector<std::pair<std::string, bool>> Lines() const {
@@ -47,7 +45,7 @@ class LevelEnd : public ::testing::Test {
     for (const auto& d : box->dialogues) out.emplace_back(d.key, d.who == GameAssets::i->goodCharacterHead);
     return out;
   }
-  int Stored(const char* key) { return SaveSystem::Store()->GetInt(key, -1); }
+  int Stored(const char* key) { return t.engine.Get<platform::Preferences>().GetInt(key, -1); }
   void Seconds(float s) { t.Frames(static_cast<int>(s / kDt + 0.5f), kDt); }
   bool EndFadeShown() { return t.scene().FindPath("Level/Canvas/Level End Fade")->activeSelf(); }
   const std::string& Active() { return t.engine.activeSceneName(); }
@@ -84,7 +82,7 @@ TEST_F(LevelEnd, ClosingDialogueByVerdictAndStoredAsItStarts) {
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.key) SaveSystem::Store()->DeleteKey(c.key);
+    if (c.key) t.engine.Get<platform::Preferences>().DeleteKey(c.key);
     gm->GoodPercentage = c.good;
     gm->BadPercentage = c.bad;
     c.op(*gm);
@@ -101,7 +99,7 @@ TEST_F(LevelEnd, ClosingDialogueByVerdictAndStoredAsItStarts) {
       EXPECT_EQ(Stored(c.key), c.stored);
     }
   }
-  EXPECT_EQ(SaveSystem::GetSum(), 2);  // levels 3 and 5
+  EXPECT_EQ(t.engine.Get<Progress>().GetSum(), 2);  // levels 3 and 5
 }
 
 TEST_F(LevelEnd, LeavingLevelOneAtZeroZeroLoadsTheGoodLevelTwo) {
@@ -172,7 +170,7 @@ TEST_F(LevelEnd, SixthLevelLeadsToTheEndingByVerdictAndPets) {
     t.Frames(1, kDt);
     gm = GameManager::main;
     box = game::DialogueManager::Controller();
-    SaveSystem::PetCount = c.pets;
+    t.engine.Get<Progress>().PetCount = c.pets;
     gm->IncreaseGood(50);
     if (c.evil) gm->BecomeTheEvil();
     gm->LevelEndDialogue06Good();

@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/PostProcessingLayer.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"

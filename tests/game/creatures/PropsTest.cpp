@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/core/FuncTimer.h"
 #include "game/creatures/MoralityWorld.h"
 #include "game/creatures/Props.h"
 #include "platform/render/PostProcessingLayer.h"
@@ -184,12 +185,14 @@ TEST_F(Props, TheFlashRisesInAFifteenthOfASecondFadesOverASecondAndOutlivesTheBo
   EXPECT_FALSE(bomb);
   EXPECT_EQ(scene().Find("Bomb"), nullptr) << "the bomb is gone while the flash fades";
   EXPECT_NEAR(v.weight, 1 - 31.0f / 60, 1e-3);
-  EXPECT_EQ(Count("Function Looper"), 1);
+  auto loop = flash->timer.lock();
+  ASSERT_TRUE(loop);
+  EXPECT_FALSE(loop->isDestroyed);
   run.Frames(30, 1.0f / 60);  // about a second of fall in all
   EXPECT_FLOAT_EQ(v.weight, 0);
   EXPECT_FALSE(flash->postEffectDown);
   run.Frames(2, 1.0f / 60);
-  EXPECT_EQ(Count("Function Looper"), 0) << "the loop ends itself once faded";
+  EXPECT_TRUE(loop->isDestroyed) << "the loop ends itself once faded";
   auto sounds = Sounds();
   EXPECT_EQ(std::find(sounds.begin(), sounds.end(), "bomb"), sounds.end());
 }
@@ -199,10 +202,11 @@ TEST_F(Props, WithoutTheFlashVolumeABombExplodesWithoutAFlash) {
   auto bomb = Prop("props/Bomb", Vec2(0, 0));
   auto enemy = Enemy(Vec2(1.3f, 0));
   Ticks(1);
+  const auto flash = static_cast<Bomb&>(*bomb).flash();
   static_cast<Bomb&>(*bomb).OnDeath();
   Ticks(2);
   EXPECT_FALSE(enemy);
-  EXPECT_EQ(Count("Function Looper"), 0);
+  EXPECT_TRUE(flash->timer.expired()) << "no flash, no loop";
   EXPECT_FALSE(platform::Log::Contains("", platform::LogLevel::Error));
 }
 

@@ -8,6 +8,7 @@
 #include "game/dialogue/Language.h"
 #include "game/dialogue/LocalisedText.h"
 #include "game/dialogue/SetDefaultLanguage.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/TextDisplay.h"
 #include "platform/files/Files.h"
 #include "platform/prefs/Preferences.h"
@@ -129,6 +130,25 @@ TEST_F(LanguageFixture, LookupsUseTheCurrentLanguageWithNoFallback) {
   EXPECT_EQ(Language::LoadJson("hello"), std::nullopt);
   EXPECT_TRUE(fs::exists(data / "data.json"));  // the working copy was refreshed
   EXPECT_FALSE(Log::Contains("Localisation"));
+}
+
+// With no fallback language a missing text leaves its label blank: each key and language is logged
+// once, naming both, however often it is looked up.
+TEST_F(LanguageFixture, EveryMissingTextIsLoggedOnceNamingItsKeyAndLanguage) {
+  Log::ClearLines();
+  const std::pair<const char*, const char*> missing[] = {
+      {"fr", "only_en"}, {"fr", "number"}, {"it", "hello"}, {"de", "only_en"}};
+  for (int round = 0; round < 3; ++round)
+    for (const auto& [lang, key] : missing) {
+      Language::SetLanguage(lang);
+      EXPECT_EQ(Language::LoadJson(key), std::nullopt);
+    }
+  for (const auto& [lang, key] : missing)
+    EXPECT_EQ(Log::Count(fmt::format("No text \"{}\" in language \"{}\"", key, lang)), 1u) << lang << " " << key;
+  EXPECT_EQ(Log::Count("(the language has no texts at all)"), 1u);  // "it"
+  Language::SetLanguage("fr");
+  EXPECT_EQ(Language::LoadJson("hello"), "Bonjour");
+  EXPECT_EQ(Log::Count("No text"), 4u);
 }
 
 TEST_F(LanguageFixture, AFailedFetchIsAnsweredFromTheWorkingCopy) {

@@ -4,7 +4,7 @@
 
 #include "game/core/GameAssets.h"
 #include "game/core/GameManager.h"
-#include "game/core/SaveSystem.h"
+#include "game/core/Progress.h"
 #include "game/dialogue/DialogueController.h"
 #include "game/dialogue/DialogueManager.h"
 #include "game/levels/LevelSixController.h"
@@ -18,7 +18,7 @@
 
 using namespace platform;
 using game::LevelSixController;
-using game::SaveSystem;
+using game::Progress;
 
 namespace {
 
@@ -29,7 +29,7 @@ class LevelSix : public ::testing::Test {
  protected:
   void Start(int goodLevels) {
     t.engine.scenes().LoadList(t.engine.ContentPath("scenes/extras.json"), true);
-    for (int level = 1; level <= goodLevels; ++level) SaveSystem::ChangeLevelValue(level, 1);
+    for (int level = 1; level <= goodLevels; ++level) t.engine.Get<Progress>().ChangeLevelValue(level, 1);
     ASSERT_TRUE(t.engine.LoadSceneNow("Level Six Test"));
     Seconds(1);  // the hero lands
     six = t.scene().FindPath("Sixth Level")->GetComponent<LevelSixController>();
@@ -109,8 +109,8 @@ TEST_F(LevelSix, SideChosenByTheSumOfStoredVerdicts) {
   };
   for (const Case c : {Case{0, true}, Case{2, true}, Case{3, false}, Case{5, false}}) {
     SCOPED_TRACE(c.good);
-    SaveSystem::Store()->DeleteAll();  // a fresh install each time
-    for (int level = 1; level <= c.good; ++level) SaveSystem::ChangeLevelValue(level, 1);
+    t.engine.Get<Progress>().ResetEverything();  // a fresh install each time
+    for (int level = 1; level <= c.good; ++level) t.engine.Get<Progress>().ChangeLevelValue(level, 1);
     ASSERT_TRUE(t.engine.LoadSceneNow("Level Six Test"));
     t.Frames(2, kDt);
     Log::ClearLines();

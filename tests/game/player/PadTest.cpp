@@ -6,6 +6,7 @@
 #include "game/player/PlayerController.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/scene/Scene.h"
 #include "support/TestEngine.h"
 
 using namespace platform;

@@ -5,6 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Joystick.h"
 #include "support/TestEngine.h"
 

@@ -83,15 +83,16 @@ TEST_F(Screens, SteppingInAndBackOutOnTheSameSideStillTeleportsAndFlips) {
 TEST_F(Screens, TheSecondUseGoesBackAndTheCameraSettlesWithinTwoSeconds) {
   WalkTo(10.5f);  // through the area: forward
   ASSERT_EQ(manager->index, 1);
-  ASSERT_NE(t.scene().Find("Mover"), nullptr) << "the camera's named timed loop";
   Seconds(0.2f);
   EXPECT_LT(18 - camera->position().x, 1.8f) << "under a tenth of the way left after 0.2 s";
   Seconds(1.8f);
   EXPECT_NEAR(camera->position().x, 18, 1e-3);
   EXPECT_NEAR(camera->position().y, 0, 1e-3);
   EXPECT_NEAR(camera->position().z, -10, 1e-3);
+  // The loop ends after its 2 s: the camera stays where it settled.
+  camera->SetLocalPosition(Vec3(17, 0, -10));
   t.Frames(2, kDt);
-  EXPECT_EQ(t.scene().Find("Mover"), nullptr) << "the loop ends after its 2 s";
+  EXPECT_FLOAT_EQ(camera->position().x, 17);
 
   WalkTo(7.5f);  // back through the same teleporter
   EXPECT_EQ(manager->index, 0);

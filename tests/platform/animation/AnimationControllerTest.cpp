@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/animation/AnimationController.h"

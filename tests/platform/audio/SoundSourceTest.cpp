@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundSource.h"
+#include "platform/scene/Scene.h"
 
 namespace fs = std::filesystem;
 using namespace platform;

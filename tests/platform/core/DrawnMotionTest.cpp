@@ -5,6 +5,7 @@
 
 #include "platform/physics/Body.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "support/TestEngine.h"
 

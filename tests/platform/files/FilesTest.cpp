@@ -4,6 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <pwd.h>
+
+#include <cstdlib>
+#include <optional>
 #include <random>
 
 #include "platform/core/Engine.h"
@@ -64,7 +68,7 @@ TEST(Files, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
   ASSERT_TRUE(Files::WriteFileAtomic(file, "old"));
   ASSERT_TRUE(Files::WriteFileAtomic(file, "new"));
   EXPECT_EQ(*Files::ReadFile(file), "new");
-  EXPECT_FALSE(fs::exists(file + ".tmp"));
+  for (const auto& e : fs::directory_iterator(dir.path)) EXPECT_EQ(e.path().filename(), "f.txt");
   std::string error;
   EXPECT_FALSE(Files::WriteFileAtomic((dir.path / "no" / "f.txt").string(), "x", &error));
   EXPECT_FALSE(error.empty());
@@ -118,4 +122,39 @@ TEST(Files, ReadFileReportsFailuresPartWayAndRefusesWhatIsNotARegularFileOfASane
   WriteText(dir.path / "small", "abc");
   EXPECT_FALSE(Files::ReadFile((dir.path / "small").string(), nullptr, 2));
   EXPECT_EQ(*Files::ReadFile((dir.path / "small").string(), nullptr, 3), "abc");
+}
+
+// An empty or relative XDG_DATA_HOME is unset by the XDG rules (not the root, not the working
+// folder), and with no HOME the user's own home is used: never a folder shared with other users.
+TEST(Files, TheUserDataFolderFollowsTheXdgRulesAndIsNeverAShareFolder) {
+  auto saved = [](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  const std::optional<std::string> home = saved("HOME"), xdg = saved("XDG_DATA_HOME");
+  const passwd* pw = ::getpwuid(::getuid());
+  ASSERT_NE(pw, nullptr);
+  const std::string own = std::string(pw->pw_dir) + "/.local/share/twofold/twofold";
+  struct Case {
+    const char *home, *xdg;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {"/home/ada", "/data/ada", "/data/ada/twofold/twofold"},
+      {"/home/ada", "", "/home/ada/.local/share/twofold/twofold"},
+      {"/home/ada", "relative/share", "/home/ada/.local/share/twofold/twofold"},
+      {nullptr, nullptr, own},
+      {"", "", own},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.home ? c.home : "(no HOME)") + " " + (c.xdg ? c.xdg : "(no XDG_DATA_HOME)"));
+    c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
+    c.xdg ? ::setenv("XDG_DATA_HOME", c.xdg, 1) : ::unsetenv("XDG_DATA_HOME");
+    std::string why;
+    const std::string folder = Files::UserDataFolder(why);
+    EXPECT_EQ(folder, c.folder);
+    EXPECT_FALSE(folder.starts_with(fs::temp_directory_path().string()));
+  }
+  home ? ::setenv("HOME", home->c_str(), 1) : ::unsetenv("HOME");
+  xdg ? ::setenv("XDG_DATA_HOME", xdg->c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
 }

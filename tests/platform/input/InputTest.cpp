@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/Runner.h"
+#include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderTestSupport.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"

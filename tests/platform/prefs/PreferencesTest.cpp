@@ -108,11 +108,12 @@ TEST(Preferences, NonFiniteFloatsAreRefusedSoTheFileStaysReadable) {
 TEST(Preferences, AnUnusableFileIsMovedAsideAndTheGameStartsWithDefaults) {
   const std::vector<std::string> damaged = {
       "",
-      "{\"version\": 1, \"values\": {\"Heart\": {\"int\": 3}",  // cut short
+      "{\"version\": 1, \"val",  // cut short before any entry
       "\x00\x01garbage",
       "[1, 2, 3]",
-      "{\"version\": 2, \"values\": {}}",
+      "{\"version\": 0, \"values\": {}}",
       "{\"version\": 1, \"values\": [1]}",
+      "{\"version\": 1, \"values\": [1], }",
   };
   for (const std::string& text : damaged) {
     SCOPED_TRACE(text);
@@ -354,4 +355,114 @@ TEST(Preferences, SurvivesTheWriterBeingKilledAtRandomMoments) {
   // The kills must have landed while writing was going on, not only before the first write.
   EXPECT_GT(changes, 50);
   EXPECT_GT(lastSeen, 200);
+  // Each kill may leave a write's own temporary; the next copy to open the store clears them.
+  EXPECT_EQ(Names(dir.path), std::vector<std::string>{Preferences::kFileName});
+}
+
+// One fault in the text costs the entry it is in, never the others; the original is kept beside.
+TEST(Preferences, OneFaultInTheTextLosesOnlyItsOwnEntryAndTheOriginalIsKeptBeside) {
+  const std::string head = R"({"version": 1, "values": {"Apple": {"int": 12}, "Heart": {"int": 4}, )";
+  const std::string tail = R"("lang": {"string": "tr"}}})";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* dropped;  // the entry left out, if any
+  };
+  const Case cases[] = {
+      {"invalid UTF-8 in one string", head + "\"name\": {\"string\": \"a\xff\xfe b\"}, " + tail, "\"name\""},
+      {"one entry nested 300 deep", head + "\"deep\": " + std::string(300, '[') + std::string(300, ']') + ", " + tail,
+       "\"deep\""},
+      {"a trailing comma", head + R"("lang": {"string": "tr"},}})", nullptr},
+      {"garbage after the end", head + tail + "\n}}garbage\x01", nullptr},
+      {"cut short", head + R"("lang": {"string": "tr"}, "axe": {"in)", "\"axe\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrefsDir dir;
+    WriteText(dir.File(), c.text);
+    Log::ClearLines();
+    {
+      Preferences p(dir.File());
+      EXPECT_FALSE(p.readOnly());
+      EXPECT_EQ(p.GetInt("Heart", 10), 4);
+      EXPECT_EQ(p.GetInt("Apple"), 12);
+      EXPECT_EQ(p.GetString("lang"), "tr");
+      EXPECT_EQ(p.values().size(), 3u);
+      if (c.dropped) EXPECT_TRUE(Log::Contains(c.dropped, platform::LogLevel::Error));
+      EXPECT_TRUE(Log::Contains("entries that could be read are kept", platform::LogLevel::Error));
+    }
+    // The original beside the repaired store, which now reads without a fault.
+    std::vector<std::string> names = Names(dir.path);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], Preferences::kFileName);
+    EXPECT_EQ(*platform::Files::ReadFile((dir.path / names[1]).string()), c.text);
+    Log::ClearLines();
+    Preferences again(dir.File());
+    EXPECT_EQ(again.GetInt("Heart"), 4);
+    EXPECT_EQ(again.values().size(), 3u);
+    EXPECT_FALSE(Log::Contains("Preferences file"));
+  }
+}
+
+// A newer version's store holds the player's newest progress in a format this one cannot read.
+TEST(Preferences, AStoreFromANewerVersionIsNeverMovedPrunedOrWrittenOver) {
+  PrefsDir dir;
+  const std::string stored = R"({"version": 999, "values": {"Heart": {"int": 4}, "future": {"list": [1]}}})";
+  WriteText(dir.File(), stored);
+  for (int run = 0; run < Preferences::kDamagedCopiesKept + 2; ++run) {
+    Log::ClearLines();
+    Preferences p(dir.File());
+    EXPECT_EQ(p.readOnlyReason(), Preferences::ReadOnly::kNewerVersion);
+    EXPECT_TRUE(Log::Contains("saved by a newer version", platform::LogLevel::Error));
+    EXPECT_NE(p.NoticeForPlayer().find("newer version"), std::string::npos);
+    EXPECT_EQ(p.GetInt("Heart", 10), 10);
+    p.SetInt("Heart", 9);
+    EXPECT_FALSE(p.Save());
+  }
+  EXPECT_EQ(Names(dir.path), std::vector<std::string>{Preferences::kFileName});
+  EXPECT_EQ(*platform::Files::ReadFile(dir.File()), stored);
+}
+
+// A store linked into another folder (a synced one) keeps its link, and the link's target the saves.
+TEST(Preferences, ALinkedStoreIsWrittenThroughToTheLinksTarget) {
+  for (bool relative : {false, true}) {
+    SCOPED_TRACE(relative ? "relative link" : "absolute link");
+    PrefsDir dir;
+    fs::create_directory(dir.path / "synced");
+    const fs::path target = dir.path / "synced" / "twofold.json";
+    WriteText(target.string(), R"({"version": 1, "values": {"Heart": {"int": 4}}})");
+    fs::create_symlink(relative ? fs::path("synced/twofold.json") : target, dir.File());
+    {
+      Preferences p(dir.File());
+      EXPECT_EQ(p.GetInt("Heart"), 4);
+      p.SetInt("Heart", 6);
+      EXPECT_TRUE(p.Save());
+      p.SetInt("Apple", 2);
+    }
+    EXPECT_TRUE(fs::is_symlink(dir.File()));
+    Preferences fromTarget(target.string());
+    EXPECT_EQ(fromTarget.GetInt("Heart"), 6);
+    EXPECT_EQ(fromTarget.GetInt("Apple"), 2);
+    EXPECT_EQ(Names(target.parent_path()), std::vector<std::string>{"twofold.json"});
+  }
+}
+
+// A temporary name planted beforehand (a link to another file of the player's) is never written
+// through, and the temporaries of killed writes do not pile up.
+TEST(Preferences, APlantedTemporaryIsNeverFollowedAndStaleOnesAreCleared) {
+  PrefsDir dir;
+  const fs::path victim = dir.path / "notes.txt";
+  WriteText(victim.string(), "the player's notes");
+  fs::create_symlink(victim, dir.File() + ".tmp");  // the name every write once used
+  WriteText(dir.File() + ".tmp-1-2", "from a killed write");
+  {
+    Preferences p(dir.File());
+    p.SetInt("Heart", 4);
+    EXPECT_TRUE(p.Save());
+    p.SetInt("Heart", 5);
+    EXPECT_TRUE(p.Save());
+  }
+  EXPECT_EQ(*platform::Files::ReadFile(victim.string()), "the player's notes");
+  EXPECT_EQ(Names(dir.path), (std::vector<std::string>{"notes.txt", Preferences::kFileName}));
+  EXPECT_EQ(Preferences(dir.File()).GetInt("Heart"), 5);
 }

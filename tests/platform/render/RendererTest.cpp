@@ -8,6 +8,7 @@
 #include "platform/render/PostProcessingLayer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/RenderTestSupport.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 
@@ -71,6 +72,23 @@ TEST(Renderer, MissingSpriteIsLoggedOnceAndSkipped) {
   EXPECT_EQ(Log::Count("\"sprites/nothing.png\" cannot be drawn"), 1u);
   EXPECT_EQ(Log::Count("no frame \"nothing\""), 1u);
   EXPECT_EQ(t.renderer.stats().sprites, 0);
+}
+
+// A picture's size is read from its header before any pixel is decoded: a small file stating more
+// pixels than memory holds (the cut-short start of a 267 KB one-bit PNG of 100000x22000 pixels) is
+// refused, with the file named, as is one a single pixel past the limit.
+TEST(Renderer, PicturesBeyondTheSizeLimitAreRefusedBeforeDecoding) {
+  RenderEngine t;
+  AddCamera(t, "Camera", 0);
+  AddSprite(t, "sprites/widest.png", {0, 0});
+  AddSprite(t, "sprites/too_wide.png", {0, 0});
+  AddSprite(t, "sprites/huge_1bit_start.png", {0, 0});
+  t.Frames(2);
+  EXPECT_EQ(Log::Count("\"sprites/widest.png\""), 0u);
+  EXPECT_EQ(Log::Count("\"sprites/too_wide.png\" cannot be drawn: sprites/too_wide.png cannot be read (4097x1 pixels; "
+                       "a picture may have 4096 at most a side)"), 1u);
+  EXPECT_EQ(Log::Count("sprites/huge_1bit_start.png cannot be read (100000x22000 pixels"), 1u);
+  EXPECT_EQ(t.renderer.stats().sprites, 1);
 }
 
 TEST(Renderer, MirroredByNegativeScaleOrFlag) {

@@ -7,6 +7,7 @@
 #include "platform/render/RenderTestSupport.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/StaticLayer.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/serialization/SceneLoader.h"
 #include "platform/tiled/TiledMap.h"
@@ -87,6 +88,16 @@ TEST_F(TiledScene, MapBecomesTilesCollidersAndPlacedTemplates) {
   EXPECT_EQ(boxes[0]->layer(), 8);
   EXPECT_EQ(boxes[1]->GetComponent<MapBox>()->size, Vec2(1, 1));
   EXPECT_EQ(boxes[1]->position(), Vec3(3.5f, 0.5f, 0));
+
+  // A front layer is drawn over the things and never stops the hero, though its tiles are solid ones.
+  SceneObject* facade = t.scene().FindPath("small/Facade");
+  ASSERT_NE(facade, nullptr);
+  ASSERT_NE(facade->FindChild("Tiles"), nullptr);
+  EXPECT_EQ(facade->FindChild("Tiles")->children().size(), 2u);
+  for (const auto& tile : facade->FindChild("Tiles")->children())
+    EXPECT_EQ(tile->GetComponent<MapTile>()->sortingLayer, "Front");
+  EXPECT_EQ(ground->FindChild("Tiles")->children().front()->GetComponent<MapTile>()->sortingLayer, "Tiles");
+  for (const auto& ch : facade->children()) EXPECT_EQ(ch->GetComponent<MapBox>(), nullptr) << ch->name();
 
   SceneObject* a = t.scene().FindPath("small/Things/Box A");
   ASSERT_NE(a, nullptr);

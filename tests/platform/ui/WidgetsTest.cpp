@@ -4,6 +4,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Text.h"
 #include "platform/render/RenderTestSupport.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"

@@ -1,4 +1,4 @@
-#include "platform/core/RealTimeLoop.h"
+#include "platform/input/RealTimeLoop.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
-#include "platform/core/RealTimeLoop.h"
+#include "platform/input/RealTimeLoop.h"
 #include "support/TestEngine.h"
 
 namespace {
