@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "platform/core/Engine.h"
-#include "platform/core/RealTimeLoop.h"
+#include "platform/input/RealTimeLoop.h"
 #include "support/TestEngine.h"
 
 namespace {
