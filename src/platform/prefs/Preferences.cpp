@@ -63,6 +63,9 @@ int OnDisplayLost(void* display) {
 }
 
 SetDisplayLostHandler DisplayLostSetter() {
+#ifdef __EMSCRIPTEN__
+  return nullptr;  // a browser has no display connection to lose, and no dlopen
+#endif
   void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
   if (!x11) return nullptr;
   auto set = reinterpret_cast<SetDisplayLostHandler>(::dlsym(x11, "XSetIOErrorHandler"));
