@@ -76,7 +76,7 @@ test('the tutorial bot script reaches Level 1', { todo: 'the desktop-recorded fi
   const script = fs.readFileSync(path.join(b.repo, 'tests/fixtures/input/tutorial_run.json'), 'utf8');
   const g = await b.open(env, { query: '?scene=Tutorial&language=en&frame-time=0.016666668', inputScript: script });
   await b.firstFrame(g.page);
-  await b.waitForLine(g.page, /Scene "Level 1" loaded/, 120000);
+  await b.waitForLine(g.page, /Scene "Level 1" loaded/, 75000);  // the script ends at 48 s of play
   assert.deepEqual(g.errors, []);
   await g.context.close();
 });
