@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <random>
 
 #include "app/FrameStats.h"
 #include "app/Playlist.h"
@@ -180,6 +182,14 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
   return true;
 }
 
+unsigned long long SeedFor(const RunnerOptions& o) {
+  if (o.seed) return *o.seed;
+  if (o.headless) return kHeadlessSeed;
+  std::random_device device;
+  const unsigned long long clock = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return ((static_cast<unsigned long long>(device()) << 32) ^ device()) ^ (clock * 0x9E3779B97F4A7C15ull);
+}
+
 namespace {
 
 // One run of the engine. In the browser the real-time loop is handed to the page and this never
@@ -223,7 +233,9 @@ int EngineRun::Run() {
   platform::EngineConfig config;
   config.contentDir = o.contentDir;
   config.dataDir = o.dataDir;
-  config.seed = o.seed;
+  const unsigned long long seed = SeedFor(o);
+  config.seed = seed;
+  Log::Message("Random seed {} (--seed {} repeats this run)", seed, seed);
   config.headless = o.headless;
   config.renderer = o.renderer;
   engineHeld = std::make_unique<Engine>(config);
@@ -263,7 +275,7 @@ int EngineRun::Run() {
   const std::string first = playlist ? playlist->firstScene() : o.scene.empty() ? engine.scenes().NameAt(0) : o.scene;
   if (!engine.LoadSceneNow(first)) return 2;
   stats.startup.sceneLoaded = FrameStats::Now();
-  if (playlist) playlist->Begin(engine, o.seed);
+  if (playlist) playlist->Begin(engine, seed);
 
   if (o.screenshotEvery > 0 && o.screenshotFile.empty()) {
     Log::Error("--screenshot-every needs --screenshot FILE");

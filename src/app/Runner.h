@@ -13,7 +13,7 @@ struct RunnerOptions {
   std::optional<long> frames;
   float frameTime = 1.0f / 60.0f;
   bool frameTimeGiven = false; // in real time too, every frame then advances the game by frameTime
-  unsigned long long seed = 5489u;
+  std::optional<unsigned long long> seed;  // none: see SeedFor
   std::string dataDir;
   std::string contentDir;
   std::string dumpFile;
@@ -36,6 +36,11 @@ struct RunnerOptions {
 
 // The preferences key of the frame cap setting (frames a second; 0 or none: the display's rate).
 inline constexpr const char* kFrameCapKey = "FrameCap";
+
+// The random seed of a run: --seed when given; else the fixed default for a headless run (tests and
+// bots replay exactly), and a fresh one for each windowed launch. The run logs it.
+inline constexpr unsigned long long kHeadlessSeed = 5489u;
+unsigned long long SeedFor(const RunnerOptions& options);
 
 // Parses the command line; false and a message in `error` when it is wrong.
 bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& out, std::string& error);

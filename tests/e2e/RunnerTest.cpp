@@ -90,7 +90,21 @@ TEST(HeadlessRunner, NumbersOutOfRangeAreRefusedWithTheRange) {
   ASSERT_TRUE(app::ParseOptions({"--seed", "18446744073709551615", "--seconds", "0", "--frame-time", "0.0001",
                                  "--frames", "100000000"}, o, error))
       << error;
-  EXPECT_EQ(o.seed, 18446744073709551615ull);
+  EXPECT_EQ(app::SeedFor(o), 18446744073709551615ull);
+}
+
+// Each windowed launch plays its own random numbers; a headless run replays the fixed default, and
+// --seed repeats any run.
+TEST(HeadlessRunner, WindowedLaunchesDrawTheirOwnSeed) {
+  app::RunnerOptions windowed;
+  const unsigned long long a = app::SeedFor(windowed), b = app::SeedFor(windowed);
+  EXPECT_NE(a, b);
+  app::RunnerOptions headless;
+  headless.headless = true;
+  EXPECT_EQ(app::SeedFor(headless), app::kHeadlessSeed);
+  std::string error;
+  ASSERT_TRUE(app::ParseOptions({"--seed", std::to_string(a)}, windowed, error)) << error;
+  EXPECT_EQ(app::SeedFor(windowed), a);
 }
 
 // A full disk (/dev/full) or a missing folder: the run fails with a message, and makes no folder.
@@ -220,6 +234,31 @@ TEST(HeadlessRunner, HangUpInterruptAndTerminateSaveBeforeExiting) {
     EXPECT_EQ(stored["values"]["config"]["int"], 1);
     std::filesystem::remove_all(data);
   }
+}
+
+// A picture that fails to decode is logged and skipped; a sanitized run still exits 0, since nothing
+// of the failed decode stays behind in the decoding threads (the library's error message for each
+// thread included).
+TEST(HeadlessRunner, AFailedPictureLeavesNothingBehind) {
+  const std::filesystem::path content = TempFile("damaged-picture");
+  std::filesystem::remove_all(content);
+  // The shipped content as links, one file of it replaced.
+  std::filesystem::create_directories(content);
+  for (const auto& e : std::filesystem::recursive_directory_iterator(TWOFOLD_CONTENT_DIR)) {
+    const auto to = content / std::filesystem::relative(e.path(), TWOFOLD_CONTENT_DIR);
+    if (e.is_directory()) std::filesystem::create_directories(to);
+    else std::filesystem::create_symlink(e.path(), to);
+  }
+  std::filesystem::remove(content / "sprites/bg/sky.png");
+  std::ofstream(content / "sprites/bg/sky.png") << "not a picture";
+  const auto log = TempFile("damaged-picture.log"), shot = TempFile("damaged-picture.png");
+  EXPECT_EQ(RunGame("--content \"" + content.string() + "\" --frames 3 --screenshot \"" + shot.string() +
+                    "\" --log \"" + log.string() + "\" --data-dir \"" + TempFile("damaged-picture-data").string() + "\""),
+            0);
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("sprites/bg/sky.png cannot be read (not a PNG picture)"), std::string::npos) << text;
+  std::filesystem::remove_all(content);
 }
 
 // A display of its own for a windowed run (Xvfb, which the setup installs): its number, and the

@@ -229,9 +229,10 @@ TEST_P(WholeGame, FromANewGameThroughEveryLandToItsEndingAndBackToTheMenu) {
       const bool lit = path.lit.count(key) > 0;
       EXPECT_EQ(run.dump["preferences"].value(key, json::object()).value("int", 0), lit ? 1 : 0) << key;
       const std::string entry = std::string("Canvas/Endings/") + (key == std::string("Bad") ? "Bad" : key) + " Entry";
-      const json* text = Fields(run.dump, entry, "TextLabel");
-      ASSERT_TRUE(text) << entry;
-      EXPECT_EQ((*text)["color"] == json::array({0, 1, 0, 1}), lit) << entry << " " << (*text)["color"];
+      const json* text = Fields(run.dump, entry + "/Label", "TextLabel");
+      const json* marks = Fields(run.dump, entry, "EndingTextMainMenu");
+      ASSERT_TRUE(text && marks) << entry;
+      EXPECT_EQ((*text)["color"] == (*marks)["unlockedColor"], lit) << entry << " " << (*text)["color"];
     }
     // The ending told apart in the final level itself, not only by the menu: its own last words, and
     // the pets found with the hero.

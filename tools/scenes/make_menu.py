@@ -189,13 +189,16 @@ def main_menu():
                                              "Apply Button", "Back Button"]],
         "focusFrame": "Canvas/Settings Panel/Focus Frame"}})
 
+    # The names start on one line under the pictures, a name of two lines going on below it.
     def ending(name, key, position, sprite):
-        return obj(name, [centred((250, 300))] + label_components(key, 30, INK, "Center", "Bottom") +
-                   [{"type": "EndingTextMainMenu", "fields": {"myKey": {"Good Entry": "Good", "Bad Entry": "Bad",
-                                                                         "Animal Entry": "Animal"}[name],
-                                                               "unlockedSprite": sprite}}],
+        return obj(name, [centred((250, 300)),
+                          {"type": "EndingTextMainMenu", "fields": {"myKey": {"Good Entry": "Good", "Bad Entry": "Bad",
+                                                                               "Animal Entry": "Animal"}[name],
+                                                                     "unlockedSprite": sprite}}],
                    [obj("Image", [rect((0.5, 1), (0.5, 1), (190, 190), (0.5, 1)),
-                                  image("sprites/menu/ending_locked.png")], position=(0, -6))], position=position)
+                                  image("sprites/menu/ending_locked.png")], position=(0, -6)),
+                    obj("Label", [rect((0.5, 0), (0.5, 0), (250, 100), (0.5, 0))] +
+                        label_components(key, 30, INK, "Center", "Top"))], position=position)
 
     endings = obj("Endings", [centred((860, 460)), image("sprites/ui/panel.png", catchesPointer=True, slice=48)], [
         label("Title", "menu_endings", (0, 175), (800, 80), 52, INK),

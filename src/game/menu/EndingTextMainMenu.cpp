@@ -10,7 +10,9 @@
 namespace game {
 
 REGISTER_COMPONENT(EndingTextMainMenu, "EndingTextMainMenu") {
-  type.Field("myKey", &EndingTextMainMenu::myKey).Field("unlockedSprite", &EndingTextMainMenu::unlockedSprite);
+  type.Field("myKey", &EndingTextMainMenu::myKey)
+      .Field("unlockedSprite", &EndingTextMainMenu::unlockedSprite)
+      .Field("unlockedColor", &EndingTextMainMenu::unlockedColor);
 }
 
 void EndingTextMainMenu::OnFirstFrame() {
@@ -21,7 +23,11 @@ void EndingTextMainMenu::OnFirstFrame() {
   platform::Preferences* prefs = &engine().Get<platform::Preferences>();
   unlocked = prefs ? prefs->GetInt(myKey, 0) : 0;
   if (unlocked != 1) return;
-  if (auto* label = object().GetComponent<platform::TextLabel>()) label->color = platform::Color{0, 1, 0, 1};
+  // The name on the entry itself, or on its child "Label" below the picture.
+  auto* label = object().GetComponent<platform::TextLabel>();
+  if (!label)
+    if (platform::SceneObject* l = object().FindChild("Label")) label = l->GetComponent<platform::TextLabel>();
+  if (label) label->color = unlockedColor;
   if (image) image->sprite = unlockedSprite;
 }
 

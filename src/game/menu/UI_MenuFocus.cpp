@@ -5,6 +5,11 @@
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Canvas.h"
+#include "platform/scene/Scene.h"
+
+#include <cmath>
+#include <map>
 
 namespace game {
 
@@ -35,6 +40,10 @@ void UI_MenuFocus::OnFrameTick() {
     Hide();
     return;
   }
+  if (showAtFirst_) {
+    showAtFirst_ = false;
+    Step(+1);
+  }
   const bool up = input->ActionPressed(Action::MoveUp), down = input->ActionPressed(Action::MoveDown);
   const bool left = input->ActionPressed(Action::MoveLeft), right = input->ActionPressed(Action::MoveRight);
   const bool confirm = input->ActionPressed(Action::Jump) || input->ActionPressed(Action::Attack);
@@ -52,9 +61,13 @@ void UI_MenuFocus::OnFrameTick() {
     return;
   }
   if (up || down) {
-    Step(down ? +1 : -1);
+    StepOnScreen(0, down ? +1 : -1);
     return;
   }
+  // Left and right change a selector or a slider; between buttons they move along the row.
+  if ((left || right) && !item->GetComponent<UI_Selector>() && !item->GetComponent<platform::Slider>() &&
+      StepOnScreen(right ? +1 : -1, 0))
+    return;
   if (auto* selector = item->GetComponent<UI_Selector>()) {
     if (left) selector->MoveLeft();
     else selector->MoveRight();
@@ -69,6 +82,73 @@ void UI_MenuFocus::OnFrameTick() {
       button->Click();
     }
   }
+}
+
+// Moves to the reachable item nearest the focused one in a direction on the screen: (0, +1) down,
+// (0, -1) up, (+1, 0) right, (-1, 0) left. Down past the last row goes round to the top (and up past
+// the first to the bottom); sideways it stops at the row's end. False when nothing is there, or the
+// items are not laid out on a canvas (then up and down follow the list).
+bool UI_MenuFocus::StepOnScreen(int dx, int dy) {
+  constexpr int kWidth = 1920, kHeight = 1080;  // any size gives the same neighbours
+  constexpr float kSameRow = 20;                // pixels: centres closer than this share a row
+  std::map<const platform::SceneObject*, platform::Vec2> centre;
+  platform::WalkInterface(scene(), kWidth, kHeight, [&](platform::SceneObject& o, const platform::WidgetPlacement& p) {
+    centre[&o] = p.rect.Center();
+  });
+  platform::SceneObject* from = focused();
+  auto at = from ? centre.find(from) : centre.end();
+  if (at == centre.end()) {
+    if (dy != 0) Step(dy);
+    return dy != 0;
+  }
+  const platform::Vec2 here = at->second;
+  // The nearest row that way first, then the item in it nearest across.
+  struct Candidate {
+    int index;
+    float along, across;
+  };
+  std::vector<Candidate> found;
+  for (size_t i = 0; i < items.size(); ++i) {
+    platform::SceneObject* o = items[i].get();
+    auto c = o && static_cast<int>(i) != focus_ && Reachable(*o) ? centre.find(o) : centre.end();
+    if (c == centre.end()) continue;
+    float along = dy != 0 ? (c->second.y - here.y) * dy : (c->second.x - here.x) * dx;
+    const float across = std::abs(dy != 0 ? c->second.x - here.x : c->second.y - here.y);
+    if (dx != 0 && across >= kSameRow) continue;
+    if (along < kSameRow) {
+      if (dx != 0) continue;
+      along += 4 * kHeight;  // round the far edge
+    }
+    found.push_back({static_cast<int>(i), along, across});
+  }
+  int best = -1;
+  float nearestRow = 0, bestAcross = 0;
+  for (const Candidate& c : found)
+    if (best < 0 || c.along < nearestRow) {
+      best = c.index;
+      nearestRow = c.along;
+      bestAcross = c.across;
+    }
+  for (const Candidate& c : found)
+    if (c.along < nearestRow + kSameRow && c.across < bestAcross) {
+      best = c.index;
+      bestAcross = c.across;
+    }
+  if (best < 0) return false;
+  focus_ = best;
+  Show();
+  return true;
+}
+
+void UI_MenuFocus::OnEnable() {
+  // Opened by a key or a pad from a menu whose focus shows: the focus shows here from the next frame
+  // (this panel's items are still being switched on now).
+  for (UI_MenuFocus* other : scene().FindComponents<UI_MenuFocus>())
+    if (other != this && other->focusFrame && other->focusFrame->activeInScene() && other->focused()) {
+      focus_ = -1;
+      showAtFirst_ = true;
+      return;
+    }
 }
 
 // Moves to the next reachable item in `direction`, wrapping round.

@@ -1,5 +1,6 @@
 #include "game/player/PlayerController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -83,6 +84,7 @@ void PlayerController::OnFrameTick() {
       isInvulnerable = false;
     }
   }
+  UpdateFallPose();
   if (stopMoving) {
     if (animator_) animator_->SetFlag("Move", false);
     return;
@@ -96,9 +98,20 @@ void PlayerController::OnFrameTick() {
   }
   Move();
   jumpTimer_ -= dt;
-  if (IsGrounded()) jumpTimer_ = kGroundGraceTime;
+  grounded_ = IsGrounded();
+  if (grounded_) jumpTimer_ = kGroundGraceTime;
   JumpWindows();
   AttackWindows();
+}
+
+void PlayerController::OnPhysicsTick() {
+  if (body_ && body_->velocity().y < -kMaxFallSpeed) body_->SetVelocity({body_->velocity().x, -kMaxFallSpeed});
+}
+
+void PlayerController::UpdateFallPose() {
+  if (!animator_ || !body_) return;
+  const bool falling = body_->velocity().y < -kFallPoseSpeed && !IsGrounded();
+  animator_->SetFlag("Fall", falling);
 }
 
 void PlayerController::Move() {
@@ -135,15 +148,19 @@ bool PlayerController::IsGrounded() {
 
 void PlayerController::JumpWindows() {
   auto* input = engine().Service<platform::Input>();
-  if (input && input->ActionPressed(platform::Action::Jump)) DoJumps(false);
+  if (input && input->ActionPressed(platform::Action::Jump)) DoJumps(false, grounded_);
 }
 
-void PlayerController::Jump() { DoJumps(true); }
+void PlayerController::Jump() { DoJumps(true, grounded_); }
 
 // The double jump runs first and zeroes the grace time, so one call never makes both jumps.
-void PlayerController::DoJumps(bool fromButton) {
+// `landing`: the feet are on the ground, which stops any fall before the jump (a jump pressed as
+// the hero lands rises as high as one from standing).
+bool PlayerController::DoJumps(bool fromButton, bool landing) {
   const float physicsStep = time().fixedDeltaTime;
+  bool jumped = false;
   if (canDoubleJump_) {
+    jumped = true;
     if (animator_) animator_->FireTrigger("Jump");
     jumpTimer_ = 0;
     if (body_) {
@@ -155,9 +172,13 @@ void PlayerController::DoJumps(bool fromButton) {
     if (fromButton) PlayFootprints();
   }
   if (jumpTimer_ > 0) {
+    jumped = true;
     if (animator_) animator_->FireTrigger("Jump");
     jumpTimer_ = 0;
-    if (body_) body_->AddImpulse({0, jumpForce_ * physicsStep});
+    if (body_) {
+      if (landing && body_->velocity().y < 0) body_->SetVelocity({body_->velocity().x, 0});
+      body_->AddImpulse({0, jumpForce_ * physicsStep});
+    }
     canDoubleJump_ = true;
     auto self = handle<PlayerController>();
     // Each ground jump has its own window; an earlier one may close a later one's window early.
@@ -169,6 +190,7 @@ void PlayerController::DoJumps(bool fromButton) {
     if (AudioManager::main) AudioManager::main->PlaySFX("jump", 0.9f, 1.1f);
     if (fromButton) PlayFootprints();
   }
+  return jumped;
 }
 
 void PlayerController::PlayFootprints() {

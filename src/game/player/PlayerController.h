@@ -28,6 +28,8 @@ class PlayerController : public platform::Component, public IKillable {
   static constexpr float kDoubleJumpWindow = 0.7f;
   static constexpr float kInvulnerableTime = 0.8f;
   static constexpr float kGroundRayLength = 0.1f;
+  static constexpr float kMaxFallSpeed = 20;      // units per second downwards
+  static constexpr float kFallPoseSpeed = 1;      // falling faster than this (in the air) shows "Fall"
   static constexpr int kGroundRayMask = -5;  // every layer but layer 2
   static constexpr float kJoystickDeadZone = 0.02f;
   static constexpr float kFacingScale = 0.4f;
@@ -73,6 +75,7 @@ class PlayerController : public platform::Component, public IKillable {
 
   void OnFirstFrame() override;
   void OnFrameTick() override;
+  void OnPhysicsTick() override;
 
   // Read-outs for tests and the dump.
   bool canDoubleJump() const { return canDoubleJump_; }
@@ -85,7 +88,9 @@ class PlayerController : public platform::Component, public IKillable {
   bool IsGrounded();
   void JumpWindows();
   void AttackWindows();
-  void DoJumps(bool fromButton);
+  // True when a jump was made.
+  bool DoJumps(bool fromButton, bool landing = false);
+  void UpdateFallPose();
   void PlayFootprints();
   void DoAttack();
   void SetCarryingLayer(bool carrying);
@@ -100,6 +105,7 @@ class PlayerController : public platform::Component, public IKillable {
   bool canDoubleJump_ = false;
   float jumpTimer_;
   float invulnerableTimer_;
+  bool grounded_ = false;    // the ground rays hit on this frame's tick
   platform::Vec3 lastAlivePosition_;  // where the last blow struck, should the level have no checkpoint
 };
 

@@ -327,8 +327,15 @@ void Renderer::Preload(const std::vector<std::string>& files) {
   const size_t workers = std::min<size_t>({wanted.size(), std::max(2u, std::thread::hardware_concurrency()) - 1, 4});
   {
     std::unique_ptr<JobQueue> jobs = JobQueue::Make(workers);
-    for (size_t i = 0; i < wanted.size(); ++i)
-      jobs->Post([&, i] { decoded[i] = DecodePicture(engine_.ContentPath(wanted[i])); });
+    const bool threaded = !jobs->inlined();
+    std::atomic<size_t> next{0};
+    for (size_t w = 0; w < workers; ++w)
+      jobs->Post([&] {
+        for (size_t i = next++; i < wanted.size(); i = next++) decoded[i] = DecodePicture(engine_.ContentPath(wanted[i]));
+        // A failed decode leaves its message in SDL's storage for this thread, which SDL frees only
+        // for threads it made itself or when asked.
+        if (threaded) SDL_TLSCleanup();
+      });
     jobs->Wait();
   }
   for (size_t i = 0; i < wanted.size(); ++i)

@@ -264,8 +264,11 @@ TEST(MainMenu, NewGameKeepsSettingsLanguageAndEndingsAndWipesTheRest) {
   g.Frames(1);
   EXPECT_TRUE(g.Get<platform::Button>("Canvas/Buttons/Continue Button").interactable);
   EXPECT_EQ(p.GetString("SavedLevel"), "Tutorial");
-  auto& label = g.Get<platform::TextLabel>("Canvas/Endings/Bad Entry");
-  EXPECT_EQ(label.color, (platform::Color{0, 1, 0, 1}));
+  EXPECT_EQ(g.Get<platform::TextLabel>("Canvas/Endings/Bad Entry/Label").color,
+            g.Get<game::EndingTextMainMenu>("Canvas/Endings/Bad Entry").unlockedColor);
+  EXPECT_NE(g.Get<platform::TextLabel>("Canvas/Endings/Good Entry/Label").color,
+            g.Get<game::EndingTextMainMenu>("Canvas/Endings/Good Entry").unlockedColor)
+      << "an ending not reached stays in the card's ink";
   EXPECT_EQ(g.Get<platform::Image>("Canvas/Endings/Bad Entry/Image").sprite.path, "sprites/menu/ending_bad.png");
   EXPECT_EQ(g.Get<platform::Image>("Canvas/Endings/Good Entry/Image").sprite.path, "sprites/menu/ending_locked.png");
   EXPECT_EQ(LabelOf(g, "Canvas/Buttons/Continue Button/Label"), "Continuer");

@@ -41,19 +41,27 @@ TEST(MenuFocus, KeysMoveThroughTheMenuAndItsSettings) {
   ASSERT_TRUE(g.At("Canvas/Settings Panel").activeSelf());
   EXPECT_FALSE(frame->activeInScene()) << "the covered menu hides its focus";
 
+  // Opened with a key, the settings show their focus at once; it moves as the rows lie on the screen
+  // (two columns of settings over a row of two buttons).
   auto& settings = g.Get<game::UI_MenuFocus>("Canvas/Settings Panel");
-  Press(g, Key::Down);
+  ASSERT_NE(settings.focused(), nullptr) << "opened with a key, the focus shows at once";
   EXPECT_EQ(settings.focused()->name(), "Graphics");
   Press(g, Key::Right);
   EXPECT_EQ(g.Get<game::UI_Selector>(kSettings + "Graphics").GetIndex(), 1);
-  for (int i = 0; i < 6; ++i) Press(g, Key::Down);
-  EXPECT_EQ(settings.focused()->name(), "Music Slider");
+  for (const char* expected : {"Throw Speed", "Language", "Music Slider"}) {
+    Press(g, Key::Down);
+    EXPECT_EQ(settings.focused()->name(), expected) << "down goes to the row below, not up the next column";
+  }
   Press(g, Key::Left);
   EXPECT_FLOAT_EQ(g.Get<platform::Slider>(kSettings + "Music/Music Slider").value, 0.4f);
   EXPECT_FLOAT_EQ(g.prefs().GetFloat("music_volume"), 0.4f);
-  Press(g, Key::Down);
-  Press(g, Key::Down);
-  EXPECT_EQ(settings.focused()->name(), "Apply Button");
+  for (auto [key, expected] : {std::pair{Key::Down, "Apply Button"}, {Key::Right, "Back Button"},
+                               {Key::Up, "Sound Slider"}, {Key::Up, "Control Size"}, {Key::Down, "Sound Slider"},
+                               {Key::Down, "Back Button"}, {Key::Left, "Apply Button"}, {Key::Down, "Graphics"},
+                               {Key::Up, "Apply Button"}}) {
+    Press(g, key);
+    EXPECT_EQ(settings.focused()->name(), expected);
+  }
   Press(g, Key::Space);
   EXPECT_EQ(g.prefs().GetInt("Graphics"), 1) << "space pressed apply";
 }
@@ -85,8 +93,7 @@ TEST(MenuFocus, ThePausePanelAndItsSettingsTakeTheKeys) {
   ASSERT_TRUE(g.At(panel).activeSelf());
   EXPECT_FALSE(g.At(window + "/Settings Button/Focus Frame").activeInScene()) << "the panel above has the keys";
   auto& settings = g.Get<game::UI_MenuFocus>(panel);
-  Press(g, Key::Down);
-  ASSERT_NE(settings.focused(), nullptr);
+  ASSERT_NE(settings.focused(), nullptr) << "opened with a key, the focus shows at once";
   EXPECT_EQ(settings.focused()->name(), "Music Slider");
   auto& music = g.Get<platform::Slider>(panel + "/Window/Music/Music Slider");
   const float before = music.value;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "game/player/PlayerController.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/input/Input.h"
@@ -172,5 +175,32 @@ TEST_F(Player, StopMovingFreezesInputButTheButtonJumpStillWorks) {
   pc->Jump();
   EXPECT_TRUE(pc->canDoubleJump()) << "the on-screen button does not test stopMoving";
 }
+
+// Drops the hero from `height` above the floor at x = 0, at rest.
+void DropFrom(Body* body, SceneObject* player, float height) {
+  body->SetVelocity({0, 0});
+  player->SetPosition(Vec3(0, height, 0));
+}
+
+// A long fall ends at the fall speed limit (the body gains at most one physics step of gravity past
+// it), showing the falling pose; landing ends the pose.
+TEST_F(Player, ALongFallIsCappedAndShowsTheFallingPose) {
+  DropFrom(body, player, 25);
+  float fastest = 0;
+  bool fallPose = false;
+  for (int f = 0; f < 240 && player->position().y > 0.3f; ++f) {
+    t.Frames(1, kDt);
+    fastest = std::max(fastest, -body->velocity().y);
+    fallPose = fallPose || anim->IsInState("Fall");
+  }
+  const float oneStep = 9.81f * 2.5f * t.engine.time().fixedDeltaTime;
+  EXPECT_LE(fastest, PlayerController::kMaxFallSpeed + oneStep + 0.01f);
+  EXPECT_GT(fastest, PlayerController::kMaxFallSpeed - 0.01f);
+  EXPECT_TRUE(fallPose);
+  t.Frames(30, kDt);
+  EXPECT_FALSE(anim->IsInState("Fall")) << "standing again";
+  EXPECT_FALSE(anim->GetFlag("Fall"));
+}
+
 
 }  // namespace
