@@ -54,9 +54,9 @@ void CarrierManager::OnFrameTick() {
   RecoverFromLostCargo();
   ReadKeyboard();
   if (!isCalculatingThrow_) return;
-  // The charge follows the game clock, not the time held: up in a quarter second, down in the next,
-  // empty for the second half.
-  const double phase = time().time * 2.0 * std::numbers::pi;
+  // The charge follows the time held: up in a quarter second from the press, down in the next, empty
+  // for the second half, and round again. A tap always throws gently.
+  const double phase = (time().time - chargeStart_) * 2.0 * std::numbers::pi;
   throwMultiplier_ = std::clamp(static_cast<float>(std::sin(phase)), 0.0f, 1.0f);
   if (UIManager::main && UIManager::main->throwBarImage) UIManager::main->throwBarImage->SetFill(throwMultiplier_);
 }
@@ -100,6 +100,7 @@ void CarrierManager::RecoverFromLostCargo() {
 void CarrierManager::ThrowButtonDown() {
   if (carrierState != CarrierState::Empty) {
     if (isThrowed_) return;
+    if (!isCalculatingThrow_) chargeStart_ = time().time;
     isCalculatingThrow_ = true;
     if (UIManager::main) UIManager::main->ActivateThrowBar(true);
     return;

@@ -58,6 +58,7 @@ class CarrierManager : public platform::Component {
   bool isCalculatingThrow_ = false;
   bool isThrowed_ = false;
   float throwMultiplier_ = 0;
+  double chargeStart_ = 0;  // game clock at the press that began the charge
   platform::Handle<Carriable> cargo_;  // what the hands took, to drop it if they are emptied from outside
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "game/core/UIManager.h"
 #include "game/player/PlayerLevel.h"
@@ -30,12 +31,10 @@ class Carrying : public PlayerLevel {
     carrier->ThrowButtonDown();
     Frames(1);
   }
-  // Holds the button and lets go when the game clock's second reaches `phase` (0..1).
+  // Holds the button for `phase` of the bar's one-second cycle, then lets go.
   void ThrowAtPhase(double phase) {
     carrier->ThrowButtonDown();
-    Frames(1);
-    const double target = std::floor(Clock()) + 1 + phase;
-    RunUntilClock(target);
+    RunUntilClock(Clock() + phase);
     carrier->ThrowButtonUp();
   }
 };
@@ -118,13 +117,16 @@ INSTANTIATE_TEST_SUITE_P(Setting, ThrowSpeeds,
                                            ThrowCase{7, 0.0f}),
                          [](const auto& info) { return "ThrowSpeed" + std::to_string(info.param.throwSpeed); });
 
-TEST_F(Carrying, TheBarFollowsTheGameClockAndAReleaseInItsEmptyHalfThrowsAtTheMinimum) {
+TEST_F(Carrying, TheBarRisesFromThePressAndAReleaseInItsEmptyHalfThrowsAtTheMinimum) {
   Load({PropAt("Crate", 0.6f)});
   PickUp();
+  RunUntilClock(std::floor(Clock()) + 1.3);  // a moment when the game clock's own phase is high
   carrier->ThrowButtonDown();
   EXPECT_TRUE(ThrowBar().activeSelf());
   Image& fill = *UIManager::main->throwBarImage;
-  RunUntilClock(std::floor(Clock()) + 1 + 0.125);
+  Frames(1);
+  EXPECT_LT(carrier->throwMultiplier(), 0.15f) << "the bar starts empty at the press";
+  RunUntilClock(Clock() + 0.125 - kDt);
   EXPECT_NEAR(carrier->throwMultiplier(), std::sin(0.125 * 2 * M_PI), 0.05);
   EXPECT_FLOAT_EQ(fill.fillAmount, carrier->throwMultiplier());
   RunUntilClock(Clock() + 0.5);  // 0.625 of the second: the empty half
@@ -134,6 +136,30 @@ TEST_F(Carrying, TheBarFollowsTheGameClockAndAReleaseInItsEmptyHalfThrowsAtTheMi
   EXPECT_FLOAT_EQ(Prop("Crate").lastThrowForce(), 0.3f);
   EXPECT_FLOAT_EQ(carrier->throwMultiplier(), 0.3f);
   EXPECT_NEAR(BodyOf("Crate").velocity().x, 1500 * 0.02f * 0.3f, 1e-3);
+}
+
+// A tap (50 ms on F) throws as gently at any moment: the charge is the time held, not the clock.
+TEST_F(Carrying, TapThrowsAFifthOfASecondApartLeaveWithTheSameSpeed) {
+  Load({PropAt("Crate", 0.6f)});
+  std::vector<float> speeds;
+  for (double moment : {0.0, 0.2, 0.4, 0.6, 0.8}) {
+    RunUntilClock(std::floor(Clock()) + 1 + moment);
+    Place("Crate", 0.6f);
+    Frames(1);
+    input->QueueKey(Key::F, true);
+    Frames(1);
+    input->QueueKey(Key::F, false);
+    Frames(10);
+    ASSERT_EQ(carrier->carrierState, CarrierState::Equiped);
+    input->QueueKey(Key::F, true);
+    Frames(3);
+    input->QueueKey(Key::F, false);
+    Frames(1);
+    ASSERT_EQ(carrier->carrierState, CarrierState::Throwing);
+    speeds.push_back(std::fabs(BodyOf("Crate").velocity().x));
+    Seconds(0.8f);
+  }
+  for (float v : speeds) EXPECT_NEAR(v, 1500 * 0.02f * 0.3f, 1e-3) << "the weakest throw";
 }
 
 TEST_F(Carrying, PressesWithinPointSevenSecondsOfAThrowDoNothing) {
