@@ -135,3 +135,21 @@ test('a browser that refuses storage plays on and says progress will not be kept
   assert.deepEqual(g.errors, []);
   await g.context.close();
 });
+
+test('held upright the game shows a card and pauses; sideways it goes on', async () => {
+  const g = await b.open(env);
+  await b.firstFrame(g.page);
+  const frames = () => g.page.evaluate(() => window.twofold.frames.length);
+  await g.page.setViewportSize({ width: 390, height: 844 });
+  await g.page.waitForTimeout(300);
+  assert.ok(await g.page.locator('#turn').isVisible(), 'the card shows');
+  const held = await frames();
+  await g.page.waitForTimeout(600);
+  assert.equal(await frames(), held, 'no frames while upright');
+  await g.page.setViewportSize({ width: 844, height: 390 });
+  await g.page.waitForTimeout(600);
+  assert.ok(!(await g.page.locator('#turn').isVisible()), 'the card goes');
+  assert.ok(await frames() > held, 'frames again');
+  assert.deepEqual(g.errors, []);
+  await g.context.close();
+});
