@@ -153,3 +153,23 @@ test('held upright the game shows a card and pauses; sideways it goes on', async
   assert.deepEqual(g.errors, []);
   await g.context.close();
 });
+
+test('the page names its manifest, whose icons and settings let a phone install the game', async () => {
+  const g = await b.open(env);
+  await b.firstFrame(g.page);
+  const href = await g.page.locator('link[rel=manifest]').getAttribute('href');
+  const res = await g.page.request.get(new URL(href, env.base).href);
+  assert.equal(res.status(), 200);
+  const m = await res.json();
+  assert.equal(m.name, 'Twofold');
+  assert.equal(m.orientation, 'landscape');
+  assert.equal(m.display, 'fullscreen');
+  assert.ok(m.theme_color);
+  assert.ok(m.icons.some((i) => i.sizes === '512x512'));
+  for (const icon of m.icons) {
+    const r = await g.page.request.get(new URL(icon.src, env.base).href);
+    assert.equal(r.status(), 200, icon.src);
+    assert.equal(r.headers()['content-type'], 'image/png');
+  }
+  await g.context.close();
+});
