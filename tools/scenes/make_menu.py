@@ -260,12 +260,107 @@ def main_menu():
     }
 
 
+OUTRO_FLOOR = -2.5  # the valley's grass top in the outros, world units (the camera at 0)
+GIANT = 0.75        # the giant's size there: his head stays under the outro text and the journey
+
+
+def world_sprite(name, sprite, layer, order, position, scale=None, color=None):
+    """A picture in the world (tiles a hair larger than their cell, so that no seam opens between them)."""
+    fields = {"sprite": sprite, "sortingLayer": layer, "sortingOrder": order}
+    if color:
+        fields["color"] = color
+    o = obj(name, [{"type": "Sprite", "fields": fields}], position=position)
+    if scale:
+        o["scale"] = list(scale)
+    return o
+
+
+def outro_ground(night):
+    """The valley's floor across any screen's width: grass on top, earth below to past a 4:3 screen's foot."""
+    sheet = "sprites/tiles/%s.png" % ("tiles_night" if night else "tiles")
+    tiles = []
+    for x in range(-13, 14):
+        tiles.append(world_sprite("Grass %d" % x, sheet + "#1", "Tiles", 0, (x, OUTRO_FLOOR - 0.5), (1.02, 1.02)))
+        for row in range(1, 5):
+            tiles.append(world_sprite("Earth %d,%d" % (x, row), sheet + ("#15" if (x * 7 + row * 3) % 11 == 0 else "#4"),
+                                      "Tiles", 0, (x, OUTRO_FLOOR - 0.5 - row), (1.02, 1.02)))
+    return obj("Ground", [], tiles)
+
+
+def hero_rig(template):
+    """The hero's rig, posed as the template has it (its idle), without the controller."""
+    with open(os.path.join(ROOT, "content", "templates", template), encoding="utf-8") as f:
+        hero = json.load(f)
+    root = hero["objects"][0] if "objects" in hero else hero
+    return next(ch for ch in root["children"] if ch["name"] == "Rig")
+
+
+def outro_cast(bad):
+    """Who stands in the valley at the end: by day the hero, the giant in his gentle form and (after the
+    animal-lover ending) the pets found; by night the hero turned, the giant dimmed, two of the dead."""
+    if bad:
+        return [
+            world_sprite("Giant", "sprites/bosses/smiley_man.png", "Creatures", 0, (-5.8, OUTRO_FLOOR + 2.6 * GIANT),
+                         scale=(GIANT, GIANT), color="#5A5A80"),
+            dict(obj("Hero", [{"type": "AnimationController", "fields": {"controller": "animations/player.json"}}],
+                     [hero_rig("levels/EvilDouble.json")], position=(-1.2, OUTRO_FLOOR)), scale=[-0.4, 0.4]),
+            world_sprite("Zombie Left", "sprites/creatures/zombie.png", "Creatures", 1, (-3.0, OUTRO_FLOOR + 0.7)),
+            dict(world_sprite("Zombie Right", "sprites/creatures/zombie.png", "Creatures", 1, (1.2, OUTRO_FLOOR + 0.7)),
+                 scale=[-1, 1]),
+        ]
+    pets = [world_sprite("Pet %d" % (i + 1), sprite, "Creatures", 2, (x, OUTRO_FLOOR + 0.4))
+            for i, (sprite, x) in enumerate([("sprites/creatures/pet.png", 0.2), ("sprites/creatures/pet_forest.png", 1.3),
+                                             ("sprites/creatures/pet_cliffs.png", 2.4), ("sprites/creatures/pet.png", -0.3),
+                                             ("sprites/creatures/pet_forest.png", 3.3)])]
+    return [
+        dict(obj("Giant", [], [
+            world_sprite("Glow", "sprites/fx/glow.png", "Scenery", 5, (0, 2.2), scale=(5, 5), color="#F2B70560"),
+            world_sprite("Picture", "sprites/bosses/smiley_good.png", "Creatures", 0, (0, 2.6))],
+            position=(-5.8, OUTRO_FLOOR)), scale=[GIANT, GIANT]),
+        dict(obj("Hero", [{"type": "AnimationController", "fields": {"controller": "animations/player.json"}}],
+                 [hero_rig("Player.json")], position=(-1.6, OUTRO_FLOOR)), scale=[-0.4, 0.4]),
+        obj("Pets", [], pets, active=False),
+    ]
+
+
+def journey_strip(night):
+    """The lands passed, a sun or a moon each by its verdict, and the count of each (filled in by Outro)."""
+    badges = [obj("Land %d" % (i + 1), [rect((0, 0.5), (0, 0.5), (76, 76), (0, 0.5)), image("sprites/ui/icon_sun.png")],
+                  position=(24 + i * 88, 0)) for i in range(6)]
+    counts = []
+    for n, (name, icon) in enumerate([("Sun Count", "sprites/ui/icon_sun.png"), ("Moon Count", "sprites/ui/icon_moon.png")]):
+        x = 590 + n * 200
+        counts += [obj(name + " Icon", [rect((0, 0.5), (0, 0.5), (64, 64), (0, 0.5)), image(icon)], position=(x, 0)),
+                   obj(name, [rect((0, 0.5), (0, 0.5), (110, 76), (0, 0.5)),
+                              {"type": "TextLabel", "fields": {"text": "0", "fontSize": 52, "color": WHITE,
+                                                               "alignment": "Left"}}], position=(x + 72, 0))]
+    return obj("Journey", [rect((0, 0), (0, 0), (1000, 100), (0, 1)), image(color="#1E2440B0", catchesPointer=False)],
+               badges + counts, position=(0, -14))
+
+
+CREDITS = [("credits_made_with", 44, "#F2B705"), ("credits_engine", 36, WHITE), ("credits_art", 36, WHITE),
+           ("credits_sound", 36, WHITE), ("credits_text", 36, WHITE), ("credits_thanks", 48, "#F2B705")]
+
+
+def credits_roll():
+    """A column at the right that the credits roll up through, from below the screen's foot."""
+    lines, y = [], 0
+    for key, size, color in CREDITS:
+        lines.append(obj(key, [rect((0, 1), (1, 1), (-40, 170), (0.5, 1))] + label_components(key, size, color),
+                         position=(0, -y)))
+        y += 200
+    return obj("Credits", [rect((1, 0), (1, 1), (600, 0), (1, 0.5)), image(color="#1E2440A0", catchesPointer=False)], [
+        obj("Roll", [rect((0, 0), (1, 0), (0, y), (0.5, 1))], lines, position=(0, 0), active=False)], position=(-40, 0))
+
+
 def ending_panel(name, key, night):
-    return obj(name, [rect((0.5, 1), (0.5, 1), (1500, 260), (0.5, 1)), image(color="#1E2440B0", catchesPointer=False)], [
-        obj("Line", [rect((0, 1), (1, 1), (-120, 150), (0.5, 1))] + label_components(key, 50, WHITE)),
-        obj("The End", [rect((0, 0), (1, 0), (0, 110), (0.5, 0))] + label_components("outro_the_end", 84,
-                                                                                       "#F2B705" if not night else "#A99CF5")),
-    ], position=(0, -370), active=False)
+    """The ending's last words and "The End", in the right-hand column once the credits have rolled."""
+    return obj(name, [rect((1, 0.5), (1, 0.5), (600, 480), (1, 0.5)), image(color="#1E2440C8", catchesPointer=False)], [
+        obj("Line", [rect((0, 1), (1, 1), (-60, 300), (0.5, 1))] + label_components(key, 42, WHITE), position=(0, -24)),
+        obj("The End", [rect((0, 0), (1, 0), (0, 120), (0.5, 0))] + label_components("outro_the_end", 84,
+                                                                                       "#F2B705" if not night else "#A99CF5"),
+            position=(0, 16)),
+    ], position=(-40, -20), active=False)
 
 
 def outro(bad):
@@ -273,27 +368,32 @@ def outro(bad):
     text_key = "outro_bad_text" if bad else "outro_good_text"
     end_key = "outro_bad_ending" if bad else "outro_good_ending"
     canvas = obj("Canvas", [{"type": "Canvas", "fields": {}}], [
-        obj("Outro Text", [rect((0.5, 0), (0.5, 0), (1500, 300), (0.5, 0)), image(color="#1E2440B0", catchesPointer=False)],
-            [obj("Text", [rect((0, 0), (1, 1), (-120, -40))] + label_components(text_key, 52, WHITE))],
-            position=(0, 60), active=False),
-        # Below the sun or the moon, on a panel like the outro text's (the hills run behind it).
+        # Top left, over the sky: the outro's words and the journey recalled under them.
+        obj("Outro Text", [rect((0, 1), (0, 1), (1000, 250), (0, 1)), image(color="#1E2440B0", catchesPointer=False)],
+            [obj("Text", [rect((0, 0), (1, 1), (-80, -40))] + label_components(text_key, 46, WHITE)),
+             journey_strip(night)],
+            position=(40, -40), active=False),
+        credits_roll(),
         ending_panel("Ending Text", end_key, night),
     ] + ([] if bad else [ending_panel("Animal Lover Ending Text", "outro_animal_ending", night)]) + [
         obj("Fade", [full(), image(color="#000000FF", catchesPointer=False),
                      {"type": "AnimationController", "fields": {"controller": "animations/ui/outro_fade.json"}},
                      {"type": "Fade"}]),
     ])
+    fields = {"isBadEnding": bad, "fade": "Canvas/Fade", "outroText": "Canvas/Outro Text",
+              "endingText": "Canvas/Ending Text", "journey": "Canvas/Outro Text/Journey",
+              "sunIcon": "sprites/ui/icon_sun.png", "moonIcon": "sprites/ui/icon_moon.png",
+              "credits": "Canvas/Credits/Roll", "creditsTravel": 2700}
+    if not bad:
+        # The animal-lover ending shares the good outro and has its own last words and companions there.
+        fields.update({"animalLoverEndingText": "Canvas/Animal Lover Ending Text", "pets": "Pets"})
     return {
-        "_about": ("The outro of the %s ending: dark, then the picture comes up, the outro text, the ending text, "
-                   "and back to the main menu. Made by tools/scenes/make_menu.py." % ("evil" if bad else "good")),
+        "_about": ("The outro of the %s ending: dark, then the valley comes up with who is left in it, the outro "
+                   "text and the journey, the credits rolling, the ending text, and back to the main menu. "
+                   "Made by tools/scenes/make_menu.py." % ("evil" if bad else "good")),
         "settings": {},
-        "objects": [camera("#1E2440" if night else "#9AD3F0", post=False)] + background(night) + common() + [
-            obj("Outro", [{"type": "Outro", "fields": dict(
-                {"isBadEnding": bad, "fade": "Canvas/Fade", "outroText": "Canvas/Outro Text",
-                 "endingText": "Canvas/Ending Text"},
-                # The animal-lover ending shares the good outro and has its own last words there.
-                **({} if bad else {"animalLoverEndingText": "Canvas/Animal Lover Ending Text"}))}]),
-            canvas],
+        "objects": [camera("#1E2440" if night else "#9AD3F0", post=False)] + background(night) + common() +
+                   [outro_ground(night)] + outro_cast(bad) + [obj("Outro", [{"type": "Outro", "fields": fields}]), canvas],
     }
 
 

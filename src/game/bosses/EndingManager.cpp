@@ -196,6 +196,13 @@ void EndingManager::EaseTalkCamera(bool talking) {
   cameraFrom_ = (secondCamera->position() - cameraHome_).xy();
   cameraTo_ = talking ? talkCameraShift : platform::Vec2(0, 0);
   cameraEase_ = 0;
+  // The talking view is lower, which puts the giant's head where the meter is at the top left; the
+  // lines do not need the meter, and it comes back once the view is home again.
+  if (talking) ShowMeter(false);
+}
+
+void EndingManager::ShowMeter(bool on) {
+  if (UIManager::main && UIManager::main->goodEvilCounterArea) UIManager::main->goodEvilCounterArea->SetActive(on);
 }
 
 void EndingManager::OnFrameTick() {
@@ -207,6 +214,7 @@ void EndingManager::OnFrameTick() {
   cameraEase_ = std::min(1.0f, cameraEase_ + time().deltaTime / kTalkCameraEase);
   const float s = cameraEase_ * cameraEase_ * (3 - 2 * cameraEase_);  // smoothstep: no jolt at either end
   secondCamera->SetPosition(cameraHome_ + Vec3(cameraFrom_ + (cameraTo_ - cameraFrom_) * s, 0));
+  if (cameraEase_ >= 1 && cameraTo_.x == 0 && cameraTo_.y == 0) ShowMeter(true);
 }
 
 void EndingManager::GatherCompanions() {

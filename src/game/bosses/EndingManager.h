@@ -84,6 +84,7 @@ class EndingManager : public platform::Component {
   void FadeToEndingOutro();
   void ShowFoundCompanions();
   // Starts easing the second camera towards its talking place (true) or its own place (false).
+  void ShowMeter(bool on);
   void EaseTalkCamera(bool talking);
   void GatherCompanions();
 

@@ -550,16 +550,17 @@ bool Preferences::Parse(std::string_view text, Values& out, std::string& error, 
     Scanner scan(text);
     std::string why;
     for (const Scanner::Member& m : scan.Members(start)) {
-      if (m.key == "\"version\"") ParseJsonText(m.value, version, why);
+      if (m.key == "\"version\"") ParseJsonText(m.value, version, why, false);
       if (m.key != "\"values\"" || m.value.empty() || m.value[0] != '{') continue;
-      values = json::object();
+      values = json::object();  // as in JSON, the last of two members of one name is the one read
+      entries.clear();
       for (const Scanner::Member& e : scan.Members(static_cast<size_t>(m.value.data() - text.data()))) {
         json key, entry;
-        if (!ParseJsonText(e.key, key, why) || !key.is_string()) {
+        if (!ParseJsonText(e.key, key, why, false) || !key.is_string()) {
           r.dropped.push_back("an entry with an unreadable name is dropped: " + Shown(e.key));
           continue;
         }
-        if (!ParseJsonText(e.value, entry, why)) {
+        if (!ParseJsonText(e.value, entry, why, false)) {
           r.dropped.push_back("entry \"" + key.get<std::string>() + "\" is " + why + ": " + Shown(e.value));
           continue;
         }

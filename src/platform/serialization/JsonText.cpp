@@ -29,12 +29,16 @@ bool NestsTooDeep(std::string_view text) {
 
 }  // namespace
 
-bool ParseJsonText(std::string_view text, json& out, std::string& error) {
+bool ParseJsonText(std::string_view text, json& out, std::string& error, bool locate) {
   if (NestsTooDeep(text)) {
     error = fmt::format("nested deeper than {} levels", kMaxJsonDepth);
     return false;
   }
   json doc = json::parse(text.begin(), text.end(), nullptr, false);
+  if (doc.is_discarded() && !locate) {
+    error = "not valid JSON";
+    return false;
+  }
   if (doc.is_discarded()) {
     // Parsed again for the position of the fault; only bad files pay for it.
     try {

@@ -4,7 +4,9 @@
 
 #include "game/menu/MenuTestSupport.h"
 #include "platform/ui/Button.h"
+#include "game/core/Progress.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
 
 using menutest::Game;
 
@@ -86,4 +88,48 @@ TEST(Outro, ReachingItAgainWritesTheKeyAgain) {
   g.Load("Good Outro");
   g.Frames(1);
   EXPECT_EQ(g.prefs().GetInt("Good"), 1);
+}
+
+// The outro's picture tells the run it ends: the journey shows a sun or a moon for each land's stored
+// verdict (none for a land not played) and the ending's own side last, with the counts; after the
+// animal-lover ending the pets found stand in the valley; the credits roll up while the texts show.
+TEST(Outro, RecallsTheJourneyThePetsAndRollsTheCredits) {
+  Game g;
+  for (auto [land, verdict] : {std::pair{1, 1}, {2, 0}, {3, 1}, {5, 0}}) g.prefs().SetInt(fmt::format("Level0{}", land), verdict);
+  g.engine().Get<game::Progress>().PetCount = 2;
+  g.Load("Animal Lover Ending");
+  g.Load("Good Outro");
+  g.Frames(1);
+  const std::string strip = "Canvas/Outro Text/Journey/";
+  const char* expected[] = {"icon_sun", "icon_moon", "icon_sun", nullptr, "icon_moon", "icon_sun"};
+  for (int land = 1; land <= 6; ++land) {
+    SCOPED_TRACE(land);
+    platform::SceneObject& badge = g.At(strip + fmt::format("Land {}", land));
+    const char* icon = expected[land - 1];
+    EXPECT_EQ(badge.activeSelf(), icon != nullptr);
+    if (icon) EXPECT_NE(badge.GetComponent<platform::Image>()->sprite.path.find(icon), std::string::npos);
+  }
+  EXPECT_EQ(g.Get<platform::TextLabel>(strip + "Sun Count").GetText(), "3");
+  EXPECT_EQ(g.Get<platform::TextLabel>(strip + "Moon Count").GetText(), "2");
+  platform::SceneObject& pets = g.At("Pets");
+  ASSERT_TRUE(pets.activeSelf());
+  int shown = 0;
+  for (const auto& pet : pets.children()) shown += pet->activeSelf();
+  EXPECT_EQ(shown, 2) << "as many as were found";
+
+  platform::SceneObject& roll = g.At("Canvas/Credits/Roll");
+  EXPECT_FALSE(roll.activeSelf());
+  g.Seconds(3.1f);
+  ASSERT_TRUE(roll.activeSelf());
+  const float start = roll.localPosition().y;
+  g.Seconds(7);
+  const float middle = roll.localPosition().y;
+  g.Seconds(7);
+  EXPECT_GT(middle, start);
+  EXPECT_GT(roll.localPosition().y, middle) << "rolling up the whole time";
+
+  Game plain;
+  plain.Load("Good Outro");
+  plain.Frames(1);
+  EXPECT_FALSE(plain.At("Pets").activeSelf()) << "the good ending's valley has no pets";
 }
