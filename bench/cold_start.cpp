@@ -1,7 +1,9 @@
 // Cold start to the first frame on screen: the game (main menu, in a window) against a bare SDL
-// program that opens a window and presents one frame, each a fresh process, timed on the monotonic
-// clock from just before the process starts to the moment its first frame was presented. Needs a
-// display (run under xvfb-run). The ratio of the medians is reported; the aim is 1.5 or less.
+// program that opens the same window the same way (SDL's software renderer presenting without
+// OpenGL, as the game does where there is no graphics device, so neither pays for an OpenGL probe)
+// and presents one frame, each a fresh process, timed on the monotonic clock from just before the
+// process starts to the moment its first frame was presented. Needs a display (run under xvfb-run).
+// The ratio of the medians is reported.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -72,14 +74,18 @@ void BM_ColdStartGame(benchmark::State& state) {
   }
   std::filesystem::remove_all(data);
   state.counters["ratio_to_bare_sdl"] = Median(game) / std::max(Median(bare), 1e-9);
+  std::printf("first frame: game %.1f ms, bare SDL %.1f ms (medians): ratio %.2f\n", Median(game) * 1e3,
+              Median(bare) * 1e3, Median(game) / std::max(Median(bare), 1e-9));
 }
 BENCHMARK(BM_ColdStartGame)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
-// The bare program: a window, a renderer as SDL chooses it, one frame presented.
+// The bare program: the game's window and renderer, made as the game makes them, one frame presented.
 int BareWindow() {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, 0);
-  SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, 0) : nullptr;
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE) : nullptr;
   if (!r) return 1;
   SDL_SetRenderDrawColor(r, 153, 212, 240, 255);
   SDL_RenderClear(r);

@@ -1,14 +1,16 @@
-// The sandbox level's frame without drawing: input, frame ticks, physics, animation, interface logic.
+// The sandbox level's frame without drawing (input, frame ticks, physics, animation, interface logic)
+// and with it; the headless renderer draws every frame unless told not to.
 #include <benchmark/benchmark.h>
 
 #include "app/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 
-void BM_SandboxFrameWithoutDrawing(benchmark::State& state) {
+void SandboxFrame(benchmark::State& state, bool drawing) {
   platform::Log::SetConsole(false);
   platform::EngineConfig cfg;
   cfg.contentDir = TWOFOLD_CONTENT_DIR;
@@ -17,6 +19,7 @@ void BM_SandboxFrameWithoutDrawing(benchmark::State& state) {
   platform::Engine engine(cfg);
   app::CreateServices(engine);
   auto& input = engine.Get<platform::Input>();
+  engine.Get<platform::Renderer>().SetDrawing(drawing);
   engine.scenes().LoadList(engine.ContentPath("scenes/build.json"));
   if (!engine.LoadSceneNow("Sandbox")) {
     state.SkipWithError("the sandbox did not load");
@@ -35,7 +38,10 @@ void BM_SandboxFrameWithoutDrawing(benchmark::State& state) {
     engine.RunFrame(1.0f / 60);
   }
 }
+void BM_SandboxFrameWithoutDrawing(benchmark::State& state) { SandboxFrame(state, false); }
+void BM_SandboxFrameDrawn(benchmark::State& state) { SandboxFrame(state, true); }
 BENCHMARK(BM_SandboxFrameWithoutDrawing)->Unit(benchmark::kMicrosecond)->MinTime(3);
+BENCHMARK(BM_SandboxFrameDrawn)->Unit(benchmark::kMicrosecond)->MinTime(3);
 
 }  // namespace
 

@@ -1,10 +1,15 @@
-// 1000 text lookups with an unchanged data.json of 14 languages: the kept parse against fetching,
-// writing, reading and parsing the whole file on every lookup.
+// 1000 text lookups with an unchanged data.json of 14 languages: the kept parse against the fair
+// floor, the same texts in a plain hash map of the language's keys (a copy of the text returned, as
+// a lookup returns it), and against fetching, writing, reading and parsing the whole file on every
+// lookup (what nothing kept would cost).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <random>
+#include <unordered_map>
+
+#include "Ratios.h"
 
 #include "game/dialogue/Language.h"
 #include "app/Services.h"
@@ -66,6 +71,27 @@ void BM_Lookup1000_Kept(benchmark::State& state) {
 }
 BENCHMARK(BM_Lookup1000_Kept)->Unit(benchmark::kMicrosecond);
 
+void BM_Lookup1000_HashMap(benchmark::State& state) {
+  BenchEngine b;
+  auto& files = b.engine->Get<platform::Files>();
+  auto text = platform::Files::ReadFile(files.packagedDir() + "/data.json");
+  game::LocalisationTable table;
+  std::string error;
+  if (!text || !game::Language::Parse(*text, table, error) || !table.count("zh-TW")) {
+    state.SkipWithError("no text");
+    return;
+  }
+  const std::unordered_map<std::string, std::string> texts(table["zh-TW"].begin(), table["zh-TW"].end());
+  auto lookup = [&](const std::string& key) -> std::optional<std::string> {
+    auto it = texts.find(key);
+    if (it == texts.end()) return std::nullopt;
+    return it->second;
+  };
+  for (auto _ : state)
+    for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(lookup(kKeys[i % 5]));
+}
+BENCHMARK(BM_Lookup1000_HashMap)->Unit(benchmark::kMicrosecond);
+
 void BM_Lookup1000_Literal(benchmark::State& state) {
   BenchEngine b;
   for (auto _ : state)
@@ -78,4 +104,7 @@ BENCHMARK(BM_Lookup1000_Literal)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::RunWithRatios(argc, argv,
+                              {{"kept lookup over a plain hash map", "BM_Lookup1000_Kept", "BM_Lookup1000_HashMap", 2}});
+}

@@ -2,6 +2,8 @@
 // rotated, 50 text labels and 20 widgets.
 #include <benchmark/benchmark.h>
 
+#include "Ratios.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <fmt/format.h>
@@ -198,4 +200,9 @@ BENCHMARK(BM_Sprites500BareSdlPrescaled)->Unit(benchmark::kMillisecond)->MinTime
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The pre-scaled bare copies are the floor: the engine resamples its pictures the same way.
+  return bench::RunWithRatios(argc, argv,
+                              {{"500 sprites, engine over bare SDL of pre-scaled pictures", "BM_Sprites500Engine/min_time:2.000",
+                                "BM_Sprites500BareSdlPrescaled/min_time:2.000", 1.25}});
+}

@@ -581,6 +581,7 @@ void Renderer::DrawCopy(const Scaled& sc, const SDL_Rect& d, Color c) {
   const bool plain = c.r >= 1 && c.g >= 1 && c.b >= 1 && c.a >= 1;
   Modulate(sc.texture, c);
   if (!plain || sc.opaqueW * sc.opaqueH * 4 < d.w * d.h) {
+    CountPixels(d.x, d.y, d.w, d.h, true);
     SDL_RenderCopy(renderer_, sc.texture, nullptr, &d);
     return;
   }
@@ -589,15 +590,27 @@ void Renderer::DrawCopy(const Scaled& sc, const SDL_Rect& d, Color c) {
   for (const SDL_Rect& r : rim) {
     if (r.w <= 0 || r.h <= 0) continue;
     SDL_Rect to{d.x + r.x, d.y + r.y, r.w, r.h};
+    CountPixels(to.x, to.y, to.w, to.h, true);
     SDL_RenderCopy(renderer_, sc.texture, &r, &to);
   }
   SDL_SetTextureBlendMode(sc.texture, SDL_BLENDMODE_NONE);
   SDL_Rect core{x0, y0, sc.opaqueW, sc.opaqueH}, to{d.x + x0, d.y + y0, sc.opaqueW, sc.opaqueH};
+  CountPixels(to.x, to.y, to.w, to.h, false);
   SDL_RenderCopy(renderer_, sc.texture, &core, &to);
   SDL_SetTextureBlendMode(sc.texture, SDL_BLENDMODE_BLEND);
 }
 
 Camera* Renderer::drawingCamera() const { return camera_.get(); }
+
+void Renderer::CountPixels(float x, float y, float w, float h, bool blended) {
+  const float x0 = std::max(x, 0.0f), y0 = std::max(y, 0.0f);
+  const float x1 = std::min(x + w, static_cast<float>(width_)), y1 = std::min(y + h, static_cast<float>(height_));
+  if (!(x1 > x0 && y1 > y0)) return;
+  const long long n = std::llround((x1 - x0) * (y1 - y0));
+  stats_.pixels += n;
+  if (blended) stats_.blendedPixels += n;
+  ++stats_.copies;
+}
 
 void Renderer::DrawFrame(const SpriteFrame& f, const ScreenRect& dst, Color c, float angle, bool flipX, bool flipY) {
   SDL_Rect src{f.x, f.y, f.w, f.h};
@@ -617,6 +630,7 @@ void Renderer::DrawFrame(const SpriteFrame& f, const ScreenRect& dst, Color c, f
       }
     }
     Modulate(t, c);
+    CountPixels(d.x, d.y, d.w, d.h, true);
     SDL_RenderCopyF(renderer_, t, &src, &d);
     return;
   }
@@ -635,6 +649,7 @@ void Renderer::DrawFrame(const SpriteFrame& f, const ScreenRect& dst, Color c, f
   }
   Modulate(f.texture, c);
   int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  CountPixels(d.x, d.y, d.w, d.h, true);
   SDL_RenderCopyExF(renderer_, f.texture, &src, &d, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
@@ -650,6 +665,7 @@ void Renderer::DrawFrameRegion(const SpriteFrame& f, float u0, float v0, float u
                      std::max(1, static_cast<int>(std::lround(dst.w))), std::max(1, static_cast<int>(std::lround(dst.h)))};
         SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), src.w, src.h};
         Modulate(t, c);
+        CountPixels(d.x, d.y, d.w, d.h, true);
         SDL_RenderCopy(renderer_, t, &src, &d);
         return;
       }
@@ -659,6 +675,7 @@ void Renderer::DrawFrameRegion(const SpriteFrame& f, float u0, float v0, float u
                std::max(1, static_cast<int>(std::lround((v1 - v0) * f.h)))};
   SDL_FRect d = ToSdl(dst);
   Modulate(f.texture, c);
+  CountPixels(d.x, d.y, d.w, d.h, true);
   SDL_RenderCopyF(renderer_, f.texture, &src, &d);
 }
 
@@ -666,6 +683,7 @@ void Renderer::FillRect(const ScreenRect& dst, Color c) {
   SDL_SetRenderDrawBlendMode(renderer_, c.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
   SDL_FRect d = ToSdl(dst);
+  CountPixels(d.x, d.y, d.w, d.h, c.a < 1);
   SDL_RenderFillRectF(renderer_, &d);
 }
 
@@ -711,6 +729,7 @@ void Renderer::DrawRadial(const SpriteFrame* f, const ScreenRect& dst, float fil
 void Renderer::DrawTexture(SDL_Texture* t, const ScreenRect& dst, Color c) {
   Modulate(t, c);
   SDL_FRect d = ToSdl(dst);
+  CountPixels(d.x, d.y, d.w, d.h, true);
   SDL_RenderCopyF(renderer_, t, nullptr, &d);
 }
 
@@ -796,6 +815,7 @@ void Renderer::Render() {
   Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
   SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
   SDL_RenderClear(renderer_);
+  CountPixels(0, 0, static_cast<float>(width_), static_cast<float>(height_), false);
   if (cam) DrawWorld(cam);
   if (post && worldTarget) {
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -952,14 +972,17 @@ void Renderer::PostProcess(Camera& cam, SDL_Texture* world) {
   }
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetTextureBlendMode(world, SDL_BLENDMODE_NONE);
+  CountPixels(0, 0, static_cast<float>(width_), static_cast<float>(height_), false);
   SDL_RenderCopy(renderer_, world, nullptr, nullptr);
   if (glow > 0 && blur) {
     SDL_SetTextureBlendMode(blur, SDL_BLENDMODE_ADD);
     SDL_SetTextureColorMod(blur, 255, 255, 255);
     SDL_SetTextureAlphaMod(blur, Byte(std::min(glow, 1.0f)));
+    CountPixels(0, 0, static_cast<float>(width_), static_cast<float>(height_), true);
     SDL_RenderCopy(renderer_, blur, nullptr, nullptr);
     if (glow > 1) {
       SDL_SetTextureAlphaMod(blur, Byte(glow - 1));
+      CountPixels(0, 0, static_cast<float>(width_), static_cast<float>(height_), true);
       SDL_RenderCopy(renderer_, blur, nullptr, nullptr);
     }
   }
@@ -967,6 +990,7 @@ void Renderer::PostProcess(Camera& cam, SDL_Texture* world) {
     EnsureVignette();
     if (vignette_) {
       SDL_SetTextureAlphaMod(vignette_, Byte(layer.vignette));
+      CountPixels(0, 0, static_cast<float>(width_), static_cast<float>(height_), true);
       SDL_RenderCopy(renderer_, vignette_, nullptr, nullptr);
     }
   }

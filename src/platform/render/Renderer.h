@@ -159,6 +159,10 @@ class Renderer final : public EngineService {
     int sprites = 0, rotated = 0, particles = 0, widgets = 0;
     int cachedTiles = 0;  // squares of static layers drawn from their cached pictures
     bool postProcessed = false;
+    // Pixels written this frame (each copy's target rectangle within the frame, the clear included),
+    // and how many of them were blended.
+    long long pixels = 0, blendedPixels = 0;
+    int copies = 0;
   };
   const Stats& stats() const { return stats_; }
   // Drawables count what they drew.
@@ -169,6 +173,8 @@ class Renderer final : public EngineService {
   void CountParticle() { ++stats_.particles; }
   void CountWidget() { ++stats_.widgets; }
   void CountCachedTile() { ++stats_.cachedTiles; }
+  // A copy or fill onto the frame at (x, y, w, h) in pixels; the part inside the frame counts.
+  void CountPixels(float x, float y, float w, float h, bool blended);
   // Changes whenever the SDL renderer is made again (its textures go with the old one).
   long generation() const { return generation_; }
 

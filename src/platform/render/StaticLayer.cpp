@@ -201,6 +201,7 @@ void StaticLayer::DrawInWorld(Renderer& r, const View& view) {
         if (x1 <= x0) return;
         SDL_SetTextureBlendMode(t.texture, mode);
         const SDL_Rect src{x0, y, x1 - x0, rows}, dst{left + x0, top + y, x1 - x0, rows};
+        r.CountPixels(dst.x, dst.y, dst.w, dst.h, mode != SDL_BLENDMODE_NONE);
         SDL_RenderCopy(r.sdl(), t.texture, &src, &dst);
       };
       constexpr int bands = n / kBandRows;

@@ -163,6 +163,7 @@ Vec2 SceneObject::DrawnPosition() const {
 }
 
 Vec3 SceneObject::position() const {
+  if (!parent_) return localPosition_;  // the same value, without the turn's sine and cosine
   Affine2 m = WorldMatrix();
   float z = localPosition_.z;
   for (const SceneObject* p = parent_; p; p = p->parent_) z += p->localPosition_.z;
