@@ -13,7 +13,8 @@ class PhysicsWorld;
 // A shape on a scene object. It belongs to the nearest Body on its object or a parent; without one it
 // is static and follows its object when code moves it. Switching the component off (SetEnabled(false)
 // or deactivating the object) takes it out of the world at once: contacts end, rays and queries stop
-// seeing it. Field changes made by code take effect at the next physics step or query.
+// seeing it. Trigger, friction and bounciness set by code take effect at the next physics step;
+// a change of offset or size, when the object next moves (queries see moves at once).
 class Collider : public Component {
  public:
   enum class Shape { Box, Circle };
