@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -157,6 +158,7 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
     } else if (a == "--frame-time") {
       if (!(v = value(i)) || !number(*v, d) || !inRange(a, d, kMinFrameTime, true, 1, " seconds")) return false;
       o.frameTime = static_cast<float>(d);
+      o.frameTimeGiven = true;
     } else if (a == "--seed") {
       if (!(v = value(i))) return false;
       // Digits only: a seed is an exact whole number, and a float would round it.
@@ -190,8 +192,43 @@ unsigned long long SeedFor(const RunnerOptions& o) {
 
 namespace {
 
-int RunEngine(const RunnerOptions& o) {
+// One run of the engine. In the browser the real-time loop is handed to the page and this never
+// returns to its caller, whose stack is then gone: what the loop uses lives here, on the heap.
+class EngineRun {
+ public:
+  explicit EngineRun(const RunnerOptions& options) : o(options) {}
+  int Run();
+
+ private:
+  std::string NumberedShot();
+  void NoteFirstFrame();
+  const RunnerOptions o;
   FrameStats stats;
+  std::unique_ptr<Engine> engineHeld;
+  int shotIndex = 0;
+  double nextShot = 0;
+  double firstFrameStart = -1;  // the first frame is shown when its drawing (presenting included) ends
+  double lastElapsed = -1;
+};
+
+// Numbered screenshots beside the final one: "shots/demo.png" -> "shots/demo_0001.png".
+std::string EngineRun::NumberedShot() {
+  std::filesystem::path p(o.screenshotFile);
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, "_%04d", ++shotIndex);
+  return (p.parent_path() / (p.stem().string() + suffix + p.extension().string())).string();
+}
+
+void EngineRun::NoteFirstFrame() {
+  Engine& engine = *engineHeld;
+  if (engine.time().frameCount == 0) firstFrameStart = FrameStats::Now();
+  else if (engine.time().frameCount == 1 && stats.startup.firstFrameShown < 0) {
+    const platform::FrameCost& c = engine.lastFrameCost();
+    stats.startup.firstFrameShown = firstFrameStart + c.simulation + c.animation + c.drawing;
+  }
+}
+
+int EngineRun::Run() {
   stats.startup.begun = FrameStats::Now();
   platform::EngineConfig config;
   config.contentDir = o.contentDir;
@@ -201,7 +238,8 @@ int RunEngine(const RunnerOptions& o) {
   Log::Message("Random seed {} (--seed {} repeats this run)", seed, seed);
   config.headless = o.headless;
   config.renderer = o.renderer;
-  Engine engine(config);
+  engineHeld = std::make_unique<Engine>(config);
+  Engine& engine = *engineHeld;
   CreateServices(engine, o.ads);
   CatchStopSignals();
   stats.startup.services = FrameStats::Now();
@@ -252,15 +290,7 @@ int RunEngine(const RunnerOptions& o) {
   }
   if (o.fullscreen) renderer.SetFullscreen(true);
 
-  // Numbered screenshots beside the final one: "shots/demo.png" -> "shots/demo_0001.png".
-  int shotIndex = 0;
-  double nextShot = o.screenshotEvery;
-  auto numberedShot = [&] {
-    std::filesystem::path p(o.screenshotFile);
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "_%04d", ++shotIndex);
-    return (p.parent_path() / (p.stem().string() + suffix + p.extension().string())).string();
-  };
+  nextShot = o.screenshotEvery;
   std::ofstream hashes;
   if (!o.frameHashFile.empty()) {
     hashes.open(o.frameHashFile, std::ios::binary | std::ios::trunc);
@@ -269,15 +299,6 @@ int RunEngine(const RunnerOptions& o) {
       return 3;
     }
   }
-  // The first frame is shown when its drawing (presenting included) ends.
-  double firstFrameStart = -1;
-  auto noteFirstFrame = [&] {
-    if (engine.time().frameCount == 0) firstFrameStart = FrameStats::Now();
-    else if (engine.time().frameCount == 1 && stats.startup.firstFrameShown < 0) {
-      const platform::FrameCost& c = engine.lastFrameCost();
-      stats.startup.firstFrameShown = firstFrameStart + c.simulation + c.animation + c.drawing;
-    }
-  };
   long frames = o.frames ? *o.frames : o.seconds ? std::lround(*o.seconds / o.frameTime) : -1;
   if (o.headless || !renderer.windowed()) {
     if (frames < 0) frames = playlist ? std::numeric_limits<long>::max() : std::lround(10.0f / o.frameTime);
@@ -286,14 +307,14 @@ int RunEngine(const RunnerOptions& o) {
       const double after = engine.time().unscaledTime + std::min(o.frameTime, engine.time().maxFrameTime);
       renderer.SetDrawing(!o.statsFile.empty() || (!o.screenshotFile.empty() && f == frames - 1) ||
                           (o.screenshotEvery > 0 && after + 1e-6 >= nextShot));
-      noteFirstFrame();
+      NoteFirstFrame();
       engine.RunFrame(o.frameTime);
-      noteFirstFrame();
+      NoteFirstFrame();
       if (!o.statsFile.empty()) stats.Add(engine.lastFrameCost());
       if (hashes.is_open()) hashes << platform::DumpHash(engine) << "\n";
       // Offscreen, the drawn frame stays readable until the next one draws.
       if (o.screenshotEvery > 0 && engine.time().unscaledTime + 1e-6 >= nextShot) {
-        renderer.SaveScreenshot(numberedShot());
+        renderer.SaveScreenshot(NumberedShot());
         nextShot += o.screenshotEvery;
       }
       if (playlist && !playlist->AfterFrame(engine)) break;
@@ -302,6 +323,8 @@ int RunEngine(const RunnerOptions& o) {
   } else {
     platform::RealTimeOptions pace;
     pace.limitSeconds = o.seconds ? *o.seconds : o.frames ? *o.frames * o.frameTime : -1;
+    // A recorded input script replays as it was recorded: the same steps, however long frames take.
+    if (o.frameTimeGiven) pace.fixedFrameTime = o.frameTime;
     if (o.fpsCap) {
       pace.frameCap = *o.fpsCap;
     } else {
@@ -310,21 +333,22 @@ int RunEngine(const RunnerOptions& o) {
         Log::Warning("Frame cap setting {} is out of range (10-1000, or 0); the display's rate is used", setting);
       else pace.frameCap = setting;
     }
-    const double limit = pace.limitSeconds;
-    double lastElapsed = -1;
-    platform::RunRealTime(engine, pace, [&](double elapsed) {
-      noteFirstFrame();
+    // Captures only this run (never the stack): in the browser the loop outlives this call.
+    platform::RunRealTime(engine, pace, [this, limit = pace.limitSeconds](double elapsed) {
+      Engine& engine = *engineHeld;
+      platform::Renderer& renderer = engine.Get<platform::Renderer>();
+      NoteFirstFrame();
       // The cost of the frame before this one, and the time between their starts.
       if (!o.statsFile.empty() && lastElapsed >= 0) stats.Add(engine.lastFrameCost(), elapsed - lastElapsed);
       lastElapsed = elapsed;
       if (limit >= 0 && elapsed >= limit && !o.screenshotFile.empty()) renderer.RequestScreenshot(o.screenshotFile);
       if (o.screenshotEvery > 0 && elapsed >= nextShot) {
-        renderer.RequestScreenshot(numberedShot());
+        renderer.RequestScreenshot(NumberedShot());
         nextShot += o.screenshotEvery;
       }
     });
   }
-  noteFirstFrame();
+  NoteFirstFrame();
   if (const int signal = Engine::quitSignal())
     Log::Message("Stopped by {} (signal {}); saving and closing", ::strsignal(signal), signal);
   int status = 0;
@@ -347,6 +371,11 @@ int RunEngine(const RunnerOptions& o) {
     }
   }
   return status;
+}
+
+int RunEngine(const RunnerOptions& o) {
+  auto run = std::make_unique<EngineRun>(o);
+  return run->Run();
 }
 
 }  // namespace

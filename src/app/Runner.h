@@ -12,6 +12,7 @@ struct RunnerOptions {
   std::optional<float> seconds;
   std::optional<long> frames;
   float frameTime = 1.0f / 60.0f;
+  bool frameTimeGiven = false; // in real time too, every frame then advances the game by frameTime
   std::optional<unsigned long long> seed;  // none: see SeedFor
   std::string dataDir;
   std::string contentDir;

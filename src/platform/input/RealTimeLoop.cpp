@@ -6,12 +6,21 @@
 #include <chrono>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 
 namespace platform {
+namespace {
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
 
 void FramePacer::SetRate(double rate) {
   if (!(rate >= 1)) rate = 1;
@@ -33,51 +42,101 @@ double EffectiveFrameCap(Engine& engine, double setting) {
   return refresh > 0 ? refresh : 60;
 }
 
-void RunRealTime(Engine& engine, const RealTimeOptions& options, const std::function<void(double elapsed)>& beforeFrame) {
-  using Clock = std::chrono::steady_clock;
-  Input& input = engine.Get<Input>();
-  const Clock::time_point origin = Clock::now();
-  auto now = [&] { return std::chrono::duration<double>(Clock::now() - origin).count(); };
-  double cap = EffectiveFrameCap(engine, options.frameCap);
+RealTimeLoop::RealTimeLoop(Engine& engine, const RealTimeOptions& options, std::function<void(double elapsed)> beforeFrame)
+    : engine_(engine),
+      options_(options),
+      beforeFrame_(std::move(beforeFrame)),
+      origin_(SteadySeconds()),
+      cap_(EffectiveFrameCap(engine, options.frameCap)),
+      pacer_(60),
+      pausedPacer_(60) {
   // A vsync that holds sets the pace by itself: the cap then sits a little above the display's
   // rate, so it only ever catches a vsync that does not hold.
   const Renderer* renderer = engine.Service<Renderer>();
-  if (options.frameCap <= 0 && renderer && renderer->vsync()) cap *= 1.04;
-  Log::Message("Frames capped at {:.0f} a second", cap);
-  FramePacer pacer(cap);
-  FramePacer pausedPacer(std::min(cap, options.pausedRate));
-  double elapsed = 0;
-  double last = now();
-  double lastInput = last;
-  bool wasPaused = false;
-  while (!engine.quitRequested() && (options.limitSeconds < 0 || elapsed < options.limitSeconds)) {
-    if (!input.focused()) {
-      input.WaitForEvent(0.1);
-      input.PollEvents();
-      last = now();
-      continue;
+  if (options.frameCap <= 0 && renderer && renderer->vsync()) cap_ *= 1.04;
+  Log::Message("Frames capped at {:.0f} a second", cap_);
+  pacer_.SetRate(cap_);
+  pausedPacer_.SetRate(std::min(cap_, options.pausedRate));
+  last_ = lastInput_ = Now();
+}
+
+double RealTimeLoop::Now() const { return SteadySeconds() - origin_; }
+
+bool RealTimeLoop::finished() const {
+  return engine_.quitRequested() || (options_.limitSeconds >= 0 && elapsed_ >= options_.limitSeconds);
+}
+
+void RealTimeLoop::InputArrived() { inputArrived_ = true; }
+
+RealTimeLoop::Wait RealTimeLoop::Turn() {
+  Input& input = engine_.Get<Input>();
+  if (!input.focused()) {
+    input.PollEvents();
+    last_ = Now();
+    if (input.focused()) return {};  // back: the next turn runs a frame
+    return {Wait::Kind::kInput, 0.1};
+  }
+  const bool paused = engine_.time().timeScale == 0;
+  if (paused) {
+    // Paused: wake for input, else now and then for the interface's own clock.
+    if (!wasPaused_) lastInput_ = Now();
+    if (inputArrived_) {
+      lastInput_ = Now();
+    } else {
+      pausedPacer_.SetRate(std::min(cap_, Now() - lastInput_ < 1 ? options_.pausedRate : options_.idleRate));
+      if (double wait = pausedPacer_.WaitBefore(Now()); wait > 0) return {Wait::Kind::kInput, wait};
     }
-    const bool paused = engine.time().timeScale == 0;
-    if (paused) {
-      // Paused: wake for input, else now and then for the interface's own clock.
-      if (!wasPaused) lastInput = now();
-      pausedPacer.SetRate(std::min(cap, now() - lastInput < 1 ? options.pausedRate : options.idleRate));
-      if (double wait = pausedPacer.WaitBefore(now()); wait > 0) {
-        if (!input.WaitForEvent(wait)) continue;
-        lastInput = now();
-      }
+  }
+  wasPaused_ = paused;
+  // Input that woke a paused game is kept until its frame runs, the cap's short sleep between.
+  if (double wait = pacer_.WaitBefore(Now()); wait > 0) return {Wait::Kind::kSleep, wait};
+  inputArrived_ = false;
+  const double t = Now();
+  pacer_.FrameStarted(t);
+  pausedPacer_.FrameStarted(t);
+  const float dt = static_cast<float>(options_.fixedFrameTime > 0 ? options_.fixedFrameTime : t - last_);
+  last_ = t;
+  elapsed_ += dt;
+  if (beforeFrame_) beforeFrame_(elapsed_);
+  engine_.RunFrame(dt);
+  return {};
+}
+
+#ifndef __EMSCRIPTEN__
+void RunRealTime(Engine& engine, const RealTimeOptions& options, const std::function<void(double elapsed)>& beforeFrame) {
+  RealTimeLoop loop(engine, options, beforeFrame);
+  Input& input = engine.Get<Input>();
+  while (!loop.finished()) {
+    const RealTimeLoop::Wait wait = loop.Turn();
+    if (wait.kind == RealTimeLoop::Wait::Kind::kSleep) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(wait.seconds));
+    } else if (wait.kind == RealTimeLoop::Wait::Kind::kInput) {
+      if (input.WaitForEvent(wait.seconds) && input.focused()) loop.InputArrived();
     }
-    wasPaused = paused;
-    if (double wait = pacer.WaitBefore(now()); wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-    const double t = now();
-    pacer.FrameStarted(t);
-    pausedPacer.FrameStarted(t);
-    const float dt = static_cast<float>(t - last);
-    last = t;
-    elapsed += dt;
-    if (beforeFrame) beforeFrame(elapsed);
-    engine.RunFrame(dt);
   }
 }
+#else
+// The browser calls the loop once per animation frame, paced by the display; the loop's own cap
+// then only matters when a setting asks for fewer frames. Waiting for input is looking for it.
+void RunRealTime(Engine& engine, const RealTimeOptions& options, const std::function<void(double elapsed)>& beforeFrame) {
+  static RealTimeLoop* loop = nullptr;  // the page has one loop, for its whole life
+  RealTimeOptions paced = options;
+  if (paced.frameCap <= 0) paced.frameCap = 1000;
+  loop = new RealTimeLoop(engine, paced, beforeFrame);
+  emscripten_set_main_loop(
+      [] {
+        if (loop->finished()) {
+          emscripten_cancel_main_loop();
+          return;
+        }
+        const RealTimeLoop::Wait wait = loop->Turn();
+        if (wait.kind == RealTimeLoop::Wait::Kind::kInput) {
+          SDL_PumpEvents();
+          if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) loop->InputArrived();
+        }
+      },
+      0, 1);
+}
+#endif
 
 }  // namespace platform

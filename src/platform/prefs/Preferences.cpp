@@ -16,6 +16,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/files/Files.h"
+#include "platform/files/Persist.h"
 #include "platform/serialization/JsonText.h"
 
 namespace platform {
@@ -62,6 +63,9 @@ int OnDisplayLost(void* display) {
 }
 
 SetDisplayLostHandler DisplayLostSetter() {
+#ifdef __EMSCRIPTEN__
+  return nullptr;  // a browser has no display connection to lose, and no dlopen
+#endif
   void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
   if (!x11) return nullptr;
   auto set = reinterpret_cast<SetDisplayLostHandler>(::dlsym(x11, "XSetIOErrorHandler"));
@@ -96,14 +100,7 @@ Preferences::~Preferences() {
     storeOnDisplayLoss = nullptr;
     if (SetDisplayLostHandler set = DisplayLostSetter()) set(previousDisplayLost);
   }
-  if (writer_.joinable()) {
-    {
-      std::lock_guard lock(writerMutex_);
-      stopWriter_ = true;
-    }
-    writerWake_.notify_all();
-    writer_.join();  // a pending write is finished first
-  }
+  writer_.reset();  // a pending write is finished first
   ReportBackgroundFailure();
   Save();
   if (folderLock_ >= 0) ::close(folderLock_);  // and with it the lock
@@ -341,33 +338,30 @@ void Preferences::SaveInBackground() {
     }
     std::lock_guard lock(writerMutex_);
     pendingBytes_ = std::move(bytes);
-    if (!writer_.joinable()) writer_ = std::thread([this] { WriterLoop(); });
   }
   dirty_ = false;
-  writerWake_.notify_all();
+  if (!writer_) writer_ = JobQueue::Make(1);
+  writer_->Post([this] { WritePending(); });
 }
 
-void Preferences::WriterLoop() {
-  std::unique_lock lock(writerMutex_);
-  for (;;) {
-    writerWake_.wait(lock, [this] { return pendingBytes_ || stopWriter_; });
-    if (!pendingBytes_) return;  // stopping with nothing left to write
-    std::string bytes = std::move(*pendingBytes_);
+// Requests made while a write runs fold into one: a job finding nothing pending has been overtaken.
+void Preferences::WritePending() {
+  std::string bytes;
+  {
+    std::lock_guard lock(writerMutex_);
+    if (!pendingBytes_) return;
+    bytes = std::move(*pendingBytes_);
     pendingBytes_.reset();
-    writing_ = true;
-    lock.unlock();
-    std::string error;
-    const bool ok = Files::WriteFileAtomic(path_, bytes, &error);
-    lock.lock();
-    writing_ = false;
-    if (!ok) writerError_ = error;
-    writerIdle_.notify_all();
   }
+  std::string error;
+  const bool ok = Files::WriteFileAtomic(path_, bytes, &error);
+  if (ok) PersistWrites(path_);
+  std::lock_guard lock(writerMutex_);
+  if (!ok) writerError_ = error;
 }
 
 void Preferences::WaitForBackgroundSave() {
-  std::unique_lock lock(writerMutex_);
-  writerIdle_.wait(lock, [this] { return !pendingBytes_ && !writing_; });
+  if (writer_) writer_->Wait();
 }
 
 // The log and the store belong to the main thread: a failed background write is reported here.
@@ -409,6 +403,7 @@ bool Preferences::Save() {
     Log::Error("Preferences cannot be written to {}: {}", path_, error);
     return false;
   }
+  PersistWrites(path_);
   dirty_ = false;
   return true;
 }

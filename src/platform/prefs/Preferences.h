@@ -1,15 +1,15 @@
 #pragma once
 
-#include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Jobs.h"
 
 namespace platform {
 
@@ -48,7 +48,7 @@ class Preferences : public EngineService {
   // over.
   // Waits first for a background write still running, so the file never goes back in time.
   bool Save();
-  // The same write on a worker thread, for callers that write while the player drags a control:
+  // The same write as a background job, for callers that write while the player drags a control:
   // the values as they are now are written, and requests made while a write runs fold into one.
   // A failure is logged at the end of a frame and the values are written again by the next Save().
   void SaveInBackground();
@@ -94,7 +94,7 @@ class Preferences : public EngineService {
   bool MoveAside(const std::string& reason, bool valuesKept = false);
   bool RefuseWrite();
   void WatchBackground();
-  void WriterLoop();
+  void WritePending();
   void ReportBackgroundFailure();
   std::string path_;
   Values values_;
@@ -105,12 +105,11 @@ class Preferences : public EngineService {
   bool refusalLogged_ = false;
   int folderLock_ = -1;  // the data folder, locked while this store is open
 
-  // The background writer; everything below is guarded by writerMutex_.
-  std::thread writer_;
+  // The background writer: one worker, so writes land in the order asked for. What it shares with
+  // the main thread is guarded by writerMutex_.
+  std::unique_ptr<JobQueue> writer_;
   std::mutex writerMutex_;
-  std::condition_variable writerWake_, writerIdle_;
   std::optional<std::string> pendingBytes_;
-  bool writing_ = false, stopWriter_ = false;
   std::string writerError_;
 };
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/core/Jobs.h"
 #include "platform/core/Log.h"
 #include "platform/files/Files.h"
 #include "platform/scene/Scene.h"
@@ -324,16 +325,19 @@ void Renderer::Preload(const std::vector<std::string>& files) {
   if (wanted.size() < 2) return;
   std::vector<SDL_Surface*> decoded(wanted.size(), nullptr);
   const size_t workers = std::min<size_t>({wanted.size(), std::max(2u, std::thread::hardware_concurrency()) - 1, 4});
-  std::atomic<size_t> next{0};
-  std::vector<std::thread> threads;
-  for (size_t w = 0; w < workers; ++w)
-    threads.emplace_back([&] {
-      for (size_t i = next++; i < wanted.size(); i = next++) decoded[i] = DecodePicture(engine_.ContentPath(wanted[i]));
-      // A failed decode leaves its message in SDL's storage for this thread, which SDL frees only
-      // for threads it made itself or when asked.
-      SDL_TLSCleanup();
-    });
-  for (std::thread& t : threads) t.join();
+  {
+    std::unique_ptr<JobQueue> jobs = JobQueue::Make(workers);
+    const bool threaded = !jobs->inlined();
+    std::atomic<size_t> next{0};
+    for (size_t w = 0; w < workers; ++w)
+      jobs->Post([&] {
+        for (size_t i = next++; i < wanted.size(); i = next++) decoded[i] = DecodePicture(engine_.ContentPath(wanted[i]));
+        // A failed decode leaves its message in SDL's storage for this thread, which SDL frees only
+        // for threads it made itself or when asked.
+        if (threaded) SDL_TLSCleanup();
+      });
+    jobs->Wait();
+  }
   for (size_t i = 0; i < wanted.size(); ++i)
     if (decoded[i]) AddTexture(wanted[i], decoded[i]);
 }

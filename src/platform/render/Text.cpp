@@ -2,13 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/FontLookup.h"
 #include "platform/render/LineBreaks.h"
 #include "platform/render/Renderer.h"
 
@@ -68,30 +68,9 @@ Text::FontFace Text::FaceFor(const std::string& language) {
   auto it = cache.find(lang);
   if (it != cache.end()) return it->second;
   FontFace face;
-  // One configuration for the process, released at exit (the library's implicit one never is).
-  struct Config {
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    ~Config() {
-      if (config) FcConfigDestroy(config);
-      FcFini();
-    }
-  };
-  static Config fc;
-  if (fc.config) {
-    FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>(lang.c_str()));
-    FcConfigSubstitute(fc.config, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result;
-    if (FcPattern* match = FcFontMatch(fc.config, pat, &result)) {
-      FcChar8* file = nullptr;
-      int index = 0;
-      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) face.file = reinterpret_cast<char*>(file);
-      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) face.index = index;
-      FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pat);
+  if (std::optional<FontFileFace> found = FindFontFace(lang)) {
+    face.file = found->file;
+    face.index = found->index;
   }
   if (face.file.empty()) {
     Log::Warning("No font found through fontconfig for language \"{}\"; the packaged default is used", language);
@@ -205,8 +184,10 @@ Text::Glyph& Text::GlyphFor(Font& f, uint32_t cp) {
       g.surface = TTF_RenderGlyph32_Blended(Sized(*source), cp, white);
     }
   } else {
-    // The font has no such character: a hollow box the size of a capital letter.
+    // The font has no such character: a hollow box the size of a capital letter. Said once per
+    // character and size (the glyph is kept), so a font that lacks a language's text shows in the log.
     g.missing = true;
+    Log::Warning("No glyph for U+{:04X} in the font or the fonts it borrows from; drawn as a box", cp);
     int h = std::max(4, f.ascent * 7 / 10), w = std::max(3, h * 6 / 10);
     g.advance = w + std::max(2, h / 4);
     int top = std::max(0, f.ascent - h);
