@@ -54,6 +54,8 @@ function(twofold_web_page target)
     "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString']" --pre-js ${TWOFOLD_WEB_DIR}/pre.js
     --preload-file ${package}/content@/content)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${package}/stamp ${TWOFOLD_WEB_DIR}/pre.js)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND /usr/bin/python3 ${TWOFOLD_WEB_DIR}/make_icons.py --content ${CMAKE_SOURCE_DIR}/content --out ${TWOFOLD_WEB_SITE})
   foreach(f index.html loader.js)
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TWOFOLD_WEB_DIR}/page/${f} ${TWOFOLD_WEB_SITE}/${f})

@@ -91,6 +91,11 @@ Module.preRun.push(function () {
     if (document.hidden) return;
     contexts().forEach(function (c) { if (c.state !== 'running') c.resume(); });
   }
+  // Held upright the page pauses the game, silent; sideways again, both come back.
+  Module.twofoldSetHeld = function (held) {
+    if (held) contexts().forEach(function (c) { c.suspend(); });
+    else if (gestured) resume();
+  };
   Module.twofoldAudioState = function () {
     var c = contexts();
     return c.length ? c[0].state : 'none';

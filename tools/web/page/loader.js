@@ -30,6 +30,20 @@
     else console.log(line);
   }
 
+  // A phone held upright shows a card and pauses the game; sideways again, it goes on where it was.
+  var turnEl = document.getElementById('turn');
+  var upright = false;
+  function checkOrientation() {
+    var now = window.innerHeight > window.innerWidth && window.matchMedia('(pointer: coarse)').matches;
+    if (now === upright || !marks.ready) return;
+    upright = now;
+    turnEl.style.display = upright ? 'flex' : 'none';
+    if (upright) Module.pauseMainLoop(); else Module.resumeMainLoop();
+    if (Module.twofoldSetHeld) Module.twofoldSetHeld(upright);
+  }
+  window.addEventListener('resize', checkOrientation);
+  window.addEventListener('orientationchange', checkOrientation);
+
   window.Module = {
     canvas: canvas,
     arguments: args,
@@ -59,6 +73,7 @@
       if (marks.frames.length < 100000) marks.frames.push(now);
     },
     onRuntimeInitialized: function () { marks.ready = true; },
+    postRun: [function () { checkOrientation(); }],
     onAbort: function (what) {
       statusEl.style.display = 'flex';
       statusEl.textContent = 'The game stopped: ' + what;

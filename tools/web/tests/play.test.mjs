@@ -135,3 +135,41 @@ test('a browser that refuses storage plays on and says progress will not be kept
   assert.deepEqual(g.errors, []);
   await g.context.close();
 });
+
+test('held upright the game shows a card and pauses; sideways it goes on', async () => {
+  const g = await b.open(env);
+  await b.firstFrame(g.page);
+  const frames = () => g.page.evaluate(() => window.twofold.frames.length);
+  await g.page.setViewportSize({ width: 390, height: 844 });
+  await g.page.waitForTimeout(300);
+  assert.ok(await g.page.locator('#turn').isVisible(), 'the card shows');
+  const held = await frames();
+  await g.page.waitForTimeout(600);
+  assert.equal(await frames(), held, 'no frames while upright');
+  await g.page.setViewportSize({ width: 844, height: 390 });
+  await g.page.waitForTimeout(600);
+  assert.ok(!(await g.page.locator('#turn').isVisible()), 'the card goes');
+  assert.ok(await frames() > held, 'frames again');
+  assert.deepEqual(g.errors, []);
+  await g.context.close();
+});
+
+test('the page names its manifest, whose icons and settings let a phone install the game', async () => {
+  const g = await b.open(env);
+  await b.firstFrame(g.page);
+  const href = await g.page.locator('link[rel=manifest]').getAttribute('href');
+  const res = await g.page.request.get(new URL(href, env.base).href);
+  assert.equal(res.status(), 200);
+  const m = await res.json();
+  assert.equal(m.name, 'Twofold');
+  assert.equal(m.orientation, 'landscape');
+  assert.equal(m.display, 'fullscreen');
+  assert.ok(m.theme_color);
+  assert.ok(m.icons.some((i) => i.sizes === '512x512'));
+  for (const icon of m.icons) {
+    const r = await g.page.request.get(new URL(icon.src, env.base).href);
+    assert.equal(r.status(), 200, icon.src);
+    assert.equal(r.headers()['content-type'], 'image/png');
+  }
+  await g.context.close();
+});
