@@ -37,9 +37,9 @@ TEST_P(KeysTakenByTheBox, ReturnInADialogueLeavesTheSwordAlone) {
   auto* pc = t.scene().Find("Player")->GetComponent<game::PlayerController>();
   auto& input = t.engine.Get<Input>();
   ASSERT_TRUE(pc->mySword);
-  auto* box = game::DialogueManager::Controller();
+  auto* box = game::DialogueManager::Controller(t.engine);
   ASSERT_NE(box, nullptr);
-  game::DialogueManager::Create({game::Dialogue::D({}, "tutorial_01"), game::Dialogue::D({}, "tutorial_02")});
+  game::DialogueManager::Create(t.engine, {game::Dialogue::D({}, "tutorial_01"), game::Dialogue::D({}, "tutorial_02")});
   t.Frames(2, kDt);
   bool swung = false;
   auto tap = [&] {
