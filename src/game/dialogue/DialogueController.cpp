@@ -99,6 +99,12 @@ void DialogueController::Begin() {
     return;
   }
   begun_ = true;
+  // The keys that move the box on are its own while it shows: Return does not swing the sword, nor X
+  // open another talk.
+  if (auto* input = engine().Service<platform::Input>()) {
+    input->Claim(Action::Attack, *this);
+    input->Claim(Action::Talk, *this);
+  }
   index = 0;
   maxIndex = static_cast<int>(dialogues.size()) - 1;
   startedFrame_ = time().frameCount;
@@ -183,6 +189,7 @@ void DialogueController::NextDialogue() {
 void DialogueController::Finish() {
   if (begun_) ShowControls(true);
   begun_ = false;
+  if (auto* input = engine().Service<platform::Input>()) input->Unclaim(*this);
   closePending_ = false;
   index = 0;
   maxIndex = 0;
@@ -223,6 +230,9 @@ void DialogueController::OnFrameTick() {
   if (!begun_ || time().frameCount == startedFrame_ || time().timeScale <= 0) return;
   auto* input = engine().Service<platform::Input>();
   if (!input || !(input->ActionPressed(Action::Talk) || input->KeyPressed(Key::Return))) return;
+  // Taken here, so a tick later in the frame does not act on it either (the box may close now).
+  input->Consume(Action::Talk);
+  input->Consume(Action::Attack);
   if (continueButton && continueButton->IsActiveAndEnabled() && continueButton->interactable)
     continueButton->Click();
   else

@@ -88,7 +88,7 @@ void NPCController::OnDialogueFinished() {
 void NPCController::OnFrameTick() {
   auto* input = engine().Service<platform::Input>();
   // Not on the frame a conversation closed: the press that closed it is not a new request.
-  if (input && input->ActionPressed(platform::Action::Talk) && isDialogueReady &&
+  if (input && input->PlayPressed(platform::Action::Talk) && isDialogueReady &&
       finishedFrame_ != time().frameCount)
     StartConversation();
   WaitingForQuest();

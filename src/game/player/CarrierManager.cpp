@@ -67,7 +67,7 @@ void CarrierManager::ReadKeyboard() {
   auto* input = engine().Service<platform::Input>();
   if (!input) return;
   const bool frozen = time().timeScale == 0 || (playerScript_ && playerScript_->stopMoving);
-  if (input->ActionPressed(platform::Action::Throw) && !frozen) ThrowButtonDown();
+  if (input->PlayPressed(platform::Action::Throw) && !frozen) ThrowButtonDown();
   if (input->ActionReleased(platform::Action::Throw)) ThrowButtonUp();
 }
 

@@ -148,7 +148,7 @@ bool PlayerController::IsGrounded() {
 
 void PlayerController::JumpWindows() {
   auto* input = engine().Service<platform::Input>();
-  if (input && input->ActionPressed(platform::Action::Jump)) DoJumps(false, grounded_);
+  if (input && input->PlayPressed(platform::Action::Jump)) DoJumps(false, grounded_);
 }
 
 void PlayerController::Jump() { DoJumps(true, grounded_); }
@@ -199,7 +199,7 @@ void PlayerController::PlayFootprints() {
 
 void PlayerController::AttackWindows() {
   auto* input = engine().Service<platform::Input>();
-  if (!stopAttacking_ && input && input->ActionPressed(platform::Action::Attack)) DoAttack();
+  if (!stopAttacking_ && input && input->PlayPressed(platform::Action::Attack)) DoAttack();
 }
 
 void PlayerController::Attack() {

@@ -82,6 +82,7 @@ class PlayerController : public platform::Component, public IKillable {
   float jumpTimer() const { return jumpTimer_; }
   float invulnerableTimer() const { return invulnerableTimer_; }
   bool stopAttacking() const { return stopAttacking_; }
+  bool grounded() const { return grounded_; }  // the ground rays hit on the last frame tick
 
  private:
   void Move();

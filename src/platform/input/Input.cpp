@@ -106,6 +106,22 @@ void Input::Consume(Action a) {
   }
 }
 
+void Input::Claim(Action a, const Component& owner) {
+  for (const auto& [action, who] : claims_)
+    if (action == a && who.raw() == &owner) return;
+  claims_.emplace_back(a, const_cast<Component&>(owner).handle<Component>());
+}
+
+void Input::Unclaim(const Component& owner) {
+  std::erase_if(claims_, [&](const auto& c) { return c.second.raw() == &owner; });
+}
+
+bool Input::Claimed(Action a) const {
+  for (const auto& [action, who] : claims_)
+    if (action == a && who && who->IsActiveAndEnabled()) return true;
+  return false;
+}
+
 bool Input::ActionReleased(Action a) const {
   bool released = false;
   for (Key k : KeysOf(a)) {
@@ -154,6 +170,7 @@ void Input::BeginFrame() {
   if (sdlEvents_ && engine_.time().frameCount == 1 && !engine_.config().headless)
     touchControlsShown_ = SDL_GetNumTouchDevices() > 0;
   if (sdlEvents_) PollEvents();
+  std::erase_if(claims_, [](const auto& c) { return !c.second; });
   RunScript();
   std::vector<Pending> events = std::move(pending_);
   pending_.clear();

@@ -71,6 +71,15 @@ class Input final : public EngineService, public TouchControls {
   // key that pressed a menu button does nothing else (a jump as the pause panel closes).
   void Consume(Action a);
 
+  // While a component holds a claim on an action (a dialogue box on screen holds the keys that move it
+  // on), play does not take that action's presses, whichever of the two reads the keys first in a
+  // frame. A claim ends with Unclaim, or once its owner is disabled or destroyed.
+  void Claim(Action a, const Component& owner);
+  void Unclaim(const Component& owner);
+  bool Claimed(Action a) const;
+  // Pressed this frame and free for play: not claimed (what the hero reads).
+  bool PlayPressed(Action a) const { return ActionPressed(a) && !Claimed(a); }
+
   // Timed script; false and a message when it is not a list of known events.
   bool LoadScript(const std::string& path, std::string& error);
   // `startAt`: the interface clock's reading that the script's time 0 stands for.
@@ -137,6 +146,7 @@ class Input final : public EngineService, public TouchControls {
   std::array<bool, kKeys> swallowed_{};  // down while held back, and not released since
   bool heldBack_ = false;
   std::vector<Pending> pending_;
+  std::vector<std::pair<Action, Handle<Component>>> claims_;
   std::map<int, Handle<Component>> captured_;  // pointer -> the widget it pressed
   std::map<int64_t, int> fingers_;             // touch finger -> its pointer number
   std::vector<ScriptEvent> script_;
