@@ -58,9 +58,11 @@ test('dragging the on-screen joystick walks the hero', async () => {
   const stick = b.widgetCenter(d, b.objectAt(d, 'Controls/Joystick').path);
   // The first finger shows the on-screen controls; the drag then holds the stick to the right.
   await b.tap(g.page, stick.x, stick.y);
-  await g.page.waitForTimeout(300);
+  // Past the scene's fade-in, counted in game time (a loaded machine plays slower than the clock).
+  await g.page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._twofold_dump())).time.time > 2.5, null,
+    { timeout: 30000, polling: 500 });
   const startX = b.objectAt(await b.dump(g.page), 'Player').position[0];
-  await b.drag(g.page, stick, { x: stick.x + 45, y: stick.y }, 1500);
+  await b.drag(g.page, stick, { x: stick.x + 45, y: stick.y }, 2000);
   d = await b.dump(g.page);
   const walked = b.objectAt(d, 'Player').position[0] - startX;
   await g.page.screenshot({ path: path.join(shots, 'joystick.png') });
