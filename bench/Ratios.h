@@ -33,7 +33,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       auto n = times_.find(q.numerator), d = times_.find(q.denominator);
       if (n == times_.end() || d == times_.end() || !(d->second > 0)) continue;
       const double ratio = n->second / d->second / q.scale;
-      std::printf("%-58s %7.3f (goal <= %.2f) %s\n", q.label.c_str(), ratio, q.goal, ratio <= q.goal ? "met" : "NOT MET");
+      std::printf("%-58s %7.3f (goal <= %.2f) %s\n", q.label.c_str(), ratio, q.goal,
+                  ratio <= q.goal ? "met" : "NOT MET");
     }
   }
 

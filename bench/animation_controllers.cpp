@@ -1,12 +1,13 @@
-// Cost of the animation phase (the reported time is one frame of all of them): many controllers, each playing a looping clip on six child transforms.
+// Cost of the animation phase (the reported time is one frame of all of them): many controllers, each playing
+// a looping clip on six child transforms.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/animation/AnimationService.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
 
 namespace {
@@ -47,7 +48,8 @@ struct Fixture {
     auto def = platform::AnimationDefinition::Parse(json::parse(kRig), "animations/bench.json", errors);
     for (int i = 0; i < n; ++i) {
       auto& root = engine.scene().CreateObject("Rig");
-      for (const char* part : {"Body", "Head", "ArmL", "ArmR", "LegL", "LegR"}) engine.scene().CreateObject(part, &root);
+      for (const char* part : {"Body", "Head", "ArmL", "ArmR", "LegL", "LegR"})
+        engine.scene().CreateObject(part, &root);
       auto& c = root.AddComponent<platform::AnimationController>();
       c.SetDefinition(def);
       c.SetFlag("Move", true);

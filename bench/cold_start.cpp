@@ -22,7 +22,9 @@
 
 namespace {
 
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 std::string self;
 
@@ -57,17 +59,20 @@ void BM_ColdStartBareSdl(benchmark::State& state) {
 BENCHMARK(BM_ColdStartBareSdl)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 void BM_ColdStartGame(benchmark::State& state) {
-  const auto stats = std::filesystem::temp_directory_path() / ("twofold-cold-start-" + std::to_string(getpid()) + ".json");
-  const auto data = std::filesystem::temp_directory_path() / ("twofold-cold-start-data-" + std::to_string(getpid()));
+  const auto stats =
+      std::filesystem::temp_directory_path() / ("twofold-cold-start-" + std::to_string(getpid()) + ".json");
+  const auto data =
+      std::filesystem::temp_directory_path() / ("twofold-cold-start-data-" + std::to_string(getpid()));
   for (auto _ : state) {
     std::filesystem::remove(stats);
     const double start = Now();
-    const std::string cmd = "\"" TWOFOLD_BINARY "\" --quiet --frames 1 --data-dir \"" + data.string() + "\" --stats \"" +
-                            stats.string() + "\"";
+    const std::string cmd = "\"" TWOFOLD_BINARY "\" --quiet --frames 1 --data-dir \"" + data.string() +
+                            "\" --stats \"" + stats.string() + "\"";
     if (std::system(cmd.c_str()) != 0) state.SkipWithError("the game did not run");
     std::ifstream in(stats);
     nlohmann::json s = nlohmann::json::parse(in, nullptr, false);
-    const double shown = s.is_object() && s.contains("firstFrameShownAt") ? s["firstFrameShownAt"].get<double>() : 0;
+    const double shown =
+        s.is_object() && s.contains("firstFrameShownAt") ? s["firstFrameShownAt"].get<double>() : 0;
     if (shown <= 0) state.SkipWithError("the game showed no frame");
     game.push_back(shown - start);
     state.SetIterationTime(shown - start);

@@ -32,14 +32,16 @@ struct Trivial {
   Trivial() : engine(Config()) {
     platform::Log::SetConsole(false);
     app::CreateServices(engine);
-    for (int i = 0; i < kComponents; ++i) counters.push_back(&engine.scene().CreateObject("Object").AddComponent<Counter>());
+    for (int i = 0; i < kComponents; ++i)
+      counters.push_back(&engine.scene().CreateObject("Object").AddComponent<Counter>());
     engine.RunFrame(1.0f / 60);  // first frames
   }
 };
 
 void PerComponent(benchmark::State& state) {
-  state.counters["ns_per_component"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kComponents, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_component"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kComponents,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_FrameOfTrivialComponents(benchmark::State& state) {
@@ -71,7 +73,8 @@ BENCHMARK(BM_BareVirtualCalls)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunWithRatios(argc, argv,
-                              {{"frame-tick pass over bare virtual calls", "BM_FrameTickPass", "BM_BareVirtualCalls", 5},
-                               {"whole frame over bare virtual calls", "BM_FrameOfTrivialComponents", "BM_BareVirtualCalls", 5}});
+  return bench::RunWithRatios(
+      argc, argv,
+      {{"frame-tick pass over bare virtual calls", "BM_FrameTickPass", "BM_BareVirtualCalls", 5},
+       {"whole frame over bare virtual calls", "BM_FrameOfTrivialComponents", "BM_BareVirtualCalls", 5}});
 }

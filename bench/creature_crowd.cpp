@@ -46,9 +46,11 @@ struct Crowd {
   }
 
   // `settle`: run until every gunner has shots in flight and the hoppers have spread out.
-  explicit Crowd(int scale, bool settle = true) : engine(Config()), hoppers(kHoppers * scale), gunners(kGunners * scale) {
+  explicit Crowd(int scale, bool settle = true)
+      : engine(Config()), hoppers(kHoppers * scale), gunners(kGunners * scale) {
     platform::Log::SetConsole(false);
-    nlohmann::json objects = {{{"template", "templates/AudioManager.json"}}, {{"template", "templates/Level.json"}}};
+    nlohmann::json objects = {{{"template", "templates/AudioManager.json"}},
+                              {{"template", "templates/Level.json"}}};
     engine.scenes().AddInline("Crowd", {{"settings", {{"physicsStep", 0.02}}}, {"objects", objects}});
     engine.LoadSceneNow("Crowd");
     platform::Scene& scene = engine.scene();
@@ -59,7 +61,8 @@ struct Crowd {
                           Vec3(2 + i * 1.6f, 0, 0));
     Floor(Vec2(gunners * 3.0f, -20.5f), Vec2(gunners * 6.0f + 20, 1));
     for (int i = 0; i < gunners; ++i) {
-      platform::SceneObject* g = scene.CloneTemplate("templates/creatures/Gunner.json", Vec3(i * 6.0f, -20, 0));
+      platform::SceneObject* g =
+          scene.CloneTemplate("templates/creatures/Gunner.json", Vec3(i * 6.0f, -20, 0));
       // Staggered, so that the shots do not all leave on the same frame.
       g->GetComponent<game::EnemyWithGun>()->shotSpeed = 1.5f + 0.05f * (i % kGunners);
       Floor(Vec2(i * 6.0f + 5, -19), Vec2(0.4f, 2));
@@ -105,7 +108,8 @@ struct Crowd {
 
   int Projectiles() const {
     int n = 0;
-    for (const auto& r : const_cast<platform::Engine&>(engine).scene().roots()) n += r->name() == "Projectile";
+    for (const auto& r : const_cast<platform::Engine&>(engine).scene().roots())
+      n += r->name() == "Projectile";
     return n;
   }
 };
@@ -160,9 +164,12 @@ BENCHMARK(BM_FirstFrameAfterSpawn)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecon
 int main(int argc, char** argv) {
   return bench::RunWithRatios(
       argc, argv,
-      {{"simulation, 16 x the crowd over 1 x", "BM_CrowdSimulation/16/min_time:2.000", "BM_CrowdSimulation/1/min_time:2.000", 18},
-       {"whole frame, 16 x the crowd over 1 x", "BM_CrowdWholeFrame/16/min_time:2.000", "BM_CrowdWholeFrame/1/min_time:2.000", 18},
-       {"one ray, 16 x the crowd over 1 x", "BM_RayInCrowd/16/min_time:1.000", "BM_RayInCrowd/1/min_time:1.000", 1.5},
+      {{"simulation, 16 x the crowd over 1 x", "BM_CrowdSimulation/16/min_time:2.000",
+        "BM_CrowdSimulation/1/min_time:2.000", 18},
+       {"whole frame, 16 x the crowd over 1 x", "BM_CrowdWholeFrame/16/min_time:2.000",
+        "BM_CrowdWholeFrame/1/min_time:2.000", 18},
+       {"one ray, 16 x the crowd over 1 x", "BM_RayInCrowd/16/min_time:1.000",
+        "BM_RayInCrowd/1/min_time:1.000", 1.5},
        {"first frame after spawning, 4800 creatures over 300", "BM_FirstFrameAfterSpawn/16/iterations:5",
         "BM_FirstFrameAfterSpawn/1/iterations:5", 16}});
 }

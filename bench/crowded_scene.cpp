@@ -36,7 +36,8 @@ void Crowd(benchmark::State& state) {
   // Placed one by one, as a spawner would: a scene file with this many is refused by the loader.
   for (int i = 0; i < count; ++i) {
     std::vector<std::string> errors;
-    std::unique_ptr<SceneObject> crate = SceneLoader::InstantiateTemplate(engine, "templates/props/Crate.json", errors);
+    std::unique_ptr<SceneObject> crate =
+        SceneLoader::InstantiateTemplate(engine, "templates/props/Crate.json", errors);
     if (!crate) {
       state.SkipWithError("no crate");
       return;

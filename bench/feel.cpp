@@ -49,11 +49,19 @@ struct World {
          {"components",
           {{{"type", "Camera"}, {"fields", {{"priority", 10}}}},
            {{"type", "CameraFollow"},
-            {"fields", {{"offset", {0, 1.2}}, {"smoothing", 5}, {"minPosition", {-30, -20}}, {"maxPosition", {200, 30}}}}}}}},
+            {"fields",
+             {{"offset", {0, 1.2}},
+              {"smoothing", 5},
+              {"minPosition", {-30, -20}},
+              {"maxPosition", {200, 30}}}}}}}},
         {{"template", "templates/AudioManager.json"}},
         {{"template", "templates/Level.json"}},
-        {{"name", "Floor"}, {"position", {-15, -0.5}}, {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {50, 1}}}}}}}},
-        {{"name", "Low"}, {"position", {60, -3.5}}, {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {100, 1}}}}}}}},
+        {{"name", "Floor"},
+         {"position", {-15, -0.5}},
+         {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {50, 1}}}}}}}},
+        {{"name", "Low"},
+         {"position", {60, -3.5}},
+         {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {100, 1}}}}}}}},
         {{"name", "Checkpoint"}, {"template", "templates/Checkpoint.json"}, {"position", {-3, 0}}},
         {{"name", "Player"}, {"template", "templates/Player.json"}, {"position", {0, 0.01}}},
     };
@@ -105,8 +113,10 @@ int JumpBuffer() {
     w.Frames(landing - early - 1);  // the tap runs the next frame
     w.Tap(Key::Space);
     w.Frames(early + 8);
-    if (w.Y() > 0.5f) best = early;
-    else break;
+    if (w.Y() > 0.5f)
+      best = early;
+    else
+      break;
   }
   return best;
 }
@@ -118,7 +128,7 @@ float LedgeCheck() {
     const float past = i * 0.01f;
     World w;
     w.PlaceAt(10 + past, 0.01f);
-    w.Frames(30);  // longer than the grace time
+    w.Frames(30);               // longer than the grace time
     if (w.Y() < -0.05f) break;  // fell
     w.Tap(Key::Space);
     w.Frames(10);
@@ -188,7 +198,7 @@ std::pair<float, float> TapThrowSpread() {
     crateBody->SetVelocity({0, 0});
     crate->SetPosition(Vec3(w.hero->position().x + 1, 0.5f, 0));
     w.Frames(6 + i % 2 * 6);  // 0.1 s or 0.2 s later each time
-    w.Tap(Key::F);  // pick up
+    w.Tap(Key::F);            // pick up
     w.Frames(10);
     w.input->QueueKey(Key::F, true);
     w.Frames(3);
@@ -209,16 +219,11 @@ int main() {
   const JumpFigures jump = GroundJump();
   const auto lead = CameraLead();
   const auto spread = TapThrowSpread();
-  json out = {{"jumpBufferFrames", JumpBuffer()},
-              {"ledgeCheckUnits", LedgeCheck()},
-              {"jumpApexSeconds", jump.apexTime},
-              {"jumpHeight", jump.height},
-              {"cameraBob", jump.cameraBob},
-              {"fallSpeedAfter20", FallSpeed()},
-              {"cameraLeadWalkingRight", lead.first},
-              {"cameraLeadWalkingLeft", lead.second},
-              {"tapThrowSpeedMin", spread.first},
-              {"tapThrowSpeedMax", spread.second}};
+  json out = {{"jumpBufferFrames", JumpBuffer()},     {"ledgeCheckUnits", LedgeCheck()},
+              {"jumpApexSeconds", jump.apexTime},     {"jumpHeight", jump.height},
+              {"cameraBob", jump.cameraBob},          {"fallSpeedAfter20", FallSpeed()},
+              {"cameraLeadWalkingRight", lead.first}, {"cameraLeadWalkingLeft", lead.second},
+              {"tapThrowSpeedMin", spread.first},     {"tapThrowSpeedMax", spread.second}};
   std::printf("%s\n", out.dump(1).c_str());
   return 0;
 }

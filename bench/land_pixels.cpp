@@ -63,13 +63,16 @@ void LandFrame(benchmark::State& state, const char* scene) {
   const auto& s = renderer.stats();
   const double perFrame = drawing / static_cast<double>(state.iterations());
   state.counters["screens"] = static_cast<double>(s.pixels) / (1280.0 * 720.0);
-  state.counters["blended"] = s.pixels ? static_cast<double>(s.blendedPixels) / static_cast<double>(s.pixels) : 0;
+  state.counters["blended"] =
+      s.pixels ? static_cast<double>(s.blendedPixels) / static_cast<double>(s.pixels) : 0;
   state.counters["copies"] = s.copies;
   state.counters["over_floor"] = perFrame / (static_cast<double>(s.pixels) * InCacheCopyPerPixel());
 }
 
-#define LAND(id, name)                                            \
-  void BM_##id(benchmark::State& state) { LandFrame(state, name); } \
+#define LAND(id, name)                    \
+  void BM_##id(benchmark::State& state) { \
+    LandFrame(state, name);               \
+  }                                       \
   BENCHMARK(BM_##id)->Unit(benchmark::kMillisecond)->MinTime(1);
 LAND(MainMenu, "Main Menu")
 LAND(Tutorial, "Tutorial")

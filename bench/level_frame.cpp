@@ -38,8 +38,12 @@ void SandboxFrame(benchmark::State& state, bool drawing) {
     engine.RunFrame(1.0f / 60);
   }
 }
-void BM_SandboxFrameWithoutDrawing(benchmark::State& state) { SandboxFrame(state, false); }
-void BM_SandboxFrameDrawn(benchmark::State& state) { SandboxFrame(state, true); }
+void BM_SandboxFrameWithoutDrawing(benchmark::State& state) {
+  SandboxFrame(state, false);
+}
+void BM_SandboxFrameDrawn(benchmark::State& state) {
+  SandboxFrame(state, true);
+}
 BENCHMARK(BM_SandboxFrameWithoutDrawing)->Unit(benchmark::kMicrosecond)->MinTime(3);
 BENCHMARK(BM_SandboxFrameDrawn)->Unit(benchmark::kMicrosecond)->MinTime(3);
 

@@ -144,8 +144,10 @@ SceneFiles LargestScene() {
     s.name = e["name"];
     for (const std::string& f : files) {
       s.bytes += fs::file_size(content / f);
-      if (f.ends_with(".png")) s.images.push_back(f);
-      else if (f.ends_with(".json") || f.ends_with(".tmj") || f.ends_with(".tsj")) s.json.push_back(f);
+      if (f.ends_with(".png"))
+        s.images.push_back(f);
+      else if (f.ends_with(".json") || f.ends_with(".tmj") || f.ends_with(".tsj"))
+        s.json.push_back(f);
     }
     if (s.bytes > best.bytes) best = s;
   }
@@ -194,7 +196,8 @@ void BM_LargestSceneLoadVersusItsFiles(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetLabel(scene.name + ": " + std::to_string(scene.json.size()) + " JSON files, " +
-                 std::to_string(scene.images.size()) + " pictures, " + std::to_string(scene.bytes / 1024) + " KiB");
+                 std::to_string(scene.images.size()) + " pictures, " + std::to_string(scene.bytes / 1024) +
+                 " KiB");
   state.counters["load_ms"] = 1000 * loadSeconds / state.iterations();
   state.counters["bare_ms"] = 1000 * bareSeconds / state.iterations();
   state.counters["ratio"] = loadSeconds / bareSeconds;

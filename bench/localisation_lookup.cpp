@@ -11,8 +11,8 @@
 
 #include "Ratios.h"
 
-#include "game/dialogue/Language.h"
 #include "app/Services.h"
+#include "game/dialogue/Language.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/files/Files.h"
@@ -20,11 +20,12 @@
 
 namespace {
 
-const char* kKeys[] = {"tutorial_01", "lvl_06_evil_12", "npc_smiley_03_good_death", "german", "lvl_04_good_02"};
+const char* kKeys[] = {"tutorial_01", "lvl_06_evil_12", "npc_smiley_03_good_death", "german",
+                       "lvl_04_good_02"};
 
 struct BenchEngine {
-  std::filesystem::path data = std::filesystem::temp_directory_path() /
-                               ("twofold-bench-" + std::to_string(::getpid()));
+  std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("twofold-bench-" + std::to_string(::getpid()));
   std::unique_ptr<platform::Engine> engine;
   BenchEngine() {
     platform::Log::SetConsole(false);
@@ -66,8 +67,8 @@ void BM_Lookup1000_Kept(benchmark::State& state) {
   for (auto _ : state)
     for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(game::Language::LoadJson(kKeys[i % 5]));
   state.counters["s_per_lookup"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 1000, benchmark::Counter::kIsRate |
-                                                                             benchmark::Counter::kInvert);
+      benchmark::Counter(static_cast<double>(state.iterations()) * 1000,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Lookup1000_Kept)->Unit(benchmark::kMicrosecond);
 
@@ -97,14 +98,14 @@ void BM_Lookup1000_Literal(benchmark::State& state) {
   for (auto _ : state)
     for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(LiteralLookup(*b.engine, kKeys[i % 5]));
   state.counters["s_per_lookup"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 1000, benchmark::Counter::kIsRate |
-                                                                             benchmark::Counter::kInvert);
+      benchmark::Counter(static_cast<double>(state.iterations()) * 1000,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Lookup1000_Literal)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunWithRatios(argc, argv,
-                              {{"kept lookup over a plain hash map", "BM_Lookup1000_Kept", "BM_Lookup1000_HashMap", 2}});
+  return bench::RunWithRatios(
+      argc, argv, {{"kept lookup over a plain hash map", "BM_Lookup1000_Kept", "BM_Lookup1000_HashMap", 2}});
 }

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "game/menu/MainMenuController.h"
 #include "app/Services.h"
+#include "game/menu/MainMenuController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
@@ -16,8 +16,8 @@
 namespace {
 
 struct MenuEngine {
-  std::filesystem::path data = std::filesystem::temp_directory_path() /
-                               ("twofold-bench-menu-" + std::to_string(::getpid()));
+  std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("twofold-bench-menu-" + std::to_string(::getpid()));
   std::unique_ptr<platform::Engine> engine;
   platform::Slider* music = nullptr;
   MenuEngine() {

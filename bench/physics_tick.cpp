@@ -14,11 +14,11 @@
 #include "app/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Scene.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ struct Bins {
     cfg.headless = true;
     return cfg;
   }
-  explicit Bins(int bins) : engine(Config()), world((app::CreateServices(engine), engine.Get<PhysicsWorld>())) {
+  explicit Bins(int bins)
+      : engine(Config()), world((app::CreateServices(engine), engine.Get<PhysicsWorld>())) {
     for (int b = 0; b < bins; ++b) BuildBin(engine, b * 60.0f);
     world.Sync();  // attach the colliders, so both variants start from the same world
   }
@@ -79,15 +80,18 @@ void Run(benchmark::State& state, bool engineTick) {
       if (!engineTick) sim.SetContactListener(nullptr);
       state.ResumeTiming();
       for (int i = 0; i < kSteps; ++i) {
-        if (engineTick) bins.world.PhysicsStep(kStep);
-        else sim.Step(kStep, 8, 3);
+        if (engineTick)
+          bins.world.PhysicsStep(kStep);
+        else
+          sim.Step(kStep, 8, 3);
       }
       state.PauseTiming();
     }
     state.ResumeTiming();
   }
-  state.counters["us_per_step"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kSteps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_step"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kSteps,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The two side by side: twin worlds stepped in turns of 50 steps, each turn timed on this thread's
@@ -111,13 +115,17 @@ void BM_EngineOverRawPaired(benchmark::State& state) {
   }
   state.counters["ratio"] = engineTime / rawTime;
   state.counters["raw_us_per_step"] = rawTime * 1e6 / (static_cast<double>(state.iterations()) * kSteps);
-  std::printf("paired, %d bin(s): engine tick over raw step %.3f (goal <= 1.10)\n", static_cast<int>(state.range(0)),
-              engineTime / rawTime);
+  std::printf("paired, %d bin(s): engine tick over raw step %.3f (goal <= 1.10)\n",
+              static_cast<int>(state.range(0)), engineTime / rawTime);
 }
 BENCHMARK(BM_EngineOverRawPaired)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_EnginePhysicsTick(benchmark::State& state) { Run(state, true); }
-void BM_RawWorldStep(benchmark::State& state) { Run(state, false); }
+void BM_EnginePhysicsTick(benchmark::State& state) {
+  Run(state, true);
+}
+void BM_RawWorldStep(benchmark::State& state) {
+  Run(state, false);
+}
 BENCHMARK(BM_EnginePhysicsTick)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_RawWorldStep)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3);
 

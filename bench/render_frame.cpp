@@ -28,7 +28,8 @@ using namespace platform;
 const char* const kPictures[] = {"sprites/demo/crate.png", "sprites/demo/tile.png", "sprites/demo/hero.png"};
 
 struct Rig {
-  explicit Rig(bool interface = true) : engine(Config()), renderer((app::CreateServices(engine), engine.Get<Renderer>())) {
+  explicit Rig(bool interface = true)
+      : engine(Config()), renderer((app::CreateServices(engine), engine.Get<Renderer>())) {
     Log::SetConsole(false);
     Scene& s = engine.scene();
     s.CreateObject("Camera").AddComponent<Camera>();
@@ -101,7 +102,8 @@ BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
 // The dialogue box types a character a frame: one label's text changes every frame.
 void BM_RenderFrameTypingLabel(benchmark::State& state) {
   Rig rig;
-  const std::string line = "ダイアログの行が一文字ずつ表示されます。The line types itself out letter by letter.";
+  const std::string line =
+      "ダイアログの行が一文字ずつ表示されます。The line types itself out letter by letter.";
   size_t n = 0;
   for (auto _ : state) {
     n = n % line.size() + 1;
@@ -117,7 +119,8 @@ void BM_RenderFrameAllLabelsChange(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     ++frame;
-    for (size_t i = 0; i < rig.labels.size(); ++i) rig.labels[i]->SetText(fmt::format("Score {} / {}", frame, i));
+    for (size_t i = 0; i < rig.labels.size(); ++i)
+      rig.labels[i]->SetText(fmt::format("Score {} / {}", frame, i));
     rig.engine.RunFrame(1.0f / 60);
   }
 }
@@ -155,7 +158,8 @@ void Sprites500BareSdl(benchmark::State& state, bool prescaled) {
     for (int i = 0; i < 3; ++i) {
       SDL_Surface* loaded = IMG_Load((std::string(TWOFOLD_CONTENT_DIR) + "/" + kPictures[i]).c_str());
       SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-      const int w = static_cast<int>(std::lround(argb->w * scale)), h = static_cast<int>(std::lround(argb->h * scale));
+      const int w = static_cast<int>(std::lround(argb->w * scale)),
+                h = static_cast<int>(std::lround(argb->h * scale));
       SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
       SDL_SoftStretchLinear(argb, nullptr, sized, nullptr);
       SDL_DestroyTexture(textures[i]);
@@ -185,16 +189,22 @@ void Sprites500BareSdl(benchmark::State& state, bool prescaled) {
     SDL_SetRenderDrawColor(r, 153, 212, 240, 255);
     SDL_RenderClear(r);
     for (const Placed& p : placed) {
-      if (p.angle == 0) SDL_RenderCopyF(r, textures[p.picture], nullptr, &p.dst);
-      else SDL_RenderCopyExF(r, textures[p.picture], nullptr, &p.dst, p.angle, nullptr, SDL_FLIP_NONE);
+      if (p.angle == 0)
+        SDL_RenderCopyF(r, textures[p.picture], nullptr, &p.dst);
+      else
+        SDL_RenderCopyExF(r, textures[p.picture], nullptr, &p.dst, p.angle, nullptr, SDL_FLIP_NONE);
     }
     SDL_RenderFlush(r);
   }
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(target);
 }
-void BM_Sprites500BareSdl(benchmark::State& state) { Sprites500BareSdl(state, false); }
-void BM_Sprites500BareSdlPrescaled(benchmark::State& state) { Sprites500BareSdl(state, true); }
+void BM_Sprites500BareSdl(benchmark::State& state) {
+  Sprites500BareSdl(state, false);
+}
+void BM_Sprites500BareSdlPrescaled(benchmark::State& state) {
+  Sprites500BareSdl(state, true);
+}
 BENCHMARK(BM_Sprites500BareSdl)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Sprites500BareSdlPrescaled)->Unit(benchmark::kMillisecond)->MinTime(2);
 
@@ -202,7 +212,8 @@ BENCHMARK(BM_Sprites500BareSdlPrescaled)->Unit(benchmark::kMillisecond)->MinTime
 
 int main(int argc, char** argv) {
   // The pre-scaled bare copies are the floor: the engine resamples its pictures the same way.
-  return bench::RunWithRatios(argc, argv,
-                              {{"500 sprites, engine over bare SDL of pre-scaled pictures", "BM_Sprites500Engine/min_time:2.000",
-                                "BM_Sprites500BareSdlPrescaled/min_time:2.000", 1.25}});
+  return bench::RunWithRatios(
+      argc, argv,
+      {{"500 sprites, engine over bare SDL of pre-scaled pictures", "BM_Sprites500Engine/min_time:2.000",
+        "BM_Sprites500BareSdlPrescaled/min_time:2.000", 1.25}});
 }

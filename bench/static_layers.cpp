@@ -56,10 +56,18 @@ void Frame(benchmark::State& state, bool large, bool cached) {
   state.counters["objects"] = static_cast<double>(s.engine.scene().ObjectCount());
 }
 
-void BM_SandboxCached(benchmark::State& state) { Frame(state, false, true); }
-void BM_SandboxTileByTile(benchmark::State& state) { Frame(state, false, false); }
-void BM_LargeMapCached(benchmark::State& state) { Frame(state, true, true); }
-void BM_LargeMapTileByTile(benchmark::State& state) { Frame(state, true, false); }
+void BM_SandboxCached(benchmark::State& state) {
+  Frame(state, false, true);
+}
+void BM_SandboxTileByTile(benchmark::State& state) {
+  Frame(state, false, false);
+}
+void BM_LargeMapCached(benchmark::State& state) {
+  Frame(state, true, true);
+}
+void BM_LargeMapTileByTile(benchmark::State& state) {
+  Frame(state, true, false);
+}
 BENCHMARK(BM_SandboxCached)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_LargeMapCached)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SandboxTileByTile)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libbox2d-dev nlohmann-json3-dev
   libopenal-dev libsndfile1-dev libfontconfig-dev libspdlog-dev libfmt-dev libicu-dev
   fonts-dejavu-core fonts-noto-cjk python3-pil

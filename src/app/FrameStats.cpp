@@ -41,17 +41,17 @@ std::string FrameStats::ToJson() const {
   auto ms = [](const std::vector<double>& v) {
     Summary s = Summarise(v);
     auto round = [](double seconds) { return std::round(seconds * 1e6) / 1e3; };
-    return nlohmann::json{{"median", round(s.median)}, {"p95", round(s.p95)}, {"p99", round(s.p99)}, {"max", round(s.max)}};
+    return nlohmann::json{
+        {"median", round(s.median)}, {"p95", round(s.p95)}, {"p99", round(s.p99)}, {"max", round(s.max)}};
   };
-  nlohmann::json out{{"frames", total_.size()},
-                     {"unit", "ms"},
-                     {"frame", ms(total_)},
-                     {"simulation", ms(simulation_)},
-                     {"animation", ms(animation_)},
-                     {"drawing", ms(drawing_)}};
+  nlohmann::json out{{"frames", total_.size()},     {"unit", "ms"},
+                     {"frame", ms(total_)},         {"simulation", ms(simulation_)},
+                     {"animation", ms(animation_)}, {"drawing", ms(drawing_)}};
   if (!interval_.empty()) out["interval"] = ms(interval_);
   if (startup.begun >= 0) {
-    auto after = [&](double t) { return t < 0 ? nlohmann::json() : nlohmann::json(std::round((t - startup.begun) * 1e6) / 1e3); };
+    auto after = [&](double t) {
+      return t < 0 ? nlohmann::json() : nlohmann::json(std::round((t - startup.begun) * 1e6) / 1e3);
+    };
     out["startup"] = {{"services", after(startup.services)},
                       {"sceneLoaded", after(startup.sceneLoaded)},
                       {"firstFrameShown", after(startup.firstFrameShown)}};

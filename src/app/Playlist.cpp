@@ -123,8 +123,10 @@ void Playlist::End(platform::Engine& engine, const std::string& outcome, const s
                       {"seconds", engine.time().unscaledTime - startedAt_}});
   if (!s.dump.empty()) {
     std::ofstream out(s.dump, std::ios::binary | std::ios::trunc);
-    if (out) out << RunDump(engine).dump(1) << "\n";
-    else Log::Error("Playlist dump {} cannot be written", s.dump);
+    if (out)
+      out << RunDump(engine).dump(1) << "\n";
+    else
+      Log::Error("Playlist dump {} cannot be written", s.dump);
   }
   // A step left for its successor continues in Start; any other end is the end of the run.
   if (outcome != "next") over_ = true;
@@ -147,8 +149,8 @@ bool Playlist::AfterFrame(platform::Engine& engine) {
     }
     // The step was closed by the load; say where the run went instead.
     summary_.back()["outcome"] = "off the list";
-    Log::Error("Playlist: after \"{}\" the game loaded \"{}\", not the next step's scene", steps_[current_].scene,
-               loaded);
+    Log::Error("Playlist: after \"{}\" the game loaded \"{}\", not the next step's scene",
+               steps_[current_].scene, loaded);
     over_ = true;
     return false;
   }
@@ -156,8 +158,8 @@ bool Playlist::AfterFrame(platform::Engine& engine) {
     const bool last = current_ + 1 == steps_.size();
     End(engine, last ? "finished" : "out of time", "");
     if (!last)
-      Log::Error("Playlist step {} (\"{}\") did not lead on within {} s", current_ + 1, steps_[current_].scene,
-                 steps_[current_].seconds);
+      Log::Error("Playlist step {} (\"{}\") did not lead on within {} s", current_ + 1,
+                 steps_[current_].scene, steps_[current_].seconds);
     return false;
   }
   return true;

@@ -16,9 +16,9 @@ namespace app {
 //   [{"scene": "Main Menu", "input": "menu.json", "seconds": 5, "dump": "menu.dump.json"}, ...]
 // Paths are relative to the file. When a step's scene loads, its script starts at time 0, and the
 // random numbers and the clocks start again from the run's seed and from 0, so each step plays as a
-// run started at that scene would. The run ends when the last step's seconds are up, or early: when the game asks for a scene
-// the build list lacks, loads another scene than the next step's, or a step's seconds run out. A
-// step's dump is written as its scene is left (or when the run ends in it), with the stored
+// run started at that scene would. The run ends when the last step's seconds are up, or early: when the game
+// asks for a scene the build list lacks, loads another scene than the next step's, or a step's seconds run
+// out. A step's dump is written as its scene is left (or when the run ends in it), with the stored
 // preferences and the pet count beside the usual snapshot.
 class Playlist {
  public:

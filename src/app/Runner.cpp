@@ -7,8 +7,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,14 +21,14 @@
 #include "app/Playlist.h"
 #include "app/Services.h"
 #include "game/core/Progress.h"
-#include "platform/serialization/Dump.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/input/RealTimeLoop.h"
-#include "platform/input/Input.h"
-#include "platform/render/Renderer.h"
-#include "platform/prefs/Preferences.h"
 #include "platform/files/Files.h"
+#include "platform/input/Input.h"
+#include "platform/input/RealTimeLoop.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/render/Renderer.h"
+#include "platform/serialization/Dump.h"
 
 namespace app {
 
@@ -44,7 +44,9 @@ constexpr double kMaxPets = 1000;
 // A closed terminal (SIGHUP), Ctrl+C and a polite kill end the run as the close button does: after
 // the frame, with the store written. Installed after the services, in place of the library's own
 // handlers, so that windowed and headless runs stop the same way.
-void OnStopSignal(int signal) { Engine::QuitFromSignal(signal); }
+void OnStopSignal(int signal) {
+  Engine::QuitFromSignal(signal);
+}
 void CatchStopSignals() {
   struct sigaction action {};
   action.sa_handler = &OnStopSignal;
@@ -90,27 +92,47 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
     }
   };
   // Values beyond these would overflow a frame count or mean nothing; each message gives the range.
-  auto inRange = [&](const std::string& option, double d, double low, bool lowIncluded, double high, const char* unit) {
+  auto inRange = [&](const std::string& option, double d, double low, bool lowIncluded, double high,
+                     const char* unit) {
     if ((lowIncluded ? d >= low : d > low) && d <= high) return true;
-    error = fmt::format("{} must be {} {} to {}{} (got {})", option, lowIncluded ? "from" : "more than", low, high,
-                        unit, d);
+    error = fmt::format("{} must be {} {} to {}{} (got {})", option, lowIncluded ? "from" : "more than", low,
+                        high, unit, d);
     return false;
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const std::string* v = nullptr;
     double d = 0;
-    if (a == "--headless") o.headless = true;
-    else if (a == "--quiet") o.quiet = true;
-    else if (a == "--scene") { if (!(v = value(i))) return false; o.scene = *v; }
-    else if (a == "--data-dir") { if (!(v = value(i))) return false; o.dataDir = *v; }
-    else if (a == "--content") { if (!(v = value(i))) return false; o.contentDir = *v; }
-    else if (a == "--dump") { if (!(v = value(i))) return false; o.dumpFile = *v; }
-    else if (a == "--log") { if (!(v = value(i))) return false; o.logFile = *v; }
-    else if (a == "--input") { if (!(v = value(i))) return false; o.inputFile = *v; }
-    else if (a == "--screenshot") { if (!(v = value(i))) return false; o.screenshotFile = *v; }
-    else if (a == "--frame-hashes") { if (!(v = value(i))) return false; o.frameHashFile = *v; }
-    else if (a == "--fullscreen") o.fullscreen = true;
+    if (a == "--headless")
+      o.headless = true;
+    else if (a == "--quiet")
+      o.quiet = true;
+    else if (a == "--scene") {
+      if (!(v = value(i))) return false;
+      o.scene = *v;
+    } else if (a == "--data-dir") {
+      if (!(v = value(i))) return false;
+      o.dataDir = *v;
+    } else if (a == "--content") {
+      if (!(v = value(i))) return false;
+      o.contentDir = *v;
+    } else if (a == "--dump") {
+      if (!(v = value(i))) return false;
+      o.dumpFile = *v;
+    } else if (a == "--log") {
+      if (!(v = value(i))) return false;
+      o.logFile = *v;
+    } else if (a == "--input") {
+      if (!(v = value(i))) return false;
+      o.inputFile = *v;
+    } else if (a == "--screenshot") {
+      if (!(v = value(i))) return false;
+      o.screenshotFile = *v;
+    } else if (a == "--frame-hashes") {
+      if (!(v = value(i))) return false;
+      o.frameHashFile = *v;
+    } else if (a == "--fullscreen")
+      o.fullscreen = true;
     else if (a == "--window-size") {
       if (!(v = value(i))) return false;
       // Digits, an x, digits: "1280x720". A picture beyond 8K or below a thumbnail is a typo.
@@ -124,39 +146,57 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
       }
       o.width = w;
       o.height = h;
-    }
-    else if (a == "--stats") { if (!(v = value(i))) return false; o.statsFile = *v; }
-    else if (a == "--playlist") { if (!(v = value(i))) return false; o.playlistFile = *v; }
-    else if (a == "--renderer") {
+    } else if (a == "--stats") {
       if (!(v = value(i))) return false;
-      if (v->empty()) { error = "--renderer needs a name"; return false; }
+      o.statsFile = *v;
+    } else if (a == "--playlist") {
+      if (!(v = value(i))) return false;
+      o.playlistFile = *v;
+    } else if (a == "--renderer") {
+      if (!(v = value(i))) return false;
+      if (v->empty()) {
+        error = "--renderer needs a name";
+        return false;
+      }
       o.renderer = *v;
-    }
-    else if (a == "--fps-cap") {
+    } else if (a == "--fps-cap") {
       if (!(v = value(i)) || !number(*v, d)) return false;
-      if (d < 0 || d > 1000) { error = "--fps-cap must be 0 (the display's rate) to 1000"; return false; }
-      if (d > 0 && d < 10) { error = "--fps-cap below 10 frames a second is not playable"; return false; }
+      if (d < 0 || d > 1000) {
+        error = "--fps-cap must be 0 (the display's rate) to 1000";
+        return false;
+      }
+      if (d > 0 && d < 10) {
+        error = "--fps-cap below 10 frames a second is not playable";
+        return false;
+      }
       o.fpsCap = static_cast<float>(d);
-    }
-    else if (a == "--screenshot-every") {
-      if (!(v = value(i)) || !number(*v, d) || !inRange(a, d, 0, false, kMaxSeconds, " seconds")) return false;
+    } else if (a == "--screenshot-every") {
+      if (!(v = value(i)) || !number(*v, d) || !inRange(a, d, 0, false, kMaxSeconds, " seconds"))
+        return false;
       o.screenshotEvery = static_cast<float>(d);
-    }
-    else if (a == "--language") { if (!(v = value(i))) return false; o.language = *v; }
-    else if (a == "--ads") {
+    } else if (a == "--language") {
       if (!(v = value(i))) return false;
-      if (*v != "test" && *v != "off") { error = "--ads takes test or off"; return false; }
+      o.language = *v;
+    } else if (a == "--ads") {
+      if (!(v = value(i))) return false;
+      if (*v != "test" && *v != "off") {
+        error = "--ads takes test or off";
+        return false;
+      }
       o.ads = *v;
-    }
-    else if (a == "--seconds") {
+    } else if (a == "--seconds") {
       if (!(v = value(i)) || !number(*v, d) || !inRange(a, d, 0, true, kMaxSeconds, " seconds")) return false;
       o.seconds = static_cast<float>(d);
     } else if (a == "--frames") {
       if (!(v = value(i)) || !number(*v, d) || !inRange(a, d, 0, true, kMaxFrames, "")) return false;
-      if (d != std::floor(d)) { error = "--frames takes a whole number"; return false; }
+      if (d != std::floor(d)) {
+        error = "--frames takes a whole number";
+        return false;
+      }
       o.frames = static_cast<long>(d);
     } else if (a == "--frame-time") {
-      if (!(v = value(i)) || !number(*v, d) || !inRange(a, d, kMinFrameTime, true, 1, " seconds")) return false;
+      if (!(v = value(i)) || !number(*v, d) || !inRange(a, d, kMinFrameTime, true, 1, " seconds"))
+        return false;
       o.frameTime = static_cast<float>(d);
       o.frameTimeGiven = true;
     } else if (a == "--seed") {
@@ -172,7 +212,10 @@ bool ParseOptions(const std::vector<std::string>& args, RunnerOptions& o, std::s
       o.seed = seed;
     } else if (a == "--pets") {
       if (!(v = value(i)) || !number(*v, d) || !inRange(a, d, 0, true, kMaxPets, "")) return false;
-      if (d != std::floor(d)) { error = "--pets must be a whole number, 0 or more"; return false; }
+      if (d != std::floor(d)) {
+        error = "--pets must be a whole number, 0 or more";
+        return false;
+      }
       o.pets = static_cast<int>(d);
     } else {
       error = "unknown option " + a;
@@ -186,7 +229,8 @@ unsigned long long SeedFor(const RunnerOptions& o) {
   if (o.seed) return *o.seed;
   if (o.headless) return kHeadlessSeed;
   std::random_device device;
-  const unsigned long long clock = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  const unsigned long long clock =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   return ((static_cast<unsigned long long>(device()) << 32) ^ device()) ^ (clock * 0x9E3779B97F4A7C15ull);
 }
 
@@ -221,7 +265,8 @@ std::string EngineRun::NumberedShot() {
 
 void EngineRun::NoteFirstFrame() {
   Engine& engine = *engineHeld;
-  if (engine.time().frameCount == 0) firstFrameStart = FrameStats::Now();
+  if (engine.time().frameCount == 0)
+    firstFrameStart = FrameStats::Now();
   else if (engine.time().frameCount == 1 && stats.startup.firstFrameShown < 0) {
     const platform::FrameCost& c = engine.lastFrameCost();
     stats.startup.firstFrameShown = firstFrameStart + c.simulation + c.animation + c.drawing;
@@ -272,7 +317,9 @@ int EngineRun::Run() {
       return 2;
     }
   }
-  const std::string first = playlist ? playlist->firstScene() : o.scene.empty() ? engine.scenes().NameAt(0) : o.scene;
+  const std::string first = playlist          ? playlist->firstScene()
+                            : o.scene.empty() ? engine.scenes().NameAt(0)
+                                              : o.scene;
   if (!engine.LoadSceneNow(first)) return 2;
   stats.startup.sceneLoaded = FrameStats::Now();
   if (playlist) playlist->Begin(engine, seed);
@@ -330,8 +377,10 @@ int EngineRun::Run() {
     } else {
       const int setting = engine.Get<platform::Preferences>().GetInt(kFrameCapKey, 0);
       if (setting != 0 && (setting < 10 || setting > 1000))
-        Log::Warning("Frame cap setting {} is out of range (10-1000, or 0); the display's rate is used", setting);
-      else pace.frameCap = setting;
+        Log::Warning("Frame cap setting {} is out of range (10-1000, or 0); the display's rate is used",
+                     setting);
+      else
+        pace.frameCap = setting;
     }
     // Captures only this run (never the stack): in the browser the loop outlives this call.
     platform::RunRealTime(engine, pace, [this, limit = pace.limitSeconds](double elapsed) {
@@ -341,7 +390,8 @@ int EngineRun::Run() {
       // The cost of the frame before this one, and the time between their starts.
       if (!o.statsFile.empty() && lastElapsed >= 0) stats.Add(engine.lastFrameCost(), elapsed - lastElapsed);
       lastElapsed = elapsed;
-      if (limit >= 0 && elapsed >= limit && !o.screenshotFile.empty()) renderer.RequestScreenshot(o.screenshotFile);
+      if (limit >= 0 && elapsed >= limit && !o.screenshotFile.empty())
+        renderer.RequestScreenshot(o.screenshotFile);
       if (o.screenshotEvery > 0 && elapsed >= nextShot) {
         renderer.RequestScreenshot(NumberedShot());
         nextShot += o.screenshotEvery;

@@ -8,30 +8,30 @@ namespace app {
 
 struct RunnerOptions {
   bool headless = false;
-  std::string scene;           // empty: the first scene of the build list
+  std::string scene;  // empty: the first scene of the build list
   std::optional<float> seconds;
   std::optional<long> frames;
   float frameTime = 1.0f / 60.0f;
-  bool frameTimeGiven = false; // in real time too, every frame then advances the game by frameTime
+  bool frameTimeGiven = false;  // in real time too, every frame then advances the game by frameTime
   std::optional<unsigned long long> seed;  // none: see SeedFor
   std::string dataDir;
   std::string contentDir;
   std::string dumpFile;
   std::string logFile;
-  std::string language;        // the device language to report ("de-DE"); empty: the system's
+  std::string language;  // the device language to report ("de-DE"); empty: the system's
   bool quiet = false;
   std::string inputFile;       // timed input script (see platform/input/Input.h)
   std::string screenshotFile;  // PNG of the last frame
   float screenshotEvery = 0;   // also one every S seconds of game frames: FILE's stem + "_0001.png", ...
   bool fullscreen = false;
-  int width = 0, height = 0;   // --window-size: the window's (headless: the frame's) size; 0: the default
-  std::string ads;             // "test" (labelled test advertisements) or "off"; empty: the build's default
-  std::string frameHashFile;   // one line a frame: the hash of the whole dump after it
-  std::string statsFile;       // the frame-time distribution of the run (JSON)
-  std::optional<float> fpsCap; // frames a second at most; 0: the display's rate (default: the setting)
-  std::string renderer;        // "auto", "software" or an SDL render driver's name
-  std::string playlistFile;    // scenes in a row, each with its input script (app/Playlist.h); headless
-  int pets = 0;                // pets already found, as a player arriving from the earlier lands has them
+  int width = 0, height = 0;    // --window-size: the window's (headless: the frame's) size; 0: the default
+  std::string ads;              // "test" (labelled test advertisements) or "off"; empty: the build's default
+  std::string frameHashFile;    // one line a frame: the hash of the whole dump after it
+  std::string statsFile;        // the frame-time distribution of the run (JSON)
+  std::optional<float> fpsCap;  // frames a second at most; 0: the display's rate (default: the setting)
+  std::string renderer;         // "auto", "software" or an SDL render driver's name
+  std::string playlistFile;     // scenes in a row, each with its input script (app/Playlist.h); headless
+  int pets = 0;                 // pets already found, as a player arriving from the earlier lands has them
 };
 
 // The preferences key of the frame cap setting (frames a second; 0 or none: the display's rate).

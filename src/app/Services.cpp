@@ -28,14 +28,16 @@ void CreateServices(platform::Engine& engine, const std::string& ads) {
   engine.AddService<platform::Preferences>(engine);  // end of frame: reports a failed background write
   engine.AddService<platform::Input>(engine);        // start of frame: devices and scripts
   // After input, so that a click on a test advertisement is answered in the same frame.
-  if ((ads.empty() ? std::string(TWOFOLD_ADS_DEFAULT) : ads) == "off") engine.AddService<platform::NullAdService>(engine);
-  else engine.AddService<platform::TestAdService>(engine);
-  engine.AddService<platform::PhysicsWorld>(engine); // physics steps, then its queued callbacks
+  if ((ads.empty() ? std::string(TWOFOLD_ADS_DEFAULT) : ads) == "off")
+    engine.AddService<platform::NullAdService>(engine);
+  else
+    engine.AddService<platform::TestAdService>(engine);
+  engine.AddService<platform::PhysicsWorld>(engine);  // physics steps, then its queued callbacks
   // Animation: controllers, then streamed music, then the shake the drawing camera uses.
   engine.AddService<platform::AnimationService>(engine);
   engine.AddService<platform::AudioSystem>(engine);
   engine.AddService<platform::CameraShake>(engine);
-  engine.AddService<platform::Renderer>(engine);     // drawing, last
+  engine.AddService<platform::Renderer>(engine);  // drawing, last
   engine.AddService<game::LocalisationCache>(engine);
   // The game's state, over the store: no frame hooks.
   engine.AddService<game::Lands>(engine);

@@ -23,7 +23,9 @@ using platform::Preferences;
 
 namespace {
 
-std::string Text(int gen) { return std::string(static_cast<size_t>(gen % 300), 'x') + std::to_string(gen); }
+std::string Text(int gen) {
+  return std::string(static_cast<size_t>(gen % 300), 'x') + std::to_string(gen);
+}
 
 [[noreturn]] void SaveForever(const std::string& file, int readyFd) {
   Log::SetConsole(false);
@@ -55,9 +57,12 @@ int main(int argc, char** argv) {
   unsigned seed = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
-    if (a == "--rounds") rounds = std::atoi(argv[i + 1]);
-    else if (a == "--seed") seed = static_cast<unsigned>(std::atoi(argv[i + 1]));
-    else if (a == "--boot-every") bootEvery = std::atoi(argv[i + 1]);
+    if (a == "--rounds")
+      rounds = std::atoi(argv[i + 1]);
+    else if (a == "--seed")
+      seed = static_cast<unsigned>(std::atoi(argv[i + 1]));
+    else if (a == "--boot-every")
+      bootEvery = std::atoi(argv[i + 1]);
   }
   const fs::path dir = fs::temp_directory_path() / ("twofold-kill-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -91,7 +96,8 @@ int main(int argc, char** argv) {
     Preferences p(file);
     const int a = p.GetInt("a");
     if (Log::Contains("is unusable") || Log::Contains("cannot be read")) ++damaged;
-    if (p.GetInt("b") != a || p.GetFloat("f") != static_cast<float>(a) * 0.5f || (a > 0 && p.GetString("text") != Text(a)))
+    if (p.GetInt("b") != a || p.GetFloat("f") != static_cast<float>(a) * 0.5f ||
+        (a > 0 && p.GetString("text") != Text(a)))
       ++torn;
     if (a < lastSeen) ++older;
     if (a != lastSeen) ++advanced;
@@ -101,14 +107,16 @@ int main(int argc, char** argv) {
       // The whole game on that store: it must start, play a few frames and leave it readable.
       ++boots;
       const std::string log = (dir / "boot.log").string();
-      const std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --frames 30 --data-dir \"" +
-                              dir.string() + "\" --log \"" + log + "\"";
+      const std::string cmd = std::string("\"") + TWOFOLD_BINARY +
+                              "\" --headless --quiet --frames 30 --data-dir \"" + dir.string() +
+                              "\" --log \"" + log + "\"";
       int s = std::system(cmd.c_str());
       bool ok = WIFEXITED(s) && WEXITSTATUS(s) == 0;
       if (FILE* f = std::fopen(log.c_str(), "r")) {
         char line[4096];
         while (std::fgets(line, sizeof line, f))
-          if (std::string(line).find("Preferences") != std::string::npos && std::string(line).find("[error]") != std::string::npos)
+          if (std::string(line).find("Preferences") != std::string::npos &&
+              std::string(line).find("[error]") != std::string::npos)
             ok = false;
         std::fclose(f);
       }
@@ -118,11 +126,13 @@ int main(int argc, char** argv) {
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%d kills in %.0f s: %d left a temporary file (killed mid-write), the stored generation advanced "
-              "%d times to %d\n",
-              rounds, seconds, midWrite, advanced, lastSeen);
-  std::printf("damaged stores: %d, torn (mixed generations): %d, older than before: %d, game boots: %d, failed: %d\n",
-              damaged, torn, older, boots, badBoots);
+  std::printf(
+      "%d kills in %.0f s: %d left a temporary file (killed mid-write), the stored generation advanced "
+      "%d times to %d\n",
+      rounds, seconds, midWrite, advanced, lastSeen);
+  std::printf(
+      "damaged stores: %d, torn (mixed generations): %d, older than before: %d, game boots: %d, failed: %d\n",
+      damaged, torn, older, boots, badBoots);
   fs::remove_all(dir);
   return damaged || torn || older || badBoots ? 1 : 0;
 }

@@ -4,9 +4,9 @@
 // the same end: the slime boss burst and its doors open; the final level through to its outro.
 #include <gtest/gtest.h>
 
-#include "game/core/LevelContext.h"
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
+#include "game/core/LevelContext.h"
 
 #include <cmath>
 #include <cstdio>
@@ -71,7 +71,8 @@ struct Keys {
 
 // With TWOFOLD_RUN_DIR set, the recorded scripts are kept there (to look at a run's screenshots).
 void Keep(const json& script, const std::string& name) {
-  if (const char* dir = std::getenv("TWOFOLD_RUN_DIR")) std::ofstream(fs::path(dir) / (name + ".json")) << script.dump(1);
+  if (const char* dir = std::getenv("TWOFOLD_RUN_DIR"))
+    std::ofstream(fs::path(dir) / (name + ".json")) << script.dump(1);
 }
 
 // Runs the recorded script through the runner; the dump of its last frame.
@@ -127,7 +128,8 @@ SlimeRun PlaySlimeArena() {
     const std::string state = boss->GetComponent<AnimationController>()->CurrentState();
     // Keep clear of the spot the boss will fall on, and of the boss itself.
     float danger = 1e9f;
-    if (state == "Hang" || state == "Rising") danger = slime->currentShadow() ? slime->currentShadow()->position().x : 1e9f;
+    if (state == "Hang" || state == "Rising")
+      danger = slime->currentShadow() ? slime->currentShadow()->position().x : 1e9f;
     if (state == "Rest" || state == "TakeOff" || state == "Land") danger = boss->position().x;
     // The nearest servant on this side of the danger.
     SceneObject* target = nullptr;
@@ -161,7 +163,8 @@ SlimeRun PlaySlimeArena() {
   run.heartsLost = hearts - game::Level(t.engine).meter()->Heart;
   run.servantsLeft = static_cast<int>(servants->children().size());
   if (SceneObject* pet = t.scene().Find("Pet"))
-    if (auto* c = pet->GetComponent<game::Carriable>()) run.petCarriable = game::Level(t.engine).carrier()->IsRegistered(*c);
+    if (auto* c = pet->GetComponent<game::Carriable>())
+      run.petCarriable = game::Level(t.engine).carrier()->IsRegistered(*c);
   run.script = keys.script;
   run.seconds = keys.frame * kDt;
   return run;
@@ -178,7 +181,8 @@ TEST(BossRuns, TheSlimeBossFallsToItsServantsDeathsAndOpensItsDoors) {
   EXPECT_LT(run.heartsLost, 10) << "a fight that can be won";
 
   json dump = Replay("Slime Boss Arena", run.script, run.seconds, "slime-run");
-  EXPECT_EQ(DumpObject(dump, "slime_arena/Things/Arena/Slime Boss"), nullptr) << "replayed through the runner";
+  EXPECT_EQ(DumpObject(dump, "slime_arena/Things/Arena/Slime Boss"), nullptr)
+      << "replayed through the runner";
   const json* door = DumpObject(dump, "slime_arena/Things/Arena/Exit Door");
   ASSERT_NE(door, nullptr);
   EXPECT_FALSE((*door)["activeSelf"].get<bool>());
@@ -232,9 +236,11 @@ FinalRun PlayFinalLevel(const std::string& scene) {
         if (r->name() == "Zombie" && std::abs(rx - x) < 3.5f &&
             (!zombie || std::abs(rx - x) < std::abs(zombie->position().x - x)))
           zombie = r.get();
-        if (r->name() == "Projectile" && r->position().y < y + 1.0f && rx < x && x - rx < 1.7f) shot = r.get();
+        if (r->name() == "Projectile" && r->position().y < y + 1.0f && rx < x && x - rx < 1.7f)
+          shot = r.get();
       }
-      if (shot && std::abs(hero->GetComponent<PlayerController>()->jumpTimer() - 0.2f) < 1e-3f) keys.Tap(Key::Space);
+      if (shot && std::abs(hero->GetComponent<PlayerController>()->jumpTimer() - 0.2f) < 1e-3f)
+        keys.Tap(Key::Space);
       float goal = 52.95f;
       float aim = 0;  // where the swing should land
       if (zombie) {

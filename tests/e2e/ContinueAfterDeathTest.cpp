@@ -31,10 +31,11 @@ TEST(ContinueAfterDeath, WatchingTheTestVideoBringsTheHeroBackWithFiveHearts) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ofstream(dir / "preferences.json") << R"({"version": 1, "values": {"Heart": {"int": 1}}})";
-  const std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --scene \"Screens and House\"" +
-                          " --seconds 13 --ads test --data-dir \"" + dir.string() + "\" --input \"" + TWOFOLD_TESTS_DIR +
-                          "/e2e/fixtures/continue_after_death.json\" --screenshot \"" + (dir / "shot.png").string() +
-                          "\" --screenshot-every 1 --dump \"" + (dir / "dump.json").string() + "\"";
+  const std::string cmd =
+      std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --scene \"Screens and House\"" +
+      " --seconds 13 --ads test --data-dir \"" + dir.string() + "\" --input \"" + TWOFOLD_TESTS_DIR +
+      "/e2e/fixtures/continue_after_death.json\" --screenshot \"" + (dir / "shot.png").string() +
+      "\" --screenshot-every 1 --dump \"" + (dir / "dump.json").string() + "\"";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::ifstream in(dir / "dump.json");
   const json d = json::parse(in);

@@ -57,8 +57,10 @@ struct Folder {
 
 // Walks into the land for a while, long enough for its start to be stored as the level to continue.
 json WalkIn() {
-  return json::array({{{"t", 0.3}, {"key", "D"}, {"down", true}}, {{"t", 2.5}, {"key", "D"}, {"down", false}},
-                      {{"t", 2.7}, {"key", "Space"}, {"down", true}}, {{"t", 2.8}, {"key", "Space"}, {"down", false}}});
+  return json::array({{{"t", 0.3}, {"key", "D"}, {"down", true}},
+                      {{"t", 2.5}, {"key", "D"}, {"down", false}},
+                      {{"t", 2.7}, {"key", "Space"}, {"down", true}},
+                      {{"t", 2.8}, {"key", "Space"}, {"down", false}}});
 }
 
 void ExpectResumedLand(const json& d, const std::string& land) {

@@ -67,10 +67,9 @@ std::vector<uint64_t> PlayInProcess() {
 std::vector<uint64_t> PlayInOwnProcess(const fs::path& dir, const std::string& name) {
   const fs::path script = dir / "script.json", out = dir / (name + ".txt");
   std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --scene Sandbox --frames " +
-                    std::to_string(kFrames) + " --frame-time " + std::to_string(kFrameTime) +
-                    " --seed " + std::to_string(kSeed) + " --data-dir \"" +
-                    (dir / (name + "-data")).string() + "\" --input \"" + script.string() +
-                    "\" --frame-hashes \"" + out.string() + "\"";
+                    std::to_string(kFrames) + " --frame-time " + std::to_string(kFrameTime) + " --seed " +
+                    std::to_string(kSeed) + " --data-dir \"" + (dir / (name + "-data")).string() +
+                    "\" --input \"" + script.string() + "\" --frame-hashes \"" + out.string() + "\"";
   std::vector<uint64_t> hashes;
   if (std::system(cmd.c_str()) != 0) {
     ADD_FAILURE() << cmd;

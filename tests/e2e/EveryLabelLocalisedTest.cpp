@@ -48,7 +48,8 @@ void OpenEverything(platform::SceneObject& o, std::vector<platform::SceneObject*
 }
 
 // The labels of `scene` in `lang`, by object path, with every panel and box of its interface open.
-std::map<std::string, Shown> LabelsOf(const std::string& scene, const json* inlineDoc, const std::string& lang) {
+std::map<std::string, Shown> LabelsOf(const std::string& scene, const json* inlineDoc,
+                                      const std::string& lang) {
   testsupport::TestEngine t;
   t.engine.GetOrAddService<platform::Input>();
   t.engine.scenes().LoadList(t.engine.ContentPath("scenes/build.json"));
@@ -87,21 +88,26 @@ struct Subject {
   std::optional<json> doc;  // a template shown in a scene of its own
 };
 
-void PrintTo(const Subject& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Subject& s, std::ostream* os) {
+  *os << s.name;
+}
 
 std::vector<Subject> Subjects() {
   std::vector<Subject> out;
   testsupport::TestEngine t;
   t.engine.scenes().LoadList(t.engine.ContentPath("scenes/build.json"));
-  for (int i = 0; i < t.engine.scenes().Count(); ++i) out.push_back({t.engine.scenes().NameAt(i), std::nullopt});
+  for (int i = 0; i < t.engine.scenes().Count(); ++i)
+    out.push_back({t.engine.scenes().NameAt(i), std::nullopt});
   const fs::path templates = fs::path(TWOFOLD_CONTENT_DIR) / "templates";
   for (const auto& f : fs::recursive_directory_iterator(templates)) {
     if (f.path().extension() != ".json") continue;
     const std::string rel = fs::relative(f.path(), TWOFOLD_CONTENT_DIR).generic_string();
     std::ifstream in(f.path());
-    if (std::string((std::istreambuf_iterator<char>(in)), {}).find("TextLabel") == std::string::npos) continue;
-    out.push_back({"Template " + rel, json{{"objects", json::array({{{"template", "templates/AudioManager.json"}},
-                                                                     {{"template", rel}}})}}});
+    if (std::string((std::istreambuf_iterator<char>(in)), {}).find("TextLabel") == std::string::npos)
+      continue;
+    out.push_back(
+        {"Template " + rel, json{{"objects", json::array({{{"template", "templates/AudioManager.json"}},
+                                                          {{"template", rel}}})}}});
   }
   return out;
 }
@@ -119,7 +125,8 @@ TEST_P(EveryLabel, IsInThePlayersLanguage) {
   for (auto& [lang, texts] : data.items()) {
     const auto shown = lang == "en" ? english : LabelsOf(subject.name, doc, lang);
     for (const auto& [path, s] : shown) {
-      EXPECT_TRUE(s.key.empty() || texts.contains(s.key)) << lang << " " << path << " has no text for key " << s.key;
+      EXPECT_TRUE(s.key.empty() || texts.contains(s.key))
+          << lang << " " << path << " has no text for key " << s.key;
       if (s.text.empty()) continue;
       EXPECT_FALSE(keys.count(s.text)) << lang << " " << path << " shows the key \"" << s.text << "\"";
       auto en = english.find(path);

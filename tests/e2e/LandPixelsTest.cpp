@@ -27,7 +27,9 @@ struct Case {
   int graphics;  // 0 plain, 1 glowing
 };
 
-std::string Key(const Case& c) { return std::string(c.scene) + (c.graphics ? " (glow)" : ""); }
+std::string Key(const Case& c) {
+  return std::string(c.scene) + (c.graphics ? " (glow)" : "");
+}
 
 uint64_t Hash(const std::vector<uint32_t>& pixels) {
   uint64_t h = 1469598103934665603ull;
@@ -64,25 +66,28 @@ TEST_P(LandPixels, MatchTheRecordedLook) {
     std::ofstream(kFile) << recorded.dump(1) << "\n";
     GTEST_SKIP() << "recorded " << Key(c);
   }
-  ASSERT_TRUE(recorded.is_object() && recorded.contains(Key(c))) << Key(c) << " has no recorded look in " << kFile;
-  EXPECT_EQ(got, recorded[Key(c)]) << Key(c) << ": frames " << kShots[0] << ", " << kShots[1] << ", " << kShots[2]
-                                   << " look otherwise than recorded; if that was meant, record anew (run this binary "
-                                      "with TWOFOLD_RECORD_PIXELS=1 and --gtest_filter='EveryLand/*')";
+  ASSERT_TRUE(recorded.is_object() && recorded.contains(Key(c)))
+      << Key(c) << " has no recorded look in " << kFile;
+  EXPECT_EQ(got, recorded[Key(c)])
+      << Key(c) << ": frames " << kShots[0] << ", " << kShots[1] << ", " << kShots[2]
+      << " look otherwise than recorded; if that was meant, record anew (run this binary "
+         "with TWOFOLD_RECORD_PIXELS=1 and --gtest_filter='EveryLand/*')";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryLand, LandPixels,
-    ::testing::Values(Case{"Main Menu", 0}, Case{"Tutorial", 0}, Case{"Level 1", 0}, Case{"Level 1", 1},
-                      Case{"Level 2 Good", 0}, Case{"Level 2 Evil", 0}, Case{"Level 3 Good", 0},
-                      Case{"Level 3 Evil", 0}, Case{"Level 4 Good", 0}, Case{"Level 4 Evil", 0},
-                      Case{"Level 5 Good", 0}, Case{"Level 5 Evil", 0}, Case{"Level 6 Good", 0},
-                      Case{"Level 6 Evil", 0}, Case{"Level 6 Evil", 1}, Case{"Sandbox", 0},
-                      Case{"Good Ending", 0}, Case{"Good Outro", 0}),
-    [](const ::testing::TestParamInfo<Case>& info) {
-      std::string n = Key(info.param);
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(EveryLand, LandPixels,
+                         ::testing::Values(Case{"Main Menu", 0}, Case{"Tutorial", 0}, Case{"Level 1", 0},
+                                           Case{"Level 1", 1}, Case{"Level 2 Good", 0},
+                                           Case{"Level 2 Evil", 0}, Case{"Level 3 Good", 0},
+                                           Case{"Level 3 Evil", 0}, Case{"Level 4 Good", 0},
+                                           Case{"Level 4 Evil", 0}, Case{"Level 5 Good", 0},
+                                           Case{"Level 5 Evil", 0}, Case{"Level 6 Good", 0},
+                                           Case{"Level 6 Evil", 0}, Case{"Level 6 Evil", 1},
+                                           Case{"Sandbox", 0}, Case{"Good Ending", 0}, Case{"Good Outro", 0}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string n = Key(info.param);
+                           for (char& ch : n)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
 
 }  // namespace

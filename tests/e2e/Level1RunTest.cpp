@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 using json = nlohmann::json;
 namespace fs = std::filesystem;
@@ -23,12 +23,14 @@ struct Played {
 };
 
 Played Play(const std::string& tag, const std::string& input, double seconds) {
-  const fs::path dir = fs::temp_directory_path() / ("twofold-level1-" + tag + "-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("twofold-level1-" + tag + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --scene \"Level 1\" --seconds " +
-                          std::to_string(seconds) + " --language en --data-dir \"" + (dir / "data").string() +
-                          "\" --input \"" + input + "\" --dump \"" + (dir / "dump.json").string() + "\"";
+  const std::string cmd = std::string("\"") + TWOFOLD_BINARY +
+                          "\" --headless --quiet --scene \"Level 1\" --seconds " + std::to_string(seconds) +
+                          " --language en --data-dir \"" + (dir / "data").string() + "\" --input \"" + input +
+                          "\" --dump \"" + (dir / "dump.json").string() + "\"";
   Played run;
   if (std::system(cmd.c_str()) != 0) {
     ADD_FAILURE() << cmd;
@@ -110,7 +112,8 @@ TEST(Level1Random, SixtySecondsOfRandomKeysLogNoWarning) {
     script.push_back({{"t", t + hold}, {"key", key}, {"down", false}});
   }
   std::sort(script.begin(), script.end(), [](const json& a, const json& b) { return a["t"] < b["t"]; });
-  const fs::path input = fs::temp_directory_path() / ("twofold-level1-random-" + std::to_string(::getpid()) + ".json");
+  const fs::path input =
+      fs::temp_directory_path() / ("twofold-level1-random-" + std::to_string(::getpid()) + ".json");
   std::ofstream(input) << script.dump();
   Played run = Play("random", input.string(), 60);
   fs::remove(input);

@@ -28,7 +28,9 @@ using testsupport::LandRun;
 // Starts `scene` with hearts and language as a returning player would have them: enough hearts that
 // a blind bot, which loses a few to gunners and frogs, still reaches the end.
 LandRun RunLevel2(const std::string& scene, const fs::path& input, int seconds, const std::string& tag) {
-  const json values = {{"Heart", {{"int", 60}}}, {"Language", {{"int", 13}}}, {"lang", {{"string", "en"}}},
+  const json values = {{"Heart", {{"int", 60}}},
+                       {"Language", {{"int", 13}}},
+                       {"lang", {{"string", "en"}}},
                        {"config", {{"int", 1}}}};
   return testsupport::RunLand(scene, input, seconds, values, "level2-" + tag);
 }
@@ -42,15 +44,19 @@ struct ForestRun {
   int verdict;  // Level02 as stored: 1 good, 0 evil
 };
 
-void PrintTo(const ForestRun& p, std::ostream* os) { *os << p.scene << " with " << p.script; }
+void PrintTo(const ForestRun& p, std::ostream* os) {
+  *os << p.scene << " with " << p.script;
+}
 
 class Level2Path : public ::testing::TestWithParam<ForestRun> {};
 
 TEST_P(Level2Path, EndsInTheVariantTheMeterPicks) {
   const ForestRun& p = GetParam();
-  const LandRun r = RunLevel2(p.scene, fs::path(TWOFOLD_TEST_FIXTURES) / "input" / p.script, p.seconds, p.name);
+  const LandRun r =
+      RunLevel2(p.scene, fs::path(TWOFOLD_TEST_FIXTURES) / "input" / p.script, p.seconds, p.name);
   ASSERT_TRUE(r.dump.is_object());
-  ASSERT_TRUE(r.prefs.contains("/values/Level02/int"_json_pointer)) << "no verdict stored: " << r.prefs.dump();
+  ASSERT_TRUE(r.prefs.contains("/values/Level02/int"_json_pointer))
+      << "no verdict stored: " << r.prefs.dump();
   EXPECT_EQ(r.prefs["/values/Level02/int"_json_pointer], p.verdict);
 
   // The next land may not be built yet: then its load request is the one error of the run.
@@ -74,8 +80,10 @@ TEST_P(Level2Path, EndsInTheVariantTheMeterPicks) {
   int requests = 0;
   for (const json& l : r.dump["log"]) {
     const std::string text = l["text"];
-    if (text == "Scene \"" + next + "\" is not in the build list; not loaded") ++requests;
-    else EXPECT_EQ(l["level"], "message") << text;
+    if (text == "Scene \"" + next + "\" is not in the build list; not loaded")
+      ++requests;
+    else
+      EXPECT_EQ(l["level"], "message") << text;
   }
   EXPECT_TRUE(loaded || requests == 1) << "no single load of " << next;
   const std::string other = next.ends_with("Good") ? "Level 3 Evil" : "Level 3 Good";
@@ -95,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A minute of random presses of every game key and random stick values.
 TEST(Level2Run, BothVariantsTakeAMinuteOfRandomInputCleanly) {
   for (const char* scene : {"Level 2 Good", "Level 2 Evil"}) {
-    const fs::path input = testsupport::RandomKeyScript(scene[8] == 'G' ? 11u : 12u, {"D", "A", "Space", "Return", "F", "X"}, "level2-random");
+    const fs::path input = testsupport::RandomKeyScript(
+        scene[8] == 'G' ? 11u : 12u, {"D", "A", "Space", "Return", "F", "X"}, "level2-random");
     const LandRun r = RunLevel2(scene, input, 60, scene[8] == 'G' ? "rg" : "re");
     fs::remove(input);
     ASSERT_TRUE(r.dump.is_object()) << scene;

@@ -1,8 +1,8 @@
 // Plays the third land through the headless runner: a bot walks the hamlet from its first frame to the way
 // out, once killing only zombies and enemies (and finding the pet in the house, or by day also once leaving
-// it there), once turning the sword on friendly creatures and villagers too; each run ends with its verdict stored and the variant of the next
-// land that the meter picks asked for. Both variants survive a minute of random input without a warning or
-// an error.
+// it there), once turning the sword on friendly creatures and villagers too; each run ends with its verdict
+// stored and the variant of the next land that the meter picks asked for. Both variants survive a minute of
+// random input without a warning or an error.
 //
 // No bot loses a heart on its way (each arrives with 3 and leaves with more): one heart is enough.
 #include <gtest/gtest.h>
@@ -20,8 +20,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // What a player arriving from the second land has: a few hearts and apples, both verdicts.
-testsupport::LandRun RunLevel3(const std::string& scene, const fs::path& input, double seconds, const std::string& tag) {
-  const json values = {{"Heart", {{"int", 3}}}, {"Apple", {{"int", 4}}}, {"Level01", {{"int", 1}}},
+testsupport::LandRun RunLevel3(const std::string& scene, const fs::path& input, double seconds,
+                               const std::string& tag) {
+  const json values = {{"Heart", {{"int", 3}}},   {"Apple", {{"int", 4}}},     {"Level01", {{"int", 1}}},
                        {"Level02", {{"int", 1}}}, {"Language", {{"int", 13}}}, {"lang", {{"string", "en"}}},
                        {"config", {{"int", 1}}}};
   return testsupport::RunLand(scene, input, seconds, values, "level3-" + tag);
@@ -43,7 +44,9 @@ struct HamletPath {
   bool findsPet = true;  // through the house's room to its pet (false: in by the door and out again)
 };
 
-void PrintTo(const HamletPath& p, std::ostream* os) { *os << p.scene << " by " << p.script; }
+void PrintTo(const HamletPath& p, std::ostream* os) {
+  *os << p.scene << " by " << p.script;
+}
 
 class Level3Run : public ::testing::TestWithParam<HamletPath> {};
 
@@ -74,8 +77,10 @@ TEST_P(Level3Run, EndsWithItsVerdictStoredAndTheVariantTheMeterPicks) {
   int requests = 0, pets = 0;
   for (const json& l : r.dump["log"]) {
     const std::string text = l["text"];
-    if (text == "Scene \"" + next + "\" is not in the build list; not loaded") ++requests;
-    else EXPECT_EQ(l["level"], "message") << text;
+    if (text == "Scene \"" + next + "\" is not in the build list; not loaded")
+      ++requests;
+    else
+      EXPECT_EQ(l["level"], "message") << text;
     if (text == "1") ++pets;  // the pet counter's report
   }
   EXPECT_EQ(pets, p.findsPet ? 1 : 0) << "pets found";
@@ -86,19 +91,21 @@ TEST_P(Level3Run, EndsWithItsVerdictStoredAndTheVariantTheMeterPicks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, Level3Run,
-    ::testing::Values(HamletPath{"good_good", "Level 3 Good", "level3_good_good.json", 72, false, "Level 4 Good"},
-                      HamletPath{"good_nopet", "Level 3 Good", "level3_good_good_nopet.json", 72, false, "Level 4 Good", false},
-                      HamletPath{"good_evil", "Level 3 Good", "level3_good_evil.json", 83, true, "Level 4 Evil"},
-                      HamletPath{"evil_good", "Level 3 Evil", "level3_evil_good.json", 76, false, "Level 4 Good"},
-                      HamletPath{"evil_evil", "Level 3 Evil", "level3_evil_evil.json", 92, true, "Level 4 Evil"}),
+    ::testing::Values(
+        HamletPath{"good_good", "Level 3 Good", "level3_good_good.json", 72, false, "Level 4 Good"},
+        HamletPath{"good_nopet", "Level 3 Good", "level3_good_good_nopet.json", 72, false, "Level 4 Good",
+                   false},
+        HamletPath{"good_evil", "Level 3 Good", "level3_good_evil.json", 83, true, "Level 4 Evil"},
+        HamletPath{"evil_good", "Level 3 Evil", "level3_evil_good.json", 76, false, "Level 4 Good"},
+        HamletPath{"evil_evil", "Level 3 Evil", "level3_evil_evil.json", 92, true, "Level 4 Evil"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Level3Random, BothVariantsTakeAMinuteOfRandomInputCleanly) {
   for (const char* scene : {"Level 3 Good", "Level 3 Evil"}) {
     const bool good = std::string(scene).ends_with("Good");
     // Every game key, the house's E among them.
-    const fs::path input = testsupport::RandomKeyScript(good ? 31u : 32u, {"D", "A", "Space", "Return", "F", "X", "E"},
-                                                        "level3-random");
+    const fs::path input = testsupport::RandomKeyScript(
+        good ? 31u : 32u, {"D", "A", "Space", "Return", "F", "X", "E"}, "level3-random");
     const testsupport::LandRun r = RunLevel3(scene, input, 60, good ? "rg" : "re");
     fs::remove(input);
     ASSERT_TRUE(r.dump.is_object()) << scene;

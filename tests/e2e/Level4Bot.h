@@ -47,8 +47,8 @@ constexpr float kDt = 1.0f / 60;
 constexpr int kGroundMask = ~((1 << 2) | (1 << 3));
 
 struct Plan {
-  bool evilPath = false;      // swing at friendly creatures and the villager too
-  bool fetchPet = false;      // climb the stepping stones to the pet's island
+  bool evilPath = false;  // swing at friendly creatures and the villager too
+  bool fetchPet = false;  // climb the stepping stones to the pet's island
   // The stones up to the pet's island: where to stand to jump, and the top to land on (world units).
   float petStand[3] = {70.3f, 73.5f, 75.6f};
   float petTop[3] = {0, 2, 4};
@@ -128,7 +128,9 @@ struct Bot {
     for (auto* b : t.scene().FindComponents<game::PlatformButton>()) {
       const SceneObject& o = b->object();
       const float dx = o.position().x - x;
-      if (!o.IsDestroyed() && dx > -0.2f && dx < 2.5f && o.position().y > y + 0.5f && o.position().y < y + 3.5f) return true;
+      if (!o.IsDestroyed() && dx > -0.2f && dx < 2.5f && o.position().y > y + 0.5f &&
+          o.position().y < y + 3.5f)
+        return true;
     }
     return false;
   }
@@ -162,7 +164,8 @@ struct Bot {
     const float x = hero->position().x, y = hero->position().y;
     const bool grounded = Solid(x, y + 0.1f, 0, -1, 0.25f);
     if (grounded) doubled = false;
-    const float vy = hero->GetComponent<platform::Body>() ? hero->GetComponent<platform::Body>()->velocity().y : 0;
+    const float vy =
+        hero->GetComponent<platform::Body>() ? hero->GetComponent<platform::Body>()->velocity().y : 0;
     auto* box = game::DialogueManager::Controller(t.engine);
     if (box && box->showing()) {
       Walk(0);
@@ -178,18 +181,22 @@ struct Bot {
 
     // The slime boss's arena while the boss lives: keep clear of where it will land, fight the servants.
     SceneObject* boss = t.scene().FindWithTag("Boss");
-    const bool inArena = boss && x > boss->parent()->position().x - 2 && x < boss->parent()->position().x + 17;
+    const bool inArena =
+        boss && x > boss->parent()->position().x - 2 && x < boss->parent()->position().x + 17;
     if (inArena) {
       if (std::getenv("TWOFOLD_BOT_TRACE") && frame % 30 == 0) {
         int servants = 0;
-        for (auto* sv : t.scene().FindComponents<game::BossServant>()) servants += sv->object().IsDestroyed() ? 0 : 1;
+        for (auto* sv : t.scene().FindComponents<game::BossServant>())
+          servants += sv->object().IsDestroyed() ? 0 : 1;
         std::printf("  arena: x %.2f boss %s at %.2f, servants %d\n", x,
-                    boss->GetComponent<platform::AnimationController>()->CurrentState().c_str(), boss->position().x, servants);
+                    boss->GetComponent<platform::AnimationController>()->CurrentState().c_str(),
+                    boss->position().x, servants);
       }
       auto* slime = boss->GetComponent<game::SlimeBoss>();
       const std::string state = boss->GetComponent<platform::AnimationController>()->CurrentState();
       float danger = 1e9f;
-      if (state == "Hang" || state == "Rising") danger = slime->currentShadow() ? slime->currentShadow()->position().x : 1e9f;
+      if (state == "Hang" || state == "Rising")
+        danger = slime->currentShadow() ? slime->currentShadow()->position().x : 1e9f;
       if (state == "Rest" || state == "TakeOff" || state == "Land") danger = boss->position().x;
       SceneObject* target = nullptr;
       for (auto* s : t.scene().FindComponents<game::BossServant>()) {
@@ -240,7 +247,8 @@ struct Bot {
 
     // The detour up the stepping stones to the pet, until its find is used up. Which stone to jump
     // for next follows from the height the hero stands at, so a fall or a fight on the way resumes it.
-    if (plan.fetchPet && t.scene().Find("Pet Found") && x > plan.petStand[0] - 3 && x < plan.petStand[2] + 6) {
+    if (plan.fetchPet && t.scene().Find("Pet Found") && x > plan.petStand[0] - 3 &&
+        x < plan.petStand[2] + 6) {
       if (grounded) {
         petStep = 0;
         while (petStep < 3 && y > plan.petTop[petStep] - 0.3f) ++petStep;
@@ -278,8 +286,10 @@ struct Bot {
       // Wait just outside the swing; go as it starts away from you, and pass under it at its height.
       if (x < px - 3.9f || x > px + 3.2f) pendulumGo[i] = false;
       if (x > px - 3.9f && x < px - 2.5f && !pendulumGo[i]) {
-        if (rising && a > 2 && a < 12) pendulumGo[i] = true;
-        else dir = x < px - 3.3f ? 1 : 0;
+        if (rising && a > 2 && a < 12)
+          pendulumGo[i] = true;
+        else
+          dir = x < px - 3.3f ? 1 : 0;
       }
     }
     for (auto* g : t.scene().FindComponents<game::Guillotine>()) {
@@ -289,8 +299,10 @@ struct Bot {
                                g->guillotineState == game::Guillotine::GuillotineState::Waiting;
       prevBlade = g->guillotineState;
       if (x > gx - 3.2f && x < gx - 1.4f && !guillotineGo) {
-        if (justDropped) guillotineGo = true;
-        else dir = x < gx - 2.2f ? 1 : 0;
+        if (justDropped)
+          guillotineGo = true;
+        else
+          dir = x < gx - 2.2f ? 1 : 0;
       }
     }
 
@@ -299,7 +311,8 @@ struct Bot {
       const SceneObject& o = b->object();
       if (o.IsDestroyed()) continue;
       const float dx = o.position().x - x;
-      if (dx > -1.5f && dx < 2.5f && std::abs(o.position().y - y) < 3.5f) dir = dx > 0.15f ? 1 : dx < -0.15f ? -1 : 0;
+      if (dx > -1.5f && dx < 2.5f && std::abs(o.position().y - y) < 3.5f)
+        dir = dx > 0.15f ? 1 : dx < -0.15f ? -1 : 0;
     }
 
     // A shot coming: jump one at body height, wait below one that a jump would meet.
@@ -322,7 +335,8 @@ struct Bot {
       const SceneObject& o = g->object();
       if (o.IsDestroyed()) continue;
       const float dx = o.position().x - x, dy = o.position().y - y;
-      if (dx > 0 && dx < 5.5f && dy > 0.8f && dy < 3 && grounded && frame - lastShotOver > 25) holdJumps = true;
+      if (dx > 0 && dx < 5.5f && dy > 0.8f && dy < 3 && grounded && frame - lastShotOver > 25)
+        holdJumps = true;
     }
     for (auto* pr : t.scene().FindComponents<game::Projectile>()) {
       const SceneObject& o = pr->object();
@@ -338,7 +352,8 @@ struct Bot {
     if (SceneObject* target = Target(x, y, 1.5f)) {
       const float tx = target->position().x;
       const bool facing = (tx > x) == (hero->localScale().x > 0);
-      if (!facing) dir = tx > x ? 1 : -1;
+      if (!facing)
+        dir = tx > x ? 1 : -1;
       else {
         dir = std::abs(tx - x) > 1.25f ? (tx > x ? 1 : -1) : 0;
         if (frame - lastSwing > 15) {
@@ -357,8 +372,10 @@ struct Bot {
       const bool spared = SparedAhead(x, y);
       const bool waitForEnemy = (spared || wallAhead) && !pitAhead && EnemyNear(x, y) && waited < 180;
       waited = waitForEnemy ? waited + 1 : 0;
-      if (waitForEnemy) dir = 0;
-      else if (grounded && !holdJumps && (pitAhead || wallAhead || spared)) wantJump = true;
+      if (waitForEnemy)
+        dir = 0;
+      else if (grounded && !holdJumps && (pitAhead || wallAhead || spared))
+        wantJump = true;
       if (!grounded && !doubled && vy < 1.5f &&
           ((wallAhead && Solid(x, y + 0.3f, 1, 0, 0.75f)) || !Solid(x + 0.6f, y, 0, -1, 14))) {
         Tap(Key::Space);
@@ -382,8 +399,9 @@ struct Bot {
       if (endedAt >= 0 && frame - endedAt > 60 * 7) break;
       if (trace && frame % 60 == 0)
         if (SceneObject* h = t.scene().FindWithTag("Player"))
-          std::printf("t %5.1f  x %6.2f  y %5.2f  good %3.0f evil %3.0f hearts %d\n", frame * kDt, h->position().x,
-                      h->position().y, game::Level(t.engine).HasMeter() ? game::Level(t.engine).meter()->GoodPercentage : -1.f,
+          std::printf("t %5.1f  x %6.2f  y %5.2f  good %3.0f evil %3.0f hearts %d\n", frame * kDt,
+                      h->position().x, h->position().y,
+                      game::Level(t.engine).HasMeter() ? game::Level(t.engine).meter()->GoodPercentage : -1.f,
                       game::Level(t.engine).HasMeter() ? game::Level(t.engine).meter()->BadPercentage : -1.f,
                       game::Level(t.engine).HasMeter() ? game::Level(t.engine).meter()->Heart : -1);
       if (trace && game::Level(t.engine).HasMeter() && game::Level(t.engine).meter()->Heart < lastHearts) {
@@ -394,12 +412,14 @@ struct Bot {
             std::printf(" servant at %.2f,%.2f", sv->object().position().x, sv->object().position().y);
         for (auto* e : t.scene().FindComponents<game::EnemyEntity>())
           if (std::abs(e->object().position().x - lastX) < 2.5f)
-            std::printf(" %s at %.2f,%.2f", e->object().name().c_str(), e->object().position().x, e->object().position().y);
+            std::printf(" %s at %.2f,%.2f", e->object().name().c_str(), e->object().position().x,
+                        e->object().position().y);
         for (auto* e : t.scene().FindComponents<game::Projectile>())
           if (std::abs(e->object().position().x - lastX) < 2.5f)
             std::printf(" shot at %.2f,%.2f", e->object().position().x, e->object().position().y);
         if (SceneObject* b = t.scene().FindWithTag("Boss"))
-          std::printf(" boss %s at %.2f,%.2f", b->GetComponent<platform::AnimationController>()->CurrentState().c_str(),
+          std::printf(" boss %s at %.2f,%.2f",
+                      b->GetComponent<platform::AnimationController>()->CurrentState().c_str(),
                       b->position().x, b->position().y);
         std::printf("\n");
       }
@@ -412,7 +432,8 @@ struct Bot {
         std::vector<std::string> now;
         for (auto* c : t.scene().FindComponents<game::FriendlyEntity>()) now.push_back(c->object().name());
         for (const auto& n : spared)
-          if (std::find(now.begin(), now.end(), n) == now.end()) std::printf("t %5.1f  gone: %s\n", frame * kDt, n.c_str());
+          if (std::find(now.begin(), now.end(), n) == now.end())
+            std::printf("t %5.1f  gone: %s\n", frame * kDt, n.c_str());
         spared = now;
       }
       Decide();

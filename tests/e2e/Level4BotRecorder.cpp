@@ -26,16 +26,18 @@ TEST(Level4Bots, RecordWhenAsked) {
   if (!dir) GTEST_SKIP() << "set TWOFOLD_RECORD_BOTS to a folder to record the fourth land's bot runs";
   const char* only = std::getenv("TWOFOLD_RECORD_ONLY");
   for (const BotRun& r : {BotRun{"Level 4 Good", "level4_good_good.json", {false, true}},
-                       BotRun{"Level 4 Good", "level4_good_good_nopet.json", {false, false}},
-                       BotRun{"Level 4 Good", "level4_good_evil.json", {true, false}},
-                       BotRun{"Level 4 Evil", "level4_evil_good.json", {false, true}},
-                       BotRun{"Level 4 Evil", "level4_evil_evil.json", {true, false}}}) {
+                          BotRun{"Level 4 Good", "level4_good_good_nopet.json", {false, false}},
+                          BotRun{"Level 4 Good", "level4_good_evil.json", {true, false}},
+                          BotRun{"Level 4 Evil", "level4_evil_good.json", {false, true}},
+                          BotRun{"Level 4 Evil", "level4_evil_evil.json", {true, false}}}) {
     if (only && std::string(r.file).find(only) == std::string::npos) continue;
     testsupport::TestEngine t;
     t.engine.scenes().LoadList(t.engine.ContentPath("scenes/build.json"));
     ASSERT_TRUE(t.engine.LoadSceneNow(r.scene));
     level4bot::Bot bot(t, r.plan);
-    const float seconds = bot.Play(r.scene, std::getenv("TWOFOLD_RECORD_SECONDS") ? std::atof(std::getenv("TWOFOLD_RECORD_SECONDS")) : 600);
+    const float seconds = bot.Play(r.scene, std::getenv("TWOFOLD_RECORD_SECONDS")
+                                                ? std::atof(std::getenv("TWOFOLD_RECORD_SECONDS"))
+                                                : 600);
     const auto* gm = game::Level(t.engine).meter();
     std::printf("%s: %.1f s, good %.0f, evil %.0f, hearts %d, now in \"%s\"\n", r.file, seconds,
                 gm ? gm->GoodPercentage : -1.f, gm ? gm->BadPercentage : -1.f, gm ? gm->Heart : -1,

@@ -34,7 +34,9 @@ struct Path {
   bool fetchesPet;
 };
 
-void PrintTo(const Path& p, std::ostream* os) { *os << p.scene << " by " << p.script; }
+void PrintTo(const Path& p, std::ostream* os) {
+  *os << p.scene << " by " << p.script;
+}
 
 struct Played {
   json dump;
@@ -42,7 +44,8 @@ struct Played {
 };
 
 Played Play(const Path& p, double seconds) {
-  const fs::path dir = fs::temp_directory_path() / ("twofold-level4-" + std::string(p.name) + "-" + std::to_string(::getpid()));
+  const fs::path dir = fs::temp_directory_path() /
+                       ("twofold-level4-" + std::string(p.name) + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
   std::ofstream(dir / "data" / "preferences.json")
@@ -50,8 +53,8 @@ Played Play(const Path& p, double seconds) {
          R"( "Level03": {"int": 1}}, "version": 1})";
   const std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --scene \"" + p.scene +
                           "\" --seconds " + std::to_string(seconds) + " --language en --data-dir \"" +
-                          (dir / "data").string() + "\" --input \"" + TWOFOLD_TEST_FIXTURES + "/input/" + p.script +
-                          "\" --dump \"" + (dir / "dump.json").string() + "\"";
+                          (dir / "data").string() + "\" --input \"" + TWOFOLD_TEST_FIXTURES + "/input/" +
+                          p.script + "\" --dump \"" + (dir / "dump.json").string() + "\"";
   Played run;
   if (std::system(cmd.c_str()) != 0) {
     ADD_FAILURE() << cmd;
@@ -87,7 +90,8 @@ TEST_P(Level4Run, EndsWithTheVerdictStoredAndTheNextVariantAskedFor) {
   const Played run = Play(p, p.seconds);
   ASSERT_TRUE(run.dump.is_object());
   ASSERT_TRUE(run.prefs.is_object());
-  EXPECT_EQ(run.prefs.value("/values/Level04/int"_json_pointer, -1), p.evilVerdict ? 0 : 1) << run.prefs.dump();
+  EXPECT_EQ(run.prefs.value("/values/Level04/int"_json_pointer, -1), p.evilVerdict ? 0 : 1)
+      << run.prefs.dump();
 
   const std::string next = p.evilVerdict ? "Level 5 Evil" : "Level 5 Good";
   const std::string other = p.evilVerdict ? "Level 5 Good" : "Level 5 Evil";
@@ -115,7 +119,8 @@ TEST_P(Level4Run, OnTheWayTheMeterTheBossAndThePetComeOutAsThePathMeans) {
   const Played run = Play(p, p.seconds - 3);
   ASSERT_TRUE(run.dump.is_object());
   ASSERT_EQ(run.dump["scene"], p.scene) << "still in the land";
-  EXPECT_EQ(run.prefs.value("/values/Level04/int"_json_pointer, -1), p.evilVerdict ? 0 : 1) << "stored as the closing lines began";
+  EXPECT_EQ(run.prefs.value("/values/Level04/int"_json_pointer, -1), p.evilVerdict ? 0 : 1)
+      << "stored as the closing lines began";
   const json* gm = Fields(run.dump, "Level", "GameManager");
   ASSERT_TRUE(gm);
   const float good = (*gm)["GoodPercentage"], bad = (*gm)["BadPercentage"];
@@ -126,7 +131,8 @@ TEST_P(Level4Run, OnTheWayTheMeterTheBossAndThePetComeOutAsThePathMeans) {
     EXPECT_FLOAT_EQ(bad, 0) << "the good paths spare every friendly creature";
   }
   EXPECT_GE((*gm)["Heart"].get<int>(), 3) << "no heart lost on the way (apples may add some)";
-  EXPECT_EQ(Object(run.dump, "Pet Found") == nullptr, p.fetchesPet) << "the pet's find is used up when reached";
+  EXPECT_EQ(Object(run.dump, "Pet Found") == nullptr, p.fetchesPet)
+      << "the pet's find is used up when reached";
   if (std::string(p.scene) == "Level 4 Good") {
     EXPECT_EQ(Object(run.dump, "Slime Boss Arena/Slime Boss"), nullptr) << "the boss burst on the way";
     const json* door = Object(run.dump, "Slime Boss Arena/Exit Door");
@@ -151,11 +157,14 @@ class Level4Random : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Level4Random, AMinuteOfRandomInputLogsNoWarningOrError) {
   const std::string scene = GetParam();
-  const json values = {{"Heart", {{"int", 3}}}, {"Apple", {{"int", 9}}}, {"Level01", {{"int", 1}}},
-                       {"Level02", {{"int", 1}}}, {"Level03", {{"int", 1}}}};
+  const json values = {{"Heart", {{"int", 3}}},
+                       {"Apple", {{"int", 9}}},
+                       {"Level01", {{"int", 1}}},
+                       {"Level02", {{"int", 1}}},
+                       {"Level03", {{"int", 1}}}};
   testsupport::ExpectAMinuteOfRandomKeysToLogOnlyMessages(scene, scene == "Level 4 Good" ? 41u : 42u,
-                                                          {"D", "A", "Space", "Return", "F", "X", "E"}, values,
-                                                          "level4-random");
+                                                          {"D", "A", "Space", "Return", "F", "X", "E"},
+                                                          values, "level4-random");
 }
 
 INSTANTIATE_TEST_SUITE_P(Swamp, Level4Random, ::testing::Values("Level 4 Good", "Level 4 Evil"),

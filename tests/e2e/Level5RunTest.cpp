@@ -31,7 +31,9 @@ using testsupport::GameManagerOf;
 using testsupport::LandRun;
 
 LandRun RunLevel5(const std::string& scene, const fs::path& input, double seconds, const std::string& tag) {
-  const json values = {{"Heart", {{"int", 3}}}, {"Language", {{"int", 13}}}, {"lang", {{"string", "en"}}},
+  const json values = {{"Heart", {{"int", 3}}},
+                       {"Language", {{"int", 13}}},
+                       {"lang", {{"string", "en"}}},
                        {"config", {{"int", 1}}}};
   return testsupport::RunLand(scene, input, seconds, values, "level5-" + tag);
 }
@@ -44,13 +46,16 @@ struct BotPath {
   bool findsPet;
 };
 
-void PrintTo(const BotPath& p, std::ostream* os) { *os << p.scene << " by " << p.script; }
+void PrintTo(const BotPath& p, std::ostream* os) {
+  *os << p.scene << " by " << p.script;
+}
 
 class Level5Path : public ::testing::TestWithParam<BotPath> {};
 
 TEST_P(Level5Path, EndsWithItsVerdictAndAsksForTheMatchingNextLand) {
   const BotPath& p = GetParam();
-  const LandRun r = RunLevel5(p.scene, fs::path(TWOFOLD_TEST_FIXTURES) / "input" / p.script, p.seconds, p.script);
+  const LandRun r =
+      RunLevel5(p.scene, fs::path(TWOFOLD_TEST_FIXTURES) / "input" / p.script, p.seconds, p.script);
   ASSERT_TRUE(r.dump.is_object());
   ASSERT_FALSE(r.dump["sceneLoads"].empty());
   EXPECT_EQ(r.dump["sceneLoads"][0], p.scene);
@@ -76,12 +81,15 @@ TEST_P(Level5Path, EndsWithItsVerdictAndAsksForTheMatchingNextLand) {
   int requests = 0, pets = 0;
   for (const json& l : r.dump["log"]) {
     const std::string text = l["text"];
-    if (text == "Scene \"" + next + "\" is not in the build list; not loaded") ++requests;
-    else EXPECT_EQ(l["level"], "message") << text;
+    if (text == "Scene \"" + next + "\" is not in the build list; not loaded")
+      ++requests;
+    else
+      EXPECT_EQ(l["level"], "message") << text;
     if (text == "1") ++pets;  // the pet counter's report
   }
   EXPECT_EQ(requests + (loaded ? 1 : 0), 1) << "the way out asks for " << next << " once";
-  EXPECT_EQ(pets, p.findsPet ? 1 : 0) << (p.findsPet ? "the pet in the cottage was found" : "the cottage was passed by");
+  EXPECT_EQ(pets, p.findsPet ? 1 : 0)
+      << (p.findsPet ? "the pet in the cottage was found" : "the cottage was passed by");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The crusher's quest can be done where it stands: both thieves, thrown from their shelf with the
 // weakest throw, fall into its mouth, and the stash of apples comes out.
 TEST(Level5Crusher, TheThievesThrownFromTheirShelfFinishTheQuest) {
-  const LandRun r =
-      RunLevel5("Level 5 Good", fs::path(TWOFOLD_TEST_FIXTURES) / "input/level5_good_crusher.json", 40.5, "crusher");
+  const LandRun r = RunLevel5(
+      "Level 5 Good", fs::path(TWOFOLD_TEST_FIXTURES) / "input/level5_good_crusher.json", 40.5, "crusher");
   ASSERT_TRUE(r.dump.is_object());
   bool stashOut = false;
   for (const json& o : r.dump["objects"])
@@ -122,11 +130,13 @@ class Level5Random : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Level5Random, AMinuteOfRandomInputLogsNoWarningOrError) {
   const std::string scene = GetParam();
-  const json values = {{"Heart", {{"int", 3}}}, {"Language", {{"int", 13}}}, {"lang", {{"string", "en"}}},
+  const json values = {{"Heart", {{"int", 3}}},
+                       {"Language", {{"int", 13}}},
+                       {"lang", {{"string", "en"}}},
                        {"config", {{"int", 1}}}};
   testsupport::ExpectAMinuteOfRandomKeysToLogOnlyMessages(scene, scene[8] == 'G' ? 51u : 52u,
-                                                          {"D", "A", "Space", "Return", "F", "X", "E"}, values,
-                                                          "level5-random");
+                                                          {"D", "A", "Space", "Return", "F", "X", "E"},
+                                                          values, "level5-random");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keep, Level5Random, ::testing::Values("Level 5 Good", "Level 5 Evil"),

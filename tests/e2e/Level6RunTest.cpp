@@ -35,13 +35,16 @@ struct SixthLandArrival {
 
 using testsupport::LandRun;
 
-LandRun RunLevel6(const std::string& scene, const fs::path& input, int seconds, const SixthLandArrival& arrival,
-                  const std::string& tag) {
-  json values = {{"Heart", {{"int", 60}}}, {"Language", {{"int", 13}}}, {"lang", {{"string", "en"}}},
+LandRun RunLevel6(const std::string& scene, const fs::path& input, int seconds,
+                  const SixthLandArrival& arrival, const std::string& tag) {
+  json values = {{"Heart", {{"int", 60}}},
+                 {"Language", {{"int", 13}}},
+                 {"lang", {{"string", "en"}}},
                  {"config", {{"int", 1}}}};
   // Only the good verdicts are written: an evil or unfinished land reads as 0.
   for (int level : arrival.goodLevels) values["Level0" + std::to_string(level)] = {{"int", 1}};
-  return testsupport::RunLand(scene, input, seconds, values, "level6-" + tag, " --pets " + std::to_string(arrival.pets));
+  return testsupport::RunLand(scene, input, seconds, values, "level6-" + tag,
+                              " --pets " + std::to_string(arrival.pets));
 }
 
 struct SixthLandPath {
@@ -58,7 +61,8 @@ class Level6Run : public ::testing::TestWithParam<SixthLandPath> {};
 
 TEST_P(Level6Run, ReachesTheEndingTheSideAndThePetsChoose) {
   const SixthLandPath& p = GetParam();
-  const LandRun r = RunLevel6(p.scene, fs::path(TWOFOLD_TEST_FIXTURES) / "input" / p.script, p.seconds, p.arrival, p.name);
+  const LandRun r =
+      RunLevel6(p.scene, fs::path(TWOFOLD_TEST_FIXTURES) / "input" / p.script, p.seconds, p.arrival, p.name);
   ASSERT_TRUE(r.dump.is_object());
   ASSERT_FALSE(r.dump["sceneLoads"].empty());
   EXPECT_EQ(r.dump["sceneLoads"].front(), p.scene);
@@ -77,8 +81,8 @@ TEST_P(Level6Run, ReachesTheEndingTheSideAndThePetsChoose) {
   EXPECT_TRUE(sideLogged) << p.sideLog;
   // No verdict is stored for this land; the earlier ones stay as they were and the land was saved.
   for (int level = 1; level <= 5; ++level) {
-    const bool good =
-        std::find(p.arrival.goodLevels.begin(), p.arrival.goodLevels.end(), level) != p.arrival.goodLevels.end();
+    const bool good = std::find(p.arrival.goodLevels.begin(), p.arrival.goodLevels.end(), level) !=
+                      p.arrival.goodLevels.end();
     const json::json_pointer verdict("/values/Level0" + std::to_string(level) + "/int");
     EXPECT_EQ(r.prefs.value(verdict, 0), good ? 1 : 0) << level;
   }
@@ -89,21 +93,34 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, Level6Run,
     ::testing::Values(
         // All five lands good and two pets on the way: the good side, the pet on the pass makes three.
-        SixthLandPath{"good_good", "Level 6 Good", "level6_good_good.json", {{1, 2, 3, 4, 5}, 2}, 66, "Animal Lover Ending",
-             "Güzel son"},
+        SixthLandPath{"good_good",
+                      "Level 6 Good",
+                      "level6_good_good.json",
+                      {{1, 2, 3, 4, 5}, 2},
+                      66,
+                      "Animal Lover Ending",
+                      "Güzel son"},
         // The fifth land good but only two in all: the evil side in the day's variant; pets do not help.
-        SixthLandPath{"good_evil", "Level 6 Good", "level6_good_evil.json", {{1, 5}, 3}, 79, "Bad Ending", "Kötü son"},
+        SixthLandPath{
+            "good_evil", "Level 6 Good", "level6_good_evil.json", {{1, 5}, 3}, 79, "Bad Ending", "Kötü son"},
         // Three lands good, the fifth evil: the good side at night; the pet on the pass makes two.
-        SixthLandPath{"evil_good", "Level 6 Evil", "level6_evil_good.json", {{1, 2, 3}, 1}, 66, "Good Ending", "Güzel son"},
+        SixthLandPath{"evil_good",
+                      "Level 6 Evil",
+                      "level6_evil_good.json",
+                      {{1, 2, 3}, 1},
+                      66,
+                      "Good Ending",
+                      "Güzel son"},
         // A fresh data folder, no verdict stored: the evil side.
-        SixthLandPath{"evil_evil", "Level 6 Evil", "level6_evil_evil.json", {{}, 0}, 79, "Bad Ending", "Kötü son"}),
+        SixthLandPath{
+            "evil_evil", "Level 6 Evil", "level6_evil_evil.json", {{}, 0}, 79, "Bad Ending", "Kötü son"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // While the double is shown the hero waits offstage at the fixed point (137, 20), which lies on the floor
 // of the pass's sealed hollow: standing there, not falling, and not hurt.
 TEST(Level6Offstage, TheHeroStandsInTheSealedHollowWhileTheDoubleIsShown) {
-  const LandRun r = RunLevel6("Level 6 Evil", fs::path(TWOFOLD_TEST_FIXTURES) / "input/level6_evil_evil.json", 19,
-                             {{}, 0}, "offstage");
+  const LandRun r = RunLevel6("Level 6 Evil", fs::path(TWOFOLD_TEST_FIXTURES) / "input/level6_evil_evil.json",
+                              19, {{}, 0}, "offstage");
   ASSERT_TRUE(r.dump.is_object());
   bool hero = false, doubleShown = false;
   for (const json& o : r.dump["objects"]) {
@@ -132,7 +149,8 @@ TEST(Level6Random, BothVariantsTakeAMinuteOfRandomInputCleanly) {
     SixthLandArrival arrival;
     unsigned seed;
   };
-  for (const Case& c : {Case{"Level 6 Good", {{1, 2, 3, 4, 5}, 0}, 61u}, Case{"Level 6 Evil", {{}, 0}, 62u}}) {
+  for (const Case& c :
+       {Case{"Level 6 Good", {{1, 2, 3, 4, 5}, 0}, 61u}, Case{"Level 6 Evil", {{}, 0}, 62u}}) {
     std::mt19937 rng(c.seed);
     const char* keys[] = {"D", "A", "Space", "Return", "F", "X"};
     json events = json::array();
@@ -144,8 +162,8 @@ TEST(Level6Random, BothVariantsTakeAMinuteOfRandomInputCleanly) {
       events.push_back({{"t", t + hold}, {"key", key}, {"down", false}});
     }
     std::sort(events.begin(), events.end(), [](const json& a, const json& b) { return a["t"] < b["t"]; });
-    const fs::path input = fs::temp_directory_path() / ("twofold-level6-random-" + std::to_string(c.seed) + "-" +
-                                                        std::to_string(::getpid()) + ".json");
+    const fs::path input = fs::temp_directory_path() / ("twofold-level6-random-" + std::to_string(c.seed) +
+                                                        "-" + std::to_string(::getpid()) + ".json");
     std::ofstream(input) << events.dump();
     const LandRun r = RunLevel6(c.scene, input, 60, c.arrival, "random" + std::to_string(c.seed));
     fs::remove(input);

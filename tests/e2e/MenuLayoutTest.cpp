@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "platform/input/Input.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Slider.h"
-#include "platform/prefs/Preferences.h"
 #include "support/TestEngine.h"
 
 using namespace platform;
@@ -22,7 +22,9 @@ struct Screen {
   const char* what;
 };
 
-bool Inside(const ScreenRect& r, int w, int h) { return r.x >= 0 && r.y >= 0 && r.x + r.w <= w + 0.5f && r.y + r.h <= h + 0.5f; }
+bool Inside(const ScreenRect& r, int w, int h) {
+  return r.x >= 0 && r.y >= 0 && r.x + r.w <= w + 0.5f && r.y + r.h <= h + 0.5f;
+}
 bool Overlap(const ScreenRect& a, const ScreenRect& b) {
   return a.x < b.x + b.w - 0.5f && b.x < a.x + a.w - 0.5f && a.y < b.y + b.h - 0.5f && b.y < a.y + a.h - 0.5f;
 }
@@ -30,8 +32,8 @@ bool Overlap(const ScreenRect& a, const ScreenRect& b) {
 }  // namespace
 
 TEST(MenuLayout, EveryControlFitsPhoneDesktopAndOldScreens) {
-  for (const Screen& s : {Screen{2400, 1080, "phone 20:9"}, Screen{1280, 720, "desktop 16:9"}, Screen{1024, 768, "4:3"},
-                          Screen{1334, 750, "small phone"}}) {
+  for (const Screen& s : {Screen{2400, 1080, "phone 20:9"}, Screen{1280, 720, "desktop 16:9"},
+                          Screen{1024, 768, "4:3"}, Screen{1334, 750, "small phone"}}) {
     SCOPED_TRACE(s.what);
     testsupport::TestEngine t;
     t.engine.GetOrAddService<Input>();
@@ -56,9 +58,11 @@ TEST(MenuLayout, EveryControlFitsPhoneDesktopAndOldScreens) {
         if (!c) c = o.GetComponent<Slider>();
         if (!c || !p.interactable) return;
         const Vec2 centre{p.rect.x + p.rect.w / 2, p.rect.y + p.rect.h / 2};
-        if (HitTestInterface(t.scene(), s.w, s.h, centre).target == c) controls.emplace_back(o.Path(), p.rect);
+        if (HitTestInterface(t.scene(), s.w, s.h, centre).target == c)
+          controls.emplace_back(o.Path(), p.rect);
       });
-      ASSERT_EQ(controls.size(), settings ? 16u : 4u);  // settings: six selectors' arrows, two sliders, two buttons
+      ASSERT_EQ(controls.size(),
+                settings ? 16u : 4u);  // settings: six selectors' arrows, two sliders, two buttons
       const float minSide = 0.06f * static_cast<float>(s.h);  // about 7 mm on a phone in landscape
       for (size_t i = 0; i < controls.size(); ++i) {
         const auto& [path, r] = controls[i];
@@ -71,7 +75,8 @@ TEST(MenuLayout, EveryControlFitsPhoneDesktopAndOldScreens) {
     if (const char* out = std::getenv("TWOFOLD_LAYOUT_SHOTS")) {
       renderer.SetDrawing(true);
       t.Frames(1);
-      renderer.SaveScreenshot(std::string(out) + "/menu_" + std::to_string(s.w) + "x" + std::to_string(s.h) + ".png");
+      renderer.SaveScreenshot(std::string(out) + "/menu_" + std::to_string(s.w) + "x" + std::to_string(s.h) +
+                              ".png");
     }
   }
 }

@@ -1,8 +1,8 @@
 // A player's first minutes, scripted through the headless runner: the menu opens in the device's
 // language, the settings switch it to German, and a new game starts the tutorial in German.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,8 +22,8 @@ struct GameRun {
   }
   ~GameRun() { fs::remove_all(dir); }
   int Game(const std::string& args) {
-    std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --data-dir \"" + (dir / "data").string() +
-                      "\" " + args;
+    std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --data-dir \"" +
+                      (dir / "data").string() + "\" " + args;
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -62,17 +62,18 @@ TEST(MenuRun, SettingsToGermanThenNewGameStartsTheTutorialInGerman) {
   });
   std::ofstream(r.dir / "script.json") << script.dump();
   // Before the new game: the reloaded menu, in German.
-  ASSERT_EQ(r.Game("--language en-US --input \"" + (r.dir / "script.json").string() + "\" --seconds 2.4 --dump \"" +
-                   (r.dir / "menu.json").string() + "\" --screenshot \"" + (r.dir / "menu_de.png").string() + "\""),
-            0);
+  ASSERT_EQ(
+      r.Game("--language en-US --input \"" + (r.dir / "script.json").string() + "\" --seconds 2.4 --dump \"" +
+             (r.dir / "menu.json").string() + "\" --screenshot \"" + (r.dir / "menu_de.png").string() + "\""),
+      0);
   json menu = r.Read("menu.json");
   EXPECT_EQ(menu["sceneLoads"], json::array({"Main Menu", "Main Menu"}));
   EXPECT_EQ(LabelText(menu, "Canvas/Buttons/New Game Button/Label"), "Neues Spiel");
   EXPECT_TRUE(fs::file_size(r.dir / "menu_de.png") > 10000);
 
   fs::remove_all(r.dir / "data");
-  ASSERT_EQ(r.Game("--language en-US --input \"" + (r.dir / "script.json").string() + "\" --seconds 5 --dump \"" +
-                   (r.dir / "game.json").string() + "\""),
+  ASSERT_EQ(r.Game("--language en-US --input \"" + (r.dir / "script.json").string() +
+                   "\" --seconds 5 --dump \"" + (r.dir / "game.json").string() + "\""),
             0);
   json game = r.Read("game.json");
   json prefs = json::parse(std::ifstream(r.dir / "data" / "preferences.json"));

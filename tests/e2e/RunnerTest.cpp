@@ -87,8 +87,9 @@ TEST(HeadlessRunner, NumbersOutOfRangeAreRefusedWithTheRange) {
   }
   app::RunnerOptions o;
   std::string error;
-  ASSERT_TRUE(app::ParseOptions({"--seed", "18446744073709551615", "--seconds", "0", "--frame-time", "0.0001",
-                                 "--frames", "100000000"}, o, error))
+  ASSERT_TRUE(app::ParseOptions(
+      {"--seed", "18446744073709551615", "--seconds", "0", "--frame-time", "0.0001", "--frames", "100000000"},
+      o, error))
       << error;
   EXPECT_EQ(app::SeedFor(o), 18446744073709551615ull);
 }
@@ -123,8 +124,8 @@ TEST(HeadlessRunner, OutputsThatCannotBeWrittenFailTheRun) {
   };
   for (const auto& [option, message] : cases) {
     SCOPED_TRACE(option);
-    std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --scene \"Timer Sample\" --frames 3 " +
-                      option + " 2> " + errFile;
+    std::string cmd = std::string("\"") + TWOFOLD_BINARY +
+                      "\" --headless --scene \"Timer Sample\" --frames 3 " + option + " 2> " + errFile;
     int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
     std::ifstream in(errFile);
@@ -145,7 +146,9 @@ TEST(HeadlessRunner, WindowSizeSetsTheFrameAndTheScreenshot) {
   std::ifstream png(shot, std::ios::binary);
   unsigned char header[24] = {};
   png.read(reinterpret_cast<char*>(header), sizeof header);
-  auto be32 = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+  auto be32 = [&](int at) {
+    return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+  };
   EXPECT_EQ(be32(16), 2400);
   EXPECT_EQ(be32(20), 1080);
 }
@@ -171,7 +174,8 @@ TEST(FrameStats, SummariesAreNearestRankPercentiles) {
     std::vector<double> values;
     double median, p95, p99, max;
   };
-  for (const Case& c : {Case{hundred, 50, 95, 99, 100}, Case{shuffled, 3, 5, 5, 5}, Case{{7}, 7, 7, 7, 7}, Case{{}, 0, 0, 0, 0}}) {
+  for (const Case& c : {Case{hundred, 50, 95, 99, 100}, Case{shuffled, 3, 5, 5, 5}, Case{{7}, 7, 7, 7, 7},
+                        Case{{}, 0, 0, 0, 0}}) {
     app::FrameStats::Summary s = app::FrameStats::Summarise(c.values);
     EXPECT_EQ(s.median, c.median);
     EXPECT_EQ(s.p95, c.p95);
@@ -246,14 +250,17 @@ TEST(HeadlessRunner, AFailedPictureLeavesNothingBehind) {
   std::filesystem::create_directories(content);
   for (const auto& e : std::filesystem::recursive_directory_iterator(TWOFOLD_CONTENT_DIR)) {
     const auto to = content / std::filesystem::relative(e.path(), TWOFOLD_CONTENT_DIR);
-    if (e.is_directory()) std::filesystem::create_directories(to);
-    else std::filesystem::create_symlink(e.path(), to);
+    if (e.is_directory())
+      std::filesystem::create_directories(to);
+    else
+      std::filesystem::create_symlink(e.path(), to);
   }
   std::filesystem::remove(content / "sprites/bg/sky.png");
   std::ofstream(content / "sprites/bg/sky.png") << "not a picture";
   const auto log = TempFile("damaged-picture.log"), shot = TempFile("damaged-picture.png");
   EXPECT_EQ(RunGame("--content \"" + content.string() + "\" --frames 3 --screenshot \"" + shot.string() +
-                    "\" --log \"" + log.string() + "\" --data-dir \"" + TempFile("damaged-picture-data").string() + "\""),
+                    "\" --log \"" + log.string() + "\" --data-dir \"" +
+                    TempFile("damaged-picture-data").string() + "\""),
             0);
   std::ifstream in(log);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -318,7 +325,8 @@ TEST(WindowedGame, AWindowedRunClosesWithStatusZero) {
   const std::filesystem::path data = TempFile("windowed");
   std::filesystem::remove_all(data);
   const std::string log = (data.parent_path() / "windowed.log").string();
-  const pid_t game = display.StartGame({"--quiet", "--data-dir", data.string(), "--log", log, "--seconds", "2"});
+  const pid_t game =
+      display.StartGame({"--quiet", "--data-dir", data.string(), "--log", log, "--seconds", "2"});
   int status = 0;
   ASSERT_EQ(::waitpid(game, &status, 0), game);
   ASSERT_TRUE(WIFEXITED(status));

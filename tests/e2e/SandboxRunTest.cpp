@@ -8,8 +8,8 @@
 //  - dying: into the spiky pits again and again until no heart is left and the death panel opens.
 #include <gtest/gtest.h>
 
-#include "game/core/LevelContext.h"
 #include <nlohmann/json.hpp>
+#include "game/core/LevelContext.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -123,12 +123,15 @@ const json* DumpedFields(const json& dump, const std::string& type, const char* 
 
 // Set TWOFOLD_KEEP_RUNS to keep a run's screenshots and dump for a look; a failed run is kept too.
 void Tidy(const fs::path& dir) {
-  if (!::testing::Test::HasFailure() && !std::getenv("TWOFOLD_KEEP_RUNS")) fs::remove_all(dir);
-  else std::printf("runner output kept in %s\n", dir.c_str());
+  if (!::testing::Test::HasFailure() && !std::getenv("TWOFOLD_KEEP_RUNS"))
+    fs::remove_all(dir);
+  else
+    std::printf("runner output kept in %s\n", dir.c_str());
 }
 
 fs::path RunDir(const char* what) {
-  return fs::temp_directory_path() / ("twofold-sandbox-" + std::string(what) + "-" + std::to_string(::getpid()));
+  return fs::temp_directory_path() /
+         ("twofold-sandbox-" + std::string(what) + "-" + std::to_string(::getpid()));
 }
 
 TEST(SandboxRun, JumpsTheGraceTimeGapTheDoubleJumpCliffAndTheLastPit) {

@@ -1,4 +1,5 @@
-// Every scene of the build list and of the extras list loads and runs for two seconds without a warning or an error.
+// Every scene of the build list and of the extras list loads and runs for two seconds without a warning or an
+// error.
 #include <gtest/gtest.h>
 
 #include "platform/input/Input.h"
@@ -14,8 +15,7 @@ std::vector<std::string> SceneNames() {
   t.engine.scenes().LoadList(t.engine.ContentPath("scenes/build.json"));
   t.engine.scenes().LoadList(t.engine.ContentPath("scenes/extras.json"), true);
   std::vector<std::string> names;
-  for (int i = 0; i < t.engine.scenes().Total(); ++i)
-    names.push_back(t.engine.scenes().NameAt(i));
+  for (int i = 0; i < t.engine.scenes().Total(); ++i) names.push_back(t.engine.scenes().NameAt(i));
   return names;
 }
 
@@ -33,8 +33,7 @@ TEST_P(ShippedScene, LoadsAndRunsCleanly) {
   for (int i = 0; i < 119; ++i) t.engine.RunFrame(1.0f / 60);
   renderer.SetDrawing(true);  // one drawn frame: every sprite and font must be found
   t.engine.RunFrame(1.0f / 60);
-  for (const LogLine& l : Log::Lines())
-    EXPECT_EQ(l.level, LogLevel::Message) << GetParam() << ": " << l.text;
+  for (const LogLine& l : Log::Lines()) EXPECT_EQ(l.level, LogLevel::Message) << GetParam() << ": " << l.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(BuildList, ShippedScene, ::testing::ValuesIn(SceneNames()), [](const auto& info) {

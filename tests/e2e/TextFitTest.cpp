@@ -81,7 +81,8 @@ struct FitBoxes {
   std::vector<FitBox> list;
   void Add(const FitBox& b) {
     for (const FitBox& o : list)
-      if (o.pixels == b.pixels && o.width == b.width && o.height == b.height && o.align == b.align && o.wrap == b.wrap)
+      if (o.pixels == b.pixels && o.width == b.width && o.height == b.height && o.align == b.align &&
+          o.wrap == b.wrap)
         return;
     list.push_back(b);
   }
@@ -134,7 +135,8 @@ void CollectBoxes(const std::string& subject, const json* doc, FitScreen s, FitF
     const TextLabel* label = o.GetComponent<TextLabel>();
     if (!label) return;
     const FitBox box = FitBoxOf(*label, p, subject + " " + o.Path());
-    if (auto r = role.find(label); r != role.end()) (r->second == FitShows::Dialogue ? found.dialogue : found.info).Add(box);
+    if (auto r = role.find(label); r != role.end())
+      (r->second == FitShows::Dialogue ? found.dialogue : found.info).Add(box);
     if (auto k = keys.find(label); k != keys.end())
       for (const std::string& key : k->second) found.byKey[key].Add(box);
     if (auto* lt = o.GetComponent<game::LocalisedText>()) found.byKey[lt->key].Add(box);
@@ -148,10 +150,12 @@ std::vector<std::pair<std::string, std::optional<json>>> FitSubjects() {
   for (const auto& f : fs::recursive_directory_iterator(fs::path(TWOFOLD_CONTENT_DIR) / "templates")) {
     if (f.path().extension() != ".json") continue;
     std::ifstream in(f.path());
-    if (std::string((std::istreambuf_iterator<char>(in)), {}).find("TextLabel") == std::string::npos) continue;
+    if (std::string((std::istreambuf_iterator<char>(in)), {}).find("TextLabel") == std::string::npos)
+      continue;
     const std::string rel = fs::relative(f.path(), TWOFOLD_CONTENT_DIR).generic_string();
-    out.emplace_back("Template " + rel, json{{"objects", json::array({{{"template", "templates/AudioManager.json"}},
-                                                                       {{"template", rel}}})}});
+    out.emplace_back(
+        "Template " + rel,
+        json{{"objects", json::array({{{"template", "templates/AudioManager.json"}}, {{"template", rel}}})}});
   }
   return out;
 }
@@ -162,7 +166,8 @@ std::vector<uint32_t> DecodeFit(const std::string& s) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     const int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
     uint32_t cp = len == 1 ? c : c & (0x7F >> len);
-    for (int k = 1; k < len && i + k < s.size(); ++k) cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    for (int k = 1; k < len && i + k < s.size(); ++k)
+      cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     out.push_back(cp);
     i += len;
   }
@@ -177,7 +182,8 @@ std::string MisfitOf(Text& text, const std::string& s, const std::string& lang, 
   if (one.texture) SDL_DestroyTexture(one.texture);
   // A pixel of rounding; below the last line, the leading that carries no ink may reach past the box.
   if (b.width > box.width + 1) return fmt::format("{} px wide in {}", b.width, box.width);
-  if (b.height > box.height + 1 + one.height / 4) return fmt::format("{} px of lines in {}", b.height, box.height);
+  if (b.height > box.height + 1 + one.height / 4)
+    return fmt::format("{} px of lines in {}", b.height, box.height);
   if (!box.wrap) return "";
   const std::vector<uint32_t> cps = DecodeFit(s);
   const std::vector<LineBreak> breaks = LineBreaks(cps, lang);
@@ -191,7 +197,8 @@ TEST(TextFit, EveryTextFitsItsBoxInEveryLanguage) {
   const json data = ReadFitJson(fs::path(TWOFOLD_CONTENT_DIR) / "data.json");
   std::set<std::string> infoKeys;
   for (const auto& f : fs::recursive_directory_iterator(TWOFOLD_CONTENT_DIR))
-    if (f.path().extension() == ".json" && f.path().filename() != "data.json") CollectInfoTextKeys(ReadFitJson(f.path()), infoKeys);
+    if (f.path().extension() == ".json" && f.path().filename() != "data.json")
+      CollectInfoTextKeys(ReadFitJson(f.path()), infoKeys);
   const auto subjects = FitSubjects();
   testsupport::TestEngine t;
   Text& text = t.engine.Get<Renderer>().text();
@@ -205,8 +212,8 @@ TEST(TextFit, EveryTextFitsItsBoxInEveryLanguage) {
     for (const auto& [key, value] : data["en"].items()) {
       const auto bound = found.byKey.find(key);
       const std::vector<FitBox>& boxes = bound != found.byKey.end() ? bound->second.list
-                                      : infoKeys.count(key)      ? found.info.list
-                                                                 : found.dialogue.list;
+                                         : infoKeys.count(key)      ? found.info.list
+                                                                    : found.dialogue.list;
       // Each language names itself in its own script, whatever the language in force.
       std::string ownLanguage;
       for (const game::Language::Entry& e : game::Language::kTable)
@@ -215,7 +222,8 @@ TEST(TextFit, EveryTextFitsItsBoxInEveryLanguage) {
         const std::string line = texts.value(key, "");
         for (const FitBox& box : boxes) {
           const std::string why = MisfitOf(text, line, ownLanguage.empty() ? lang : ownLanguage, box);
-          EXPECT_TRUE(why.empty()) << lang << " " << key << " in " << box.where << ": " << why << "\n  " << line;
+          EXPECT_TRUE(why.empty()) << lang << " " << key << " in " << box.where << ": " << why << "\n  "
+                                   << line;
           ++laidOut;
         }
       }

@@ -30,12 +30,15 @@ bool RectsOverlap(const ScreenRect& a, const ScreenRect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-std::string DescribeRect(const ScreenRect& r) { return fmt::format("[{:.0f},{:.0f} {:.0f}x{:.0f}]", r.x, r.y, r.w, r.h); }
+std::string DescribeRect(const ScreenRect& r) {
+  return fmt::format("[{:.0f},{:.0f} {:.0f}x{:.0f}]", r.x, r.y, r.w, r.h);
+}
 
 // The hero's body on the screen: its collider (feet at its position, 0.56 by 1.56 units).
 ScreenRect HeroScreenRect(const View& v, const SceneObject& hero) {
   const Vec2 feet = hero.position().xy();
-  const Vec2 a = v.WorldToScreen({feet.x - 0.28f, feet.y + 1.56f}), b = v.WorldToScreen({feet.x + 0.28f, feet.y});
+  const Vec2 a = v.WorldToScreen({feet.x - 0.28f, feet.y + 1.56f}),
+             b = v.WorldToScreen({feet.x + 0.28f, feet.y});
   return {a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
@@ -46,10 +49,10 @@ bool IsUnder(const SceneObject& o, const SceneObject* ancestor) {
 }
 
 // The lands a player starts, and the scenes that start like one.
-const char* const kLandsStarted[] = {"Tutorial",     "Level 1",      "Level 2 Good", "Level 2 Evil",    "Level 3 Good",
-                              "Level 3 Evil", "Level 4 Good", "Level 4 Evil", "Level 5 Good",    "Level 5 Evil",
-                              "Level 6 Good", "Level 6 Evil", "Sandbox",      "Slime Boss Arena", "Good Ending",
-                              "Animal Lover Ending", "Bad Ending"};
+const char* const kLandsStarted[] = {
+    "Tutorial",     "Level 1",          "Level 2 Good", "Level 2 Evil",        "Level 3 Good", "Level 3 Evil",
+    "Level 4 Good", "Level 4 Evil",     "Level 5 Good", "Level 5 Evil",        "Level 6 Good", "Level 6 Evil",
+    "Sandbox",      "Slime Boss Arena", "Good Ending",  "Animal Lover Ending", "Bad Ending"};
 
 class TouchLayout : public testing::TestWithParam<const char*> {};
 
@@ -83,7 +86,8 @@ TEST_P(TouchLayout, HeroClearOfControlsAndDialogueSkyClearOfTheMeter) {
         if (p.alpha <= 0) return;
         if (o.name() == "Meter") meter.emplace_back(o.Path(), p.rect);
         if (o.GetComponent<Image>() && (IsUnder(o, controls) || o.name() == "Dialogue Box"))
-          EXPECT_FALSE(RectsOverlap(body, p.rect)) << o.Path() << " " << DescribeRect(p.rect) << " covers the hero " << DescribeRect(body);
+          EXPECT_FALSE(RectsOverlap(body, p.rect))
+              << o.Path() << " " << DescribeRect(p.rect) << " covers the hero " << DescribeRect(body);
       });
       // The camera's sun and moon pictures, where the screen shows them.
       const Camera* cam = renderer.drawingCamera();
@@ -94,7 +98,8 @@ TEST_P(TouchLayout, HeroClearOfControlsAndDialogueSkyClearOfTheMeter) {
         ScreenRect r;
         if (!sprite->ScreenBounds(renderer, renderer.backdropView(), r)) continue;
         for (const auto& [path, m] : meter)
-          EXPECT_FALSE(RectsOverlap(r, m)) << name << " " << DescribeRect(r) << " is under " << path << " " << DescribeRect(m);
+          EXPECT_FALSE(RectsOverlap(r, m))
+              << name << " " << DescribeRect(r) << " is under " << path << " " << DescribeRect(m);
       }
     }
 }

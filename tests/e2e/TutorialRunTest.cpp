@@ -4,8 +4,8 @@
 // is taken of each conversation. The same presses are then replayed through the headless runner.
 #include <gtest/gtest.h>
 
-#include "game/core/LevelContext.h"
 #include <nlohmann/json.hpp>
+#include "game/core/LevelContext.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -77,16 +77,20 @@ Playthrough PlayTutorial() {
   // What the bot wants held; sent once per frame, so that a key never goes up and down in one frame.
   std::set<Key> held, want;
   auto key = [&](Key k, bool down) {
-    if (down) want.insert(k);
-    else want.erase(k);
+    if (down)
+      want.insert(k);
+    else
+      want.erase(k);
   };
   auto step = [&] {
     for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
       const Key kk = static_cast<Key>(k);
       const bool down = want.count(kk) > 0;
       if (down == (held.count(kk) > 0)) continue;
-      if (down) held.insert(kk);
-      else held.erase(kk);
+      if (down)
+        held.insert(kk);
+      else
+        held.erase(kk);
       input.QueueKey(kk, down);
       run.script.push_back({{"t", (frame + 0.5) * kDt}, {"key", Input::KeyName(kk)}, {"down", down}});
     }
@@ -125,7 +129,8 @@ Playthrough PlayTutorial() {
   int turnFrames = 0;
   bool atSpot = false;
   long throwWait = 0;
-  const std::vector<std::string> firstLines = {"tutorial_01", "tutorial_07", "tutorial_13", "tutorial_18", "tutorial_27"};
+  const std::vector<std::string> firstLines = {"tutorial_01", "tutorial_07", "tutorial_13", "tutorial_18",
+                                               "tutorial_27"};
 
   for (int i = 0; i < 60 * 240 && !run.levelOneLoaded; ++i) {
     auto* box = game::DialogueManager::Controller(t.engine);
@@ -136,7 +141,8 @@ Playthrough PlayTutorial() {
       const std::string k = box->currentKey();
       if (k != lastKey) {
         lastKey = k, lineFrames = 0;
-        if (std::find(firstLines.begin(), firstLines.end(), k) != firstLines.end()) run.conversations.push_back(k);
+        if (std::find(firstLines.begin(), firstLines.end(), k) != firstLines.end())
+          run.conversations.push_back(k);
       }
       ++lineFrames;
       const std::string full = game::Language::LoadJson(k).value_or(k);
@@ -180,7 +186,8 @@ Playthrough PlayTutorial() {
         for (int r = 1; r <= 6; ++r) {
           SceneObject* o = t.scene().FindPath("tutorial/Quest 2/Rock " + std::to_string(r));
           if (o && o->activeInScene() && o->position().x < 19.5f &&
-              (!rock || std::abs(o->position().x - hero->position().x) < std::abs(rock->position().x - hero->position().x)))
+              (!rock || std::abs(o->position().x - hero->position().x) <
+                            std::abs(rock->position().x - hero->position().x)))
             rock = o;
         }
         if (!rock) {
@@ -209,8 +216,10 @@ Playthrough PlayTutorial() {
           } else if (atSpot || walkTo(spot - 0.5f, 1.5f)) {
             atSpot = true;
             key(Key::A, false), key(Key::D, false);
-            if (hero->lossyScale().x < 0) turnFrames = 2;
-            else key(Key::F, !held.count(Key::F));  // a fresh press starts the charge
+            if (hero->lossyScale().x < 0)
+              turnFrames = 2;
+            else
+              key(Key::F, !held.count(Key::F));  // a fresh press starts the charge
           }
         } else if (carrier->throwMultiplier() >= chargeTarget) {
           key(Key::F, false);
@@ -244,7 +253,8 @@ Playthrough PlayTutorial() {
       walkTo(62.0f);
       jumpOnTheWay();
     } else {
-      key(Key::D, false), key(Key::A, false), key(Key::Space, false), key(Key::Return, false), key(Key::F, false);
+      key(Key::D, false), key(Key::A, false), key(Key::Space, false), key(Key::Return, false),
+          key(Key::F, false);
     }
     const int hearts = game::Level(t.engine).HasMeter() ? game::Level(t.engine).meter()->Heart : 10;
     step();
@@ -260,7 +270,8 @@ Playthrough PlayTutorial() {
 
 TEST(TutorialRun, PlaysFromTheFirstLineToTheOpenDoorAndTheWayToLevelOne) {
   Playthrough run = PlayTutorial();
-  const std::vector<std::string> expected = {"tutorial_01", "tutorial_07", "tutorial_13", "tutorial_18", "tutorial_27"};
+  const std::vector<std::string> expected = {"tutorial_01", "tutorial_07", "tutorial_13", "tutorial_18",
+                                             "tutorial_27"};
   EXPECT_EQ(run.conversations, expected);
   for (int q = 0; q < 4; ++q) EXPECT_EQ(run.states[q], QuestState::Finished) << "quest " << q + 1;
   EXPECT_TRUE(run.doorOpened);
@@ -274,10 +285,12 @@ TEST(TutorialRun, PlaysFromTheFirstLineToTheOpenDoorAndTheWayToLevelOne) {
   fs::create_directories(dir);
   std::ofstream(dir / "input.json") << run.script.dump(1);
   // With TWOFOLD_RUN_DIR set, the recorded script is kept there (the whole-game run replays one).
-  if (const char* keep = std::getenv("TWOFOLD_RUN_DIR")) std::ofstream(fs::path(keep) / "tutorial_run.json") << run.script.dump(1);
-  std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --scene Tutorial --language en --seconds " +
-                    std::to_string(run.seconds + 1) + " --data-dir \"" + (dir / "data").string() + "\" --input \"" +
-                    (dir / "input.json").string() + "\" --dump \"" + (dir / "dump.json").string() + "\"";
+  if (const char* keep = std::getenv("TWOFOLD_RUN_DIR"))
+    std::ofstream(fs::path(keep) / "tutorial_run.json") << run.script.dump(1);
+  std::string cmd =
+      std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --scene Tutorial --language en --seconds " +
+      std::to_string(run.seconds + 1) + " --data-dir \"" + (dir / "data").string() + "\" --input \"" +
+      (dir / "input.json").string() + "\" --dump \"" + (dir / "dump.json").string() + "\"";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::ifstream in(dir / "dump.json");
   const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -29,8 +29,9 @@ TEST(VillagerQuestRun, TheLittleOneCarriedHomeBringsThanksAndTheSun) {
   const fs::path dump = dir / "dump.json";
   const std::string cmd = std::string("\"") + TWOFOLD_BINARY +
                           "\" --headless --quiet --scene \"Dialogue Sandbox\" --seconds 19.5 --language en" +
-                          " --data-dir \"" + (dir / "data").string() + "\" --input \"" + TWOFOLD_TEST_FIXTURES +
-                          "/input/villager_quest.json\" --dump \"" + dump.string() + "\"";
+                          " --data-dir \"" + (dir / "data").string() + "\" --input \"" +
+                          TWOFOLD_TEST_FIXTURES + "/input/villager_quest.json\" --dump \"" + dump.string() +
+                          "\"";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::ifstream in(dump);
   const json d = json::parse(in);
@@ -46,7 +47,8 @@ TEST(VillagerQuestRun, TheLittleOneCarriedHomeBringsThanksAndTheSun) {
   EXPECT_TRUE((*npc)["isQuestCompleted"].get<bool>());
   std::vector<std::string> lines;
   for (const json& l : (*npc)["dialogues"]) lines.push_back(l["key"]);
-  EXPECT_EQ(lines, (std::vector<std::string>{"npc_villager_thanks_01", "npc_villager_thanks_02", "npc_villager_thanks_03"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"npc_villager_thanks_01", "npc_villager_thanks_02",
+                                             "npc_villager_thanks_03"}));
   EXPECT_FALSE((*player)["stopMoving"].get<bool>()) << "the hero is free once the thanks are over";
   EXPECT_FALSE((*npc)["isTalking"].get<bool>());
   bool childGone = true, pickedUp = false;

@@ -41,7 +41,9 @@ std::set<std::string> BuildList() {
   return names;
 }
 
-std::string VerdictKey(const std::string& land) { return "Level0" + land.substr(6, 1); }
+std::string VerdictKey(const std::string& land) {
+  return "Level0" + land.substr(6, 1);
+}
 
 // The lands' first steps, shared by every path: new game, the tutorial, the meadow and the day forest.
 std::vector<Step> Start() {
@@ -90,14 +92,33 @@ std::vector<Path> Paths() {
                                               {"Level 6 Good", "level6_good_good.json", 73}});
   // The evil side ends badly whatever was found on the way.
   constexpr int kAny = 1 << 10;
-  return {{"GoodEnding", Concat(good, Finish("Good Ending", "Good Outro")), {"Good"}, 0, 2, "npc_smiley_05_good_death", 0},
-          {"BadEnding", Concat(evil, Finish("Bad Ending", "Bad Outro")), {"Bad"}, 0, kAny, "npc_smiley_05_bad_death", 0},
-          {"AnimalLoverEnding", Concat(animal, Finish("Animal Lover Ending", "Good Outro")), {"Good", "Animal"}, 3, kAny,
-           "npc_smiley_05_animal_death", 3}};
+  return {{"GoodEnding",
+           Concat(good, Finish("Good Ending", "Good Outro")),
+           {"Good"},
+           0,
+           2,
+           "npc_smiley_05_good_death",
+           0},
+          {"BadEnding",
+           Concat(evil, Finish("Bad Ending", "Bad Outro")),
+           {"Bad"},
+           0,
+           kAny,
+           "npc_smiley_05_bad_death",
+           0},
+          {"AnimalLoverEnding",
+           Concat(animal, Finish("Animal Lover Ending", "Good Outro")),
+           {"Good", "Animal"},
+           3,
+           kAny,
+           "npc_smiley_05_animal_death",
+           3}};
 }
 
 // The path's name in test listings (CTest shows the parameter).
-void PrintTo(const Path& p, std::ostream* os) { *os << p.name; }
+void PrintTo(const Path& p, std::ostream* os) {
+  *os << p.name;
+}
 
 struct GameRun {
   json dump;
@@ -112,15 +133,17 @@ GameRun Play(const Path& path, const fs::path& dir) {
   for (size_t i = 0; i < path.steps.size(); ++i) {
     const Step& s = path.steps[i];
     json step = {{"scene", s.scene}, {"seconds", s.seconds}, {"dump", "step" + std::to_string(i) + ".json"}};
-    if (s.script == "new_game") step["input"] = (dir / "new_game.json").string();
+    if (s.script == "new_game")
+      step["input"] = (dir / "new_game.json").string();
     else if (!s.script.empty() && fs::exists(std::string(TWOFOLD_TEST_FIXTURES) + "/input/" + s.script))
       step["input"] = std::string(TWOFOLD_TEST_FIXTURES) + "/input/" + s.script;
     playlist.push_back(step);
   }
   std::ofstream(dir / "playlist.json") << playlist.dump(1);
-  const std::string cmd = std::string("\"") + TWOFOLD_BINARY + "\" --headless --quiet --language en --data-dir \"" +
-                          (dir / "data").string() + "\" --playlist \"" + (dir / "playlist.json").string() +
-                          "\" --dump \"" + (dir / "dump.json").string() + "\"";
+  const std::string cmd = std::string("\"") + TWOFOLD_BINARY +
+                          "\" --headless --quiet --language en --data-dir \"" + (dir / "data").string() +
+                          "\" --playlist \"" + (dir / "playlist.json").string() + "\" --dump \"" +
+                          (dir / "dump.json").string() + "\"";
   GameRun run;
   const int status = std::system(cmd.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
@@ -160,7 +183,8 @@ int PetsBesideHero(const json& dump) {
   int n = 0;
   for (const json& o : dump["objects"]) {
     const std::string path = o["path"];
-    if (path.rfind("Pets/", 0) != 0 || path.find('/', 5) != std::string::npos || !o["activeInScene"]) continue;
+    if (path.rfind("Pets/", 0) != 0 || path.find('/', 5) != std::string::npos || !o["activeInScene"])
+      continue;
     n += std::abs(o["position"][0].get<double>() - (*hero)["position"][0].get<double>()) < 5 &&
          std::abs(o["position"][1].get<double>() - (*hero)["position"][1].get<double>()) < 1;
   }
@@ -171,8 +195,8 @@ class WholeGame : public ::testing::TestWithParam<Path> {};
 
 TEST_P(WholeGame, FromANewGameThroughEveryLandToItsEndingAndBackToTheMenu) {
   const Path& path = GetParam();
-  const fs::path dir = fs::temp_directory_path() / ("twofold-whole-" + std::string(path.name) + "-" +
-                                                    std::to_string(::getpid()));
+  const fs::path dir = fs::temp_directory_path() /
+                       ("twofold-whole-" + std::string(path.name) + "-" + std::to_string(::getpid()));
   const std::set<std::string> built = BuildList();
   // The first step whose scene is not built yet; the run must stop at the request for it.
   size_t missing = path.steps.size();
@@ -191,7 +215,8 @@ TEST_P(WholeGame, FromANewGameThroughEveryLandToItsEndingAndBackToTheMenu) {
   const json& summary = run.dump["playlist"];
   for (const json& s : summary)
     std::printf("%s: %s, %s %s after %.1f s\n", path.name, s["scene"].get<std::string>().c_str(),
-                s["outcome"].get<std::string>().c_str(), s["next"].get<std::string>().c_str(), s["seconds"].get<double>());
+                s["outcome"].get<std::string>().c_str(), s["next"].get<std::string>().c_str(),
+                s["seconds"].get<double>());
   const size_t reached = missing == path.steps.size() ? path.steps.size() : missing;
   ASSERT_EQ(summary.size(), reached) << summary.dump(1);
   for (size_t i = 0; i < reached; ++i) {
@@ -217,7 +242,8 @@ TEST_P(WholeGame, FromANewGameThroughEveryLandToItsEndingAndBackToTheMenu) {
       if (l["level"] == "message") continue;
       const std::string text = l["text"];
       // The one refused load allowed is the missing land's.
-      if (i + 1 == missing && text == "Scene \"" + path.steps[missing].scene + "\" is not in the build list; not loaded")
+      if (i + 1 == missing &&
+          text == "Scene \"" + path.steps[missing].scene + "\" is not in the build list; not loaded")
         continue;
       ADD_FAILURE() << s.scene << ": " << l["level"] << " " << text;
     }
@@ -228,7 +254,8 @@ TEST_P(WholeGame, FromANewGameThroughEveryLandToItsEndingAndBackToTheMenu) {
     for (const char* key : {"Good", "Bad", "Animal"}) {
       const bool lit = path.lit.count(key) > 0;
       EXPECT_EQ(run.dump["preferences"].value(key, json::object()).value("int", 0), lit ? 1 : 0) << key;
-      const std::string entry = std::string("Canvas/Endings/") + (key == std::string("Bad") ? "Bad" : key) + " Entry";
+      const std::string entry =
+          std::string("Canvas/Endings/") + (key == std::string("Bad") ? "Bad" : key) + " Entry";
       const json* text = Fields(run.dump, entry + "/Label", "TextLabel");
       const json* marks = Fields(run.dump, entry, "EndingTextMainMenu");
       ASSERT_TRUE(text && marks) << entry;

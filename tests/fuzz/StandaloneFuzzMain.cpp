@@ -1,10 +1,10 @@
 // A small stand-in for libFuzzer where it is not available (g++ builds, CI): runs every file of the
 // given corpus folders, then mutated copies of them until the time is up. It takes libFuzzer's
 // -max_total_time=S, -runs=N and -seed=N, so the same command line drives either.
-#include <algorithm>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <chrono>
 #include <cstdint>
@@ -22,9 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace {
 
 // Tokens that reach the readers' corners: types where another is expected, extremes, nesting.
-const char* const kTokens[] = {"null", "true", "false", "0", "-1", "1e400", "-1e39", "1e38", "2147483648",
-                               "18446744073709551615", "0.5", "\"\"", "\"x\"", "[]", "{}", "[[[[", "{\"a\":",
-                               "\"..\"", "\"/\"", ",", ":", "\"\\u0000\"", "NaN", "-0"};
+const char* const kTokens[] = {"null",  "true",        "false",  "0",          "-1",
+                               "1e400", "-1e39",       "1e38",   "2147483648", "18446744073709551615",
+                               "0.5",   "\"\"",        "\"x\"",  "[]",         "{}",
+                               "[[[[",  "{\"a\":",     "\"..\"", "\"/\"",      ",",
+                               ":",     "\"\\u0000\"", "NaN",    "-0"};
 
 // The input being run, written to crash-<pid> when the process dies of it, so that it can be replayed.
 const std::string* current = nullptr;
@@ -99,10 +101,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> corpus;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a.rfind("-max_total_time=", 0) == 0) seconds = std::atof(a.c_str() + 16);
-    else if (a.rfind("-runs=", 0) == 0) runs = std::atoll(a.c_str() + 6);
-    else if (a.rfind("-seed=", 0) == 0) seed = std::strtoull(a.c_str() + 6, nullptr, 10);
-    else if (a[0] == '-') std::fprintf(stderr, "ignoring %s\n", a.c_str());
+    if (a.rfind("-max_total_time=", 0) == 0)
+      seconds = std::atof(a.c_str() + 16);
+    else if (a.rfind("-runs=", 0) == 0)
+      runs = std::atoll(a.c_str() + 6);
+    else if (a.rfind("-seed=", 0) == 0)
+      seed = std::strtoull(a.c_str() + 6, nullptr, 10);
+    else if (a[0] == '-')
+      std::fprintf(stderr, "ignoring %s\n", a.c_str());
     else {
       std::filesystem::path p(a);
       std::vector<std::filesystem::path> files;
@@ -130,7 +136,9 @@ int main(int argc, char** argv) {
   for (const std::string& input : corpus) run(input);
   std::mt19937_64 rng(seed);
   const auto start = std::chrono::steady_clock::now();
-  auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  auto elapsed = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
   while ((runs < 0 || done < runs) && (runs >= 0 || elapsed() < seconds)) {
     std::string input = Mutate(corpus[static_cast<size_t>(rng() % corpus.size())], corpus, rng);
     run(input);

@@ -14,7 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::json doc;
   std::string error;
-  if (!platform::ParseJsonText(std::string_view(reinterpret_cast<const char*>(data), size), doc, error)) return 0;
+  if (!platform::ParseJsonText(std::string_view(reinterpret_cast<const char*>(data), size), doc, error))
+    return 0;
   platform::Engine& engine = fuzz::SharedEngine(TWOFOLD_CONTENT_DIR, true);
   static const char* const kScene = R"({"objects": [{"name": "Canvas",
     "components": [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720]}}],

@@ -14,7 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::json map;
   std::string error;
-  if (!platform::ParseJsonText(std::string_view(reinterpret_cast<const char*>(data), size), map, error)) return 0;
+  if (!platform::ParseJsonText(std::string_view(reinterpret_cast<const char*>(data), size), map, error))
+    return 0;
   platform::Engine& engine = fuzz::SharedEngine(TWOFOLD_CONTENT_DIR, true);
   platform::LoadContext ctx(&engine, "maps/fuzz.tmj");
   ctx.scope = std::make_shared<platform::RefScope>();

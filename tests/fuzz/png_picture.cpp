@@ -49,11 +49,13 @@ void Decode(std::string_view bytes) {
   const bool sized = platform::ReadPictureSize(bytes, width, height, error);
   SDL_Surface* picture = platform::DecodePicture(bytes, error);
   if (!picture) return;
-  if (!sized || picture->w != width || picture->h != height || picture->format->format != SDL_PIXELFORMAT_ARGB8888)
+  if (!sized || picture->w != width || picture->h != height ||
+      picture->format->format != SDL_PIXELFORMAT_ARGB8888)
     std::abort();
   // Every row is there to be read, as the renderer copies them.
   const auto* pixels = static_cast<const volatile uint8_t*>(picture->pixels);
-  [[maybe_unused]] uint8_t last = pixels[static_cast<size_t>(picture->h - 1) * picture->pitch + picture->w * 4 - 1];
+  [[maybe_unused]] uint8_t last =
+      pixels[static_cast<size_t>(picture->h - 1) * picture->pitch + picture->w * 4 - 1];
   platform::FreePicture(picture);
 }
 

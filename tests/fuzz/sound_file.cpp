@@ -15,7 +15,9 @@ struct Memory {
   const uint8_t* data;
   sf_count_t size, at;
 };
-sf_count_t Length(void* m) { return static_cast<Memory*>(m)->size; }
+sf_count_t Length(void* m) {
+  return static_cast<Memory*>(m)->size;
+}
 sf_count_t Seek(sf_count_t offset, int whence, void* p) {
   auto* m = static_cast<Memory*>(p);
   const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m->at : m->size;
@@ -30,8 +32,12 @@ sf_count_t Read(void* out, sf_count_t count, void* p) {
   m->at += n;
   return n;
 }
-sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
-sf_count_t Tell(void* m) { return static_cast<Memory*>(m)->at; }
+sf_count_t Write(const void*, sf_count_t, void*) {
+  return 0;
+}
+sf_count_t Tell(void* m) {
+  return static_cast<Memory*>(m)->at;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -13,10 +13,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::json doc;
   std::string error;
-  if (!platform::ParseJsonText(std::string_view(reinterpret_cast<const char*>(data), size), doc, error)) return 0;
+  if (!platform::ParseJsonText(std::string_view(reinterpret_cast<const char*>(data), size), doc, error))
+    return 0;
   platform::Engine& engine = fuzz::SharedEngine(TWOFOLD_CONTENT_DIR, true);
   std::vector<std::string> errors;
-  std::unique_ptr<platform::SceneObject> root = platform::SceneLoader::InstantiateObject(&engine, doc, {}, errors);
+  std::unique_ptr<platform::SceneObject> root =
+      platform::SceneLoader::InstantiateObject(&engine, doc, {}, errors);
   if (!root != !errors.empty()) __builtin_trap();
   if (root) {
     platform::SceneObject& adopted = engine.scene().Adopt(std::move(root));

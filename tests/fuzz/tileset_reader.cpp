@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::json doc;
   std::string error;
-  if (!platform::ParseJsonText(std::string_view(reinterpret_cast<const char*>(data), size), doc, error)) return 0;
+  if (!platform::ParseJsonText(std::string_view(reinterpret_cast<const char*>(data), size), doc, error))
+    return 0;
   platform::LoadContext ctx(nullptr, "maps/fuzz.tsj");
   platform::tiled::Tileset ts;
   if (platform::tiled::ReadTileset(doc, "maps/fuzz.tsj", ts, ctx)) {

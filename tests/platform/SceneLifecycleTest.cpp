@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/serialization/ComponentRegistry.h"
 #include "platform/scene/Event.h"
 #include "platform/scene/Scene.h"
+#include "platform/serialization/ComponentRegistry.h"
 #include "support/TestEngine.h"
 
 using namespace platform;
@@ -19,10 +19,16 @@ class Recorder : public Component {
  public:
   std::function<void(Recorder&)> onFrame;
   std::function<void(Recorder&)> onCreate;
-  void OnCreate() override { Note("create"); if (onCreate) onCreate(*this); }
+  void OnCreate() override {
+    Note("create");
+    if (onCreate) onCreate(*this);
+  }
   void OnEnable() override { Note("enable"); }
   void OnFirstFrame() override { Note("first"); }
-  void OnFrameTick() override { Note("frame"); if (onFrame) onFrame(*this); }
+  void OnFrameTick() override {
+    Note("frame");
+    if (onFrame) onFrame(*this);
+  }
   void OnPhysicsTick() override { Note("physics"); }
   void OnLateTick() override { Note("late"); }
   void OnDisable() override { Note("disable"); }
@@ -32,7 +38,9 @@ class Recorder : public Component {
 
 class Unrelated : public Component {};
 
-std::vector<std::string> Take() { return std::exchange(gEvents, {}); }
+std::vector<std::string> Take() {
+  return std::exchange(gEvents, {});
+}
 
 class SceneLifecycle : public ::testing::Test {
  protected:
@@ -224,7 +232,8 @@ TEST_F(SceneLifecycle, TagIndexAndEnabledListsFollowTheScene) {
   a.SetParent(&c);  // now last: C, then its child A
   EXPECT_EQ(s.FindWithTag("Enemy"), &b1);
   EXPECT_EQ(names(s.FindAllWithTag("Enemy")), "B1 C A ");
-  EXPECT_TRUE(s.TreeOrderLess(c, a) && s.TreeOrderLess(b, b1) && s.TreeOrderLess(b1, c) && !s.TreeOrderLess(a, c));
+  EXPECT_TRUE(s.TreeOrderLess(c, a) && s.TreeOrderLess(b, b1) && s.TreeOrderLess(b1, c) &&
+              !s.TreeOrderLess(a, c));
   b.SetActive(false);
   c.SetTag("Friend");
   EXPECT_EQ(names(s.FindAllWithTag("Enemy")), "A ") << "inactive and retagged objects drop out";
@@ -242,7 +251,8 @@ TEST_F(SceneLifecycle, TagIndexAndEnabledListsFollowTheScene) {
   auto enabled = [&] {
     std::vector<SceneObject*> out;
     for (const auto& m : s.Enabled<Recorder>()) out.push_back(&m.item->object());
-    std::sort(out.begin(), out.end(), [&](SceneObject* x, SceneObject* y) { return s.TreeOrderLess(*x, *y); });
+    std::sort(out.begin(), out.end(),
+              [&](SceneObject* x, SceneObject* y) { return s.TreeOrderLess(*x, *y); });
     return names(out);
   };
   EXPECT_EQ(enabled(), "B1 C ");

@@ -28,7 +28,9 @@ struct platform::EnumNames<Mood> {
 };
 template <>
 struct platform::RecordFields<Entry> {
-  static void Describe(RecordBuilder<Entry>& b) { b.Field("name", &Entry::name).Field("volume", &Entry::volume); }
+  static void Describe(RecordBuilder<Entry>& b) {
+    b.Field("name", &Entry::name).Field("volume", &Entry::volume);
+  }
 };
 
 namespace {
@@ -111,7 +113,7 @@ TEST(SceneLoader, BindsEveryFieldKindReferencesAndEvents) {
                    {"target": "Game", "component": "TestTarget", "operation": "Take", "arg": {"object": "Config"}}]
       }}]}
     ]})",
-                                         "inline");
+                                       "inline");
   ASSERT_TRUE(r.ok()) << r.errors.front();
   ASSERT_EQ(r.roots.size(), 2u);
   t.scene().ReplaceContent(std::move(r.roots));
@@ -168,30 +170,37 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"not json", "{", "not valid JSON"},
         BadCase{"unknown component", R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})",
                 "/objects/0/components/0: unknown component \"Nope\""},
-        BadCase{"unknown field", R"({"objects":[{"components":[{"type":"TestSettings","fields":{"cnt":1}}]}]})",
+        BadCase{"unknown field",
+                R"({"objects":[{"components":[{"type":"TestSettings","fields":{"cnt":1}}]}]})",
                 "/objects/0/components/0/fields/cnt: \"TestSettings\" has no field \"cnt\""},
-        BadCase{"type mismatch", R"({"objects":[{"components":[{"type":"TestSettings","fields":{"count":"7"}}]}]})",
+        BadCase{"type mismatch",
+                R"({"objects":[{"components":[{"type":"TestSettings","fields":{"count":"7"}}]}]})",
                 "/fields/count: expected a number"},
-        BadCase{"fraction for int", R"({"objects":[{"components":[{"type":"TestSettings","fields":{"count":1.5}}]}]})",
+        BadCase{"fraction for int",
+                R"({"objects":[{"components":[{"type":"TestSettings","fields":{"count":1.5}}]}]})",
                 "expected a whole number"},
         BadCase{"dangling reference",
                 R"({"objects":[{"components":[{"type":"TestSettings","fields":{"friendObject":"Gone"}}]}]})",
                 "/fields/friendObject: no object at \"Gone\""},
-        BadCase{"reference lacks component",
-                R"({"objects":[{"name":"A"},{"components":[{"type":"TestSettings","fields":{"target":"A"}}]}]})",
-                "has no component of the referenced type"},
-        BadCase{"unknown operation",
-                R"({"objects":[{"name":"A","components":[{"type":"TestTarget"}]},{"components":[{"type":"TestSettings",
+        BadCase{
+            "reference lacks component",
+            R"({"objects":[{"name":"A"},{"components":[{"type":"TestSettings","fields":{"target":"A"}}]}]})",
+            "has no component of the referenced type"},
+        BadCase{
+            "unknown operation",
+            R"({"objects":[{"name":"A","components":[{"type":"TestTarget"}]},{"components":[{"type":"TestSettings",
                    "fields":{"onDone":[{"target":"A","component":"TestTarget","operation":"Fly"}]}}]}]})",
-                "has no operation \"Fly\""},
-        BadCase{"wrong argument",
-                R"({"objects":[{"name":"A","components":[{"type":"TestTarget"}]},{"components":[{"type":"TestSettings",
+            "has no operation \"Fly\""},
+        BadCase{
+            "wrong argument",
+            R"({"objects":[{"name":"A","components":[{"type":"TestTarget"}]},{"components":[{"type":"TestSettings",
                    "fields":{"onDone":[{"target":"A","component":"TestTarget","operation":"Hit","arg":true}]}}]}]})",
-                "does not take a bool"},
+            "does not take a bool"},
         BadCase{"missing template", R"({"objects":[{"template":"templates/None.json"}]})", "not found"},
         BadCase{"escaping template path", R"({"objects":[{"template":"../secret.json"}]})",
                 "must be relative to the content folder"},
-        BadCase{"self-including template", R"({"objects":[{"template":"templates/Loop.json"}]})", "nested too deeply"},
+        BadCase{"self-including template", R"({"objects":[{"template":"templates/Loop.json"}]})",
+                "nested too deeply"},
         BadCase{"bad layer", R"({"objects":[{"layer":40}]})", "layers are 0 to 31"},
         BadCase{"unknown enum value",
                 R"({"objects":[{"components":[{"type":"TestSettings","fields":{"mood":"Sad"}}]}]})",
@@ -209,7 +218,7 @@ TEST(SceneLoader, TemplateInstanceOverridesAndCloneKeepsInternalReferences) {
       {"template": "templates/Crate.json", "name": "Crate A", "position": [4, 0],
        "fields": {"TestSettings": {"count": 9}},
        "overrides": [{"path": "Lid", "active": false}]}]})",
-                                         "inline");
+                                       "inline");
   ASSERT_TRUE(r.ok()) << r.errors.front();
   t.scene().ReplaceContent(std::move(r.roots));
   SceneObject* crate = t.scene().Find("Crate A");
@@ -218,7 +227,8 @@ TEST(SceneLoader, TemplateInstanceOverridesAndCloneKeepsInternalReferences) {
   EXPECT_EQ(s->count, 9);
   EXPECT_EQ(s->label, "crate") << "template values stay where the instance says nothing";
   EXPECT_FALSE(crate->FindChild("Lid")->activeSelf());
-  EXPECT_EQ(s->friendObject.get(), crate->FindChild("Lid")) << "template references resolve inside the template";
+  EXPECT_EQ(s->friendObject.get(), crate->FindChild("Lid"))
+      << "template references resolve inside the template";
 
   SceneObject* copy = t.scene().Clone(*crate, Vec3(10, 1, 0), 0);
   ASSERT_NE(copy, nullptr);
@@ -238,7 +248,8 @@ TEST(SceneLoader, TemplateInstanceOverridesAndCloneKeepsInternalReferences) {
 TEST(SceneLoader, SceneWithErrorsDoesNotReplaceTheRunningOne) {
   TestEngine t(FixtureConfig());
   t.engine.scenes().AddInline("Good", json::parse(R"({"objects":[{"name":"Alive"}]})"));
-  t.engine.scenes().AddInline("Bad", json::parse(R"({"objects":[{"name":"X","components":[{"type":"Nope"}]}]})"));
+  t.engine.scenes().AddInline("Bad",
+                              json::parse(R"({"objects":[{"name":"X","components":[{"type":"Nope"}]}]})"));
   ASSERT_TRUE(t.engine.LoadSceneNow("Good"));
   t.engine.LoadScene("Bad");
   t.Frames(1);
@@ -268,22 +279,31 @@ TEST(SceneLoader, CrowdsPastTheLimitsAreRefusedAndARepeatedFaultIsCounted) {
   const json body = {{"components", {{{"type", "Body"}}}}};
   const json crate = {{"template", "templates/props/Crate.json"}};
   const Case cases[] = {
-      {"objects", crowd(SceneLoader::kMaxObjectsPerScene + 5000, json::object()),
+      {"objects",
+       crowd(SceneLoader::kMaxObjectsPerScene + 5000, json::object()),
        {"objects/20000: more than 20000 objects; a scene may have 20000 at most"}},
-      {"objects of templates", crowd(SceneLoader::kMaxObjectsPerScene / 2 + 1, crate),
+      {"objects of templates",
+       crowd(SceneLoader::kMaxObjectsPerScene / 2 + 1, crate),
        {"/template/(templates/props/Crate.json)/children/0: more than 20000 objects",
         "physics bodies; a scene may have 1000 at most"}},
-      {"bodies", crowd(SceneLoader::kMaxBodiesPerScene + 1, body), {"1001 physics bodies; a scene may have 1000 at most"}},
-      {"a repeated fault", crowd(500, {{"components", {{{"type", "NoSuchThing"}}}}}),
-       {"objects/0/components/0", "objects/1/", "objects/2/", "objects/3/", "objects/4/", "objects/5/", "objects/6/",
-        "objects/7/", "objects/8/", "objects/9/", "490 more times: unknown component \"NoSuchThing\""}},
+      {"bodies",
+       crowd(SceneLoader::kMaxBodiesPerScene + 1, body),
+       {"1001 physics bodies; a scene may have 1000 at most"}},
+      {"a repeated fault",
+       crowd(500, {{"components", {{{"type", "NoSuchThing"}}}}}),
+       {"objects/0/components/0", "objects/1/", "objects/2/", "objects/3/", "objects/4/", "objects/5/",
+        "objects/6/", "objects/7/", "objects/8/", "objects/9/",
+        "490 more times: unknown component \"NoSuchThing\""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LoadResult r = SceneLoader::FromJson(&t.engine, c.doc, "scenes/crowd.json");
     EXPECT_TRUE(r.roots.empty());
     ASSERT_EQ(r.errors.size(), c.errors.size());
-    for (size_t i = 0; i < c.errors.size(); ++i) EXPECT_NE(r.errors[i].find(c.errors[i]), std::string::npos) << r.errors[i];
+    for (size_t i = 0; i < c.errors.size(); ++i)
+      EXPECT_NE(r.errors[i].find(c.errors[i]), std::string::npos) << r.errors[i];
   }
-  EXPECT_TRUE(SceneLoader::FromJson(&t.engine, crowd(SceneLoader::kMaxBodiesPerScene, body), "scenes/crowd.json").ok());
+  EXPECT_TRUE(
+      SceneLoader::FromJson(&t.engine, crowd(SceneLoader::kMaxBodiesPerScene, body), "scenes/crowd.json")
+          .ok());
 }

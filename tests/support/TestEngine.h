@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/Services.h"
-#include "platform/scene/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/Component.h"
 
 namespace testsupport {
 

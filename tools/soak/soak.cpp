@@ -56,8 +56,8 @@ long gFrame = 0;
 
 void OnFatal(int sig) {
   char line[400];
-  const int n = std::snprintf(line, sizeof line, "soak: CRASH signal %d in scene \"%s\" at frame %ld\n", sig, gScene,
-                              gFrame);
+  const int n = std::snprintf(line, sizeof line, "soak: CRASH signal %d in scene \"%s\" at frame %ld\n", sig,
+                              gScene, gFrame);
   if (n > 0) (void)!::write(2, line, static_cast<size_t>(n));
   ::signal(sig, SIG_DFL);
   ::raise(sig);
@@ -107,12 +107,18 @@ bool Parse(int argc, char** argv, Options& o) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return false;
     const std::string v = argv[++i];
-    if (a == "--minutes") o.minutes = std::stod(v);
-    else if (a == "--sample-every") o.sampleEvery = std::stod(v);
-    else if (a == "--seed") o.seed = static_cast<unsigned>(std::stoul(v));
-    else if (a == "--report") o.report = v;
-    else if (a == "--content") o.content = v;
-    else return false;
+    if (a == "--minutes")
+      o.minutes = std::stod(v);
+    else if (a == "--sample-every")
+      o.sampleEvery = std::stod(v);
+    else if (a == "--seed")
+      o.seed = static_cast<unsigned>(std::stoul(v));
+    else if (a == "--report")
+      o.report = v;
+    else if (a == "--content")
+      o.content = v;
+    else
+      return false;
   }
   return o.minutes > 0 && o.sampleEvery > 0;
 }
@@ -142,7 +148,8 @@ class RandomPlayer {
       unpauseAt_ = 0;
     }
     std::uniform_real_distribution<double> u(0, 1);
-    static const Key kPlay[] = {Key::A, Key::D, Key::D, Key::Space, Key::Return, Key::F, Key::X, Key::E, Key::W, Key::S};
+    static const Key kPlay[] = {Key::A, Key::D, Key::D, Key::Space, Key::Return,
+                                Key::F, Key::X, Key::E, Key::W,     Key::S};
     if (u(rng_) < 0.12) {
       const Key k = kPlay[rng_() % std::size(kPlay)];
       input.QueueKey(k, true);
@@ -216,8 +223,10 @@ json Growth(const std::vector<Sample>& samples, const std::vector<Settled>& sett
   }
   std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> rss, heap;
   for (const Settled& s : settled) {
-    if (s.wallSeconds <= window) rss[s.scene].first.push_back(s.rss), heap[s.scene].first.push_back(s.heapInUse);
-    if (s.wallSeconds >= total - window) rss[s.scene].second.push_back(s.rss), heap[s.scene].second.push_back(s.heapInUse);
+    if (s.wallSeconds <= window)
+      rss[s.scene].first.push_back(s.rss), heap[s.scene].first.push_back(s.heapInUse);
+    if (s.wallSeconds >= total - window)
+      rss[s.scene].second.push_back(s.rss), heap[s.scene].second.push_back(s.heapInUse);
   }
   json perScene = json::object();
   std::vector<double> rssGrowth, heapGrowth;
@@ -227,7 +236,9 @@ json Growth(const std::vector<Sample>& samples, const std::vector<Settled>& sett
     const double h = Median(heap[scene].second) - Median(heap[scene].first);
     rssGrowth.push_back(r);
     heapGrowth.push_back(h);
-    perScene[scene] = {{"rssGrowthBytes", r}, {"heapGrowthBytes", h}, {"firstVisits", w.first.size()},
+    perScene[scene] = {{"rssGrowthBytes", r},
+                       {"heapGrowthBytes", h},
+                       {"firstVisits", w.first.size()},
                        {"lastVisits", w.second.size()}};
   }
   const double sameScene = Median(rssGrowth);
@@ -249,13 +260,15 @@ json Growth(const std::vector<Sample>& samples, const std::vector<Settled>& sett
 int main(int argc, char** argv) {
   Options o;
   if (!Parse(argc, argv, o)) {
-    std::fprintf(stderr, "usage: soak [--minutes M] [--sample-every S] [--seed N] [--report FILE] [--content DIR]\n");
+    std::fprintf(stderr,
+                 "usage: soak [--minutes M] [--sample-every S] [--seed N] [--report FILE] [--content DIR]\n");
     return 2;
   }
   for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) ::signal(sig, OnFatal);
   Log::SetConsole(false);
 
-  const auto dataDir = std::filesystem::temp_directory_path() / ("twofold-soak-" + std::to_string(::getpid()));
+  const auto dataDir =
+      std::filesystem::temp_directory_path() / ("twofold-soak-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dataDir);
   platform::EngineConfig config;
   config.headless = true;
@@ -296,8 +309,10 @@ int main(int argc, char** argv) {
     long errorCount = 0, warningCount = 0;
     for (const auto& [text, c] : lines) {
       json e = {{"text", text}, {"count", c.count}, {"scenes", c.scenes}};
-      if (c.level == "error") errors.push_back(e), errorCount += c.count;
-      else warnings.push_back(e), warningCount += c.count;
+      if (c.level == "error")
+        errors.push_back(e), errorCount += c.count;
+      else
+        warnings.push_back(e), warningCount += c.count;
     }
     r["errorLines"] = errorCount;
     r["warningLines"] = warningCount;
@@ -305,13 +320,19 @@ int main(int argc, char** argv) {
     r["warnings"] = warnings;
     json s = json::array();
     for (const Sample& x : samples)
-      s.push_back({{"wallSeconds", x.wallSeconds}, {"gameSeconds", x.gameSeconds}, {"rss", x.rss}, {"scene", x.scene},
-                   {"heapInUse", x.heap.inUse}, {"heapFree", x.heap.free}, {"heapMapped", x.heap.mapped},
+      s.push_back({{"wallSeconds", x.wallSeconds},
+                   {"gameSeconds", x.gameSeconds},
+                   {"rss", x.rss},
+                   {"scene", x.scene},
+                   {"heapInUse", x.heap.inUse},
+                   {"heapFree", x.heap.free},
+                   {"heapMapped", x.heap.mapped},
                    {"held", x.held}});
     r["samples"] = s;
     json settledList = json::array();
     for (const Settled& x : settled)
-      settledList.push_back({{"wallSeconds", x.wallSeconds}, {"scene", x.scene}, {"rss", x.rss}, {"heapInUse", x.heapInUse}});
+      settledList.push_back(
+          {{"wallSeconds", x.wallSeconds}, {"scene", x.scene}, {"rss", x.rss}, {"heapInUse", x.heapInUse}});
     r["settled"] = settledList;
     r["memory"] = Growth(samples, settled);
     std::ofstream out(o.report + ".tmp");
@@ -323,7 +344,8 @@ int main(int argc, char** argv) {
     json d;
     renderer.Dump(d);
     json held = d["renderer"];
-    for (const char* perFrame : {"size", "camera", "sprites", "rotated", "particles", "widgets", "cachedTiles", "postProcessed"})
+    for (const char* perFrame :
+         {"size", "camera", "sprites", "rotated", "particles", "widgets", "cachedTiles", "postProcessed"})
       held.erase(perFrame);
     return held;
   };
@@ -383,26 +405,31 @@ int main(int argc, char** argv) {
       renderer.SetDrawing(frames % kDrawEvery == 0);
       engine.RunFrame(kFrameTime);
       gFrame = ++frames;
-      if (engine.activeSceneName() != gScene) std::snprintf(gScene, sizeof gScene, "%s", engine.activeSceneName().c_str());
+      if (engine.activeSceneName() != gScene)
+        std::snprintf(gScene, sizeof gScene, "%s", engine.activeSceneName().c_str());
       if (frames % 600 == 0) collectLog();
       // Only while the loaded scene still plays: a death or the restart button loads it again.
       if (!settledTaken && engine.time().unscaledTime - began >= kSettleSeconds) {
         settledTaken = true;
-        if (engine.activeSceneName() == scene) settled.push_back({wall(), scene, ResidentBytes(), HeapNow().inUse});
+        if (engine.activeSceneName() == scene)
+          settled.push_back({wall(), scene, ResidentBytes(), HeapNow().inUse});
       }
       if (wall() >= nextSample) {
         collectLog();
-        samples.push_back({wall(), engine.time().unscaledTime, ResidentBytes(), engine.activeSceneName(), HeapNow(), heldNow()});
+        samples.push_back({wall(), engine.time().unscaledTime, ResidentBytes(), engine.activeSceneName(),
+                           HeapNow(), heldNow()});
         writeReport(false);
         nextSample += o.sampleEvery;
       }
     }
     collectLog();
   }
-  samples.push_back({wall(), engine.time().unscaledTime, ResidentBytes(), engine.activeSceneName(), HeapNow(), heldNow()});
+  samples.push_back(
+      {wall(), engine.time().unscaledTime, ResidentBytes(), engine.activeSceneName(), HeapNow(), heldNow()});
   writeReport(true);
   std::error_code ec;
   std::filesystem::remove_all(dataDir, ec);
-  std::printf("soak: %.1f min, %ld frames, %ld loads, report %s\n", wall() / 60, frames, loads, o.report.c_str());
+  std::printf("soak: %.1f min, %ld frames, %ld loads, report %s\n", wall() / 60, frames, loads,
+              o.report.c_str());
   return 0;
 }

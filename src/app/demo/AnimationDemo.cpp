@@ -1,9 +1,9 @@
 #include "app/demo/AnimationDemo.h"
 
-#include "platform/core/Log.h"
-#include "platform/scene/SceneObject.h"
-#include "platform/core/Time.h"
 #include "platform/animation/AnimationController.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/scene/SceneObject.h"
 
 namespace demo {
 
@@ -30,16 +30,24 @@ constexpr float kCarryAt = 5.8f, kCarryWalkStart = 6.3f, kCarryWalkEnd = 7.8f, k
 constexpr float kFadeInAt = 9.0f, kFadeOutAt = 10.6f, kFadeInOutAt = 11.4f;
 }  // namespace
 
-AnimationController* AnimationDemoRig::controller() const { return object().GetComponent<AnimationController>(); }
+AnimationController* AnimationDemoRig::controller() const {
+  return object().GetComponent<AnimationController>();
+}
 
 void AnimationDemoRig::OnFirstFrame() {
   auto self = handle<AnimationDemoRig>();
   auto at = [this](float t, std::function<void()> fn) { CallLater(std::move(fn), t); };
   at(kWalkStart, [this] { Walk(true, 1); });
   at(kWalkEnd, [this] { Walk(false, 0); });
-  at(kJumpAt, [this] { if (auto* c = controller()) c->FireTrigger("Jump"); });
-  at(kAttackAt, [this] { if (auto* c = controller()) c->FireTrigger("Attack"); });
-  at(kSecondAttackAt, [this] { if (auto* c = controller()) c->FireTrigger("Attack"); });
+  at(kJumpAt, [this] {
+    if (auto* c = controller()) c->FireTrigger("Jump");
+  });
+  at(kAttackAt, [this] {
+    if (auto* c = controller()) c->FireTrigger("Attack");
+  });
+  at(kSecondAttackAt, [this] {
+    if (auto* c = controller()) c->FireTrigger("Attack");
+  });
   at(kCarryAt, [this] {
     if (auto* c = controller()) {
       c->SetLayerWeight(1, 1);
@@ -56,22 +64,24 @@ void AnimationDemoRig::OnFirstFrame() {
   });
   // While the screen is covered the rig is put back where it started: the callback's purpose.
   at(kFadeInAt, [this, self] {
-    if (fade) fade->FadeIn([self] {
-      if (!self) return;
-      self->object().SetLocalPosition(platform::Vec2(0, 0));
-      ++self->fadesCovered;
-      Log::Message("Animation demo: covered by \"In\", rig moved back");
-    });
+    if (fade)
+      fade->FadeIn([self] {
+        if (!self) return;
+        self->object().SetLocalPosition(platform::Vec2(0, 0));
+        ++self->fadesCovered;
+        Log::Message("Animation demo: covered by \"In\", rig moved back");
+      });
   });
   at(kFadeOutAt, [this] {
     if (fade) fade->FadeOut(nullptr);
   });
   at(kFadeInOutAt, [this, self] {
-    if (fade) fade->FadeInOut([self] {
-      if (!self) return;
-      ++self->fadesCovered;
-      Log::Message("Animation demo: covered by \"InOut\"");
-    });
+    if (fade)
+      fade->FadeInOut([self] {
+        if (!self) return;
+        ++self->fadesCovered;
+        Log::Message("Animation demo: covered by \"InOut\"");
+      });
   });
 }
 
@@ -106,6 +116,8 @@ void DemoFade::EventTrigger() {
   if (onFadeFinished_) onFadeFinished_();
 }
 
-void DemoFade::Disable() { object().SetActive(false); }
+void DemoFade::Disable() {
+  object().SetActive(false);
+}
 
 }  // namespace demo

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/scene/Component.h"
-#include "platform/serialization/ComponentRegistry.h"
 #include "platform/scene/Handle.h"
+#include "platform/serialization/ComponentRegistry.h"
 
 namespace platform {
 class AnimationController;

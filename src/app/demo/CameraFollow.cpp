@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene/Scene.h"
-#include "platform/serialization/ComponentRegistry.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/Scene.h"
+#include "platform/serialization/ComponentRegistry.h"
 
 namespace demo {
 
@@ -45,7 +45,8 @@ float CameraFollow::Facing() const {
 Vec2 CameraFollow::Goal() const {
   Vec2 g{target_->DrawnPosition().x + lead_, standY_};
   g += offset;
-  return {platform::Clamp(g.x, minPosition.x, maxPosition.x), platform::Clamp(g.y, minPosition.y, maxPosition.y)};
+  return {platform::Clamp(g.x, minPosition.x, maxPosition.x),
+          platform::Clamp(g.y, minPosition.y, maxPosition.y)};
 }
 
 // After the frame ticks moved the target; frame-rate independent easing.
@@ -71,8 +72,10 @@ void CameraFollow::OnLateTick() {
   // Never let the hero past the margins, falling or rising: there the view keeps up at once.
   const platform::Camera* cam = object().GetComponent<platform::Camera>();
   const float half = cam ? cam->orthographicSize : 5.0625f;
-  if (y < ny - half + margin) ny = y + half - margin;
-  else if (y + kTargetHeight > ny + half - margin) ny = y + kTargetHeight - half + margin;
+  if (y < ny - half + margin)
+    ny = y + half - margin;
+  else if (y + kTargetHeight > ny + half - margin)
+    ny = y + kTargetHeight - half + margin;
   ny = platform::Clamp(ny, minPosition.y, maxPosition.y);
   object().SetPosition(Vec3(p.x + (g.x - p.x) * k, ny, p.z));
 }

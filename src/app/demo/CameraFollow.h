@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
-#include "platform/core/Math.h"
 #include "platform/scene/SceneObject.h"
 
 namespace demo {
@@ -14,7 +14,7 @@ namespace demo {
 // (or upper) margin. A target that is not the hero is followed in both directions alike.
 class CameraFollow : public platform::Component {
  public:
-  static constexpr float kOutOfBounds = 20;  // units beyond the bounds: out of sight, not followed
+  static constexpr float kOutOfBounds = 20;     // units beyond the bounds: out of sight, not followed
   static constexpr float kTargetHeight = 1.6f;  // the hero's height above its origin (the feet)
 
   std::string targetTag = "Player";
@@ -22,9 +22,9 @@ class CameraFollow : public platform::Component {
   float smoothing = 6;  // per second: higher follows tighter
   platform::Vec2 minPosition{-1e6f, -1e6f};
   platform::Vec2 maxPosition{1e6f, 1e6f};
-  float lookAhead = 3;        // units ahead of the target in the way it faces (about 2 at a walk)
-  float leadSmoothing = 1.5f; // per second: how quickly the lead swings over after a turn
-  float margin = 1.5f;        // units inside the view's top and bottom the hero never passes
+  float lookAhead = 3;         // units ahead of the target in the way it faces (about 2 at a walk)
+  float leadSmoothing = 1.5f;  // per second: how quickly the lead swings over after a turn
+  float margin = 1.5f;         // units inside the view's top and bottom the hero never passes
 
   float lead() const { return lead_; }
 

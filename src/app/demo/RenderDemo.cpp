@@ -2,13 +2,13 @@
 
 #include <fmt/format.h>
 
-#include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/render/CameraShake.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/PostProcessingLayer.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
 
@@ -72,8 +72,8 @@ void RenderDemo::OnFrameTick() {
   if (flash) flash->weight = flashLeft_ / 0.3f;
   if (status && input) {
     platform::Vec2 j = input->JoystickValue();
-    status->SetText(fmt::format("clicks {}   slider {:.2f}   stick {:+.2f} {:+.2f}   post {}", clicks_, slider_, j.x,
-                                j.y, postLayer && postLayer->IsOn() ? "on" : "off"));
+    status->SetText(fmt::format("clicks {}   slider {:.2f}   stick {:+.2f} {:+.2f}   post {}", clicks_,
+                                slider_, j.x, j.y, postLayer && postLayer->IsOn() ? "on" : "off"));
   }
 }
 

@@ -20,11 +20,11 @@ namespace demo {
 // spins a few props, shakes the camera now and then, and reports the widgets' values in a label.
 class RenderDemo : public platform::Component {
  public:
-  static constexpr float kWalkSpeed = 4;      // units per second
-  static constexpr float kJumpSpeed = 7;      // units per second upwards at take-off
-  static constexpr float kGravity = 18;       // units per second squared
-  static constexpr float kSpinSpeed = 90;     // degrees per second
-  static constexpr float kShakeEvery = 4;     // seconds between automatic shakes
+  static constexpr float kWalkSpeed = 4;   // units per second
+  static constexpr float kJumpSpeed = 7;   // units per second upwards at take-off
+  static constexpr float kGravity = 18;    // units per second squared
+  static constexpr float kSpinSpeed = 90;  // degrees per second
+  static constexpr float kShakeEvery = 4;  // seconds between automatic shakes
 
   platform::Handle<platform::SceneObject> hero;
   std::vector<platform::Handle<platform::SceneObject>> spinners;

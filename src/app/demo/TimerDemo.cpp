@@ -20,13 +20,20 @@ REGISTER_COMPONENT(TimerDemo, "TimerDemo") {
       .Field("sparksRemoved", &TimerDemo::sparksRemoved);
 }
 
-REGISTER_COMPONENT(Spinner, "Spinner") { type.Field("degreesPerSecond", &Spinner::degreesPerSecond); }
-REGISTER_COMPONENT(KeptCounter, "KeptCounter") { type.Field("frames", &KeptCounter::frames); }
-REGISTER_COMPONENT(SceneGreeter, "SceneGreeter") { type.Field("greeting", &SceneGreeter::greeting); }
+REGISTER_COMPONENT(Spinner, "Spinner") {
+  type.Field("degreesPerSecond", &Spinner::degreesPerSecond);
+}
+REGISTER_COMPONENT(KeptCounter, "KeptCounter") {
+  type.Field("frames", &KeptCounter::frames);
+}
+REGISTER_COMPONENT(SceneGreeter, "SceneGreeter") {
+  type.Field("greeting", &SceneGreeter::greeting);
+}
 
 void TimerDemo::OnFirstFrame() {
   auto self = handle<TimerDemo>();
-  loop_ = FuncTimer::CreateLoop(scene(),
+  loop_ = FuncTimer::CreateLoop(
+      scene(),
       [self] {
         if (!self) return;
         platform::SceneObject* spark = self->scene().CloneTemplate(
@@ -37,7 +44,8 @@ void TimerDemo::OnFirstFrame() {
         ++self->sparksMade;
       },
       interval);
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [self] {
         if (!self || !self->firstSpark_) return;
         self->scene().Destroy(*self->firstSpark_);
@@ -45,13 +53,15 @@ void TimerDemo::OnFirstFrame() {
         Log::Message("First spark removed");
       },
       1.2f);
-  FuncTimer::CreateTimedLoop(scene(),
+  FuncTimer::CreateTimedLoop(
+      scene(),
       [self] {
         if (self) ++self->pulses;
       },
       0.1f, 1.0f);
   if (!nextScene.empty()) {
-    FuncTimer::Create(scene(),
+    FuncTimer::Create(
+        scene(),
         [self] {
           if (!self) return;
           FuncTimer::DestroyLoop(self->loop_);
@@ -66,8 +76,12 @@ void Spinner::OnFrameTick() {
   object().SetLocalRotation(object().localRotation() + degreesPerSecond * time().deltaTime);
 }
 
-void KeptCounter::OnCreate() { scene().KeepAcrossLoads(object()); }
+void KeptCounter::OnCreate() {
+  scene().KeepAcrossLoads(object());
+}
 
-void SceneGreeter::OnFirstFrame() { Log::Message("{} in \"{}\"", greeting, engine().activeSceneName()); }
+void SceneGreeter::OnFirstFrame() {
+  Log::Message("{} in \"{}\"", greeting, engine().activeSceneName());
+}
 
 }  // namespace demo

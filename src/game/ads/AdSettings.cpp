@@ -15,6 +15,8 @@ const std::string& AdGameId() {
   return id;
 }
 
-platform::AdService* Ads(const platform::Component& who) { return platform::AdService::Find(who.engine()); }
+platform::AdService* Ads(const platform::Component& who) {
+  return platform::AdService::Find(who.engine());
+}
 
 }  // namespace game

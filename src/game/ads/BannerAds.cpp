@@ -10,7 +10,9 @@ REGISTER_COMPONENT(BannerAds, "BannerAds") {}
 
 BannerAds::BannerAds() : gameIdAndroid(AdGameId()) {}
 
-void BannerAds::OnFirstFrame() { StartRoutine(Run()); }
+void BannerAds::OnFirstFrame() {
+  StartRoutine(Run());
+}
 
 platform::Routine BannerAds::Run() {
   platform::AdService* ads = Ads(*this);

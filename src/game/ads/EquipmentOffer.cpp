@@ -19,7 +19,8 @@ void EquipmentOffer::OnFirstFrame() {
   if (prompt) prompt->SetActive(false);
   platform::Preferences* prefs = &engine().Get<platform::Preferences>();
   platform::AdService* ads = Ads(*this);
-  if ((prefs && !key.empty() && prefs->GetInt(key, 0) == 1) || !ads || !ads->offersAds()) object().SetActive(false);
+  if ((prefs && !key.empty() && prefs->GetInt(key, 0) == 1) || !ads || !ads->offersAds())
+    object().SetActive(false);
 }
 
 void EquipmentOffer::OnLateTick() {

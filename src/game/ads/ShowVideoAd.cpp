@@ -10,7 +10,9 @@ REGISTER_COMPONENT(ShowVideoAd, "ShowVideoAd") {}
 
 ShowVideoAd::ShowVideoAd() : gameIdAndroid(AdGameId()) {}
 
-void ShowVideoAd::OnFirstFrame() { StartRoutine(Run()); }
+void ShowVideoAd::OnFirstFrame() {
+  StartRoutine(Run());
+}
 
 platform::Routine ShowVideoAd::Run() {
   platform::AdService* ads = Ads(*this);

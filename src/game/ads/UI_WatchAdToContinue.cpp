@@ -4,9 +4,9 @@
 #include "game/ads/RewardedAd.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/LevelContext.h"
 #include "game/core/UIManager.h"
 #include "game/player/PlayerController.h"
-#include "game/core/LevelContext.h"
 #include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -30,8 +30,9 @@ void UI_WatchAdToContinue::OnFirstFrame() {
     return;
   }
   if (!Level(*this).HasRewardedAd()) {
-    platform::Log::Warning("UI_WatchAdToContinue: no RewardedAd has started in this run (the scene lacks "
-                           "templates/ads/RewardedAd.json); the video is not offered");
+    platform::Log::Warning(
+        "UI_WatchAdToContinue: no RewardedAd has started in this run (the scene lacks "
+        "templates/ads/RewardedAd.json); the video is not offered");
     object().SetActive(false);
     return;
   }

@@ -14,7 +14,8 @@ REGISTER_COMPONENT(AudioManager, "AudioManager") {
   type.Field("audios", &AudioManager::audios)
       .Operation("Play", &AudioManager::Play)
       .Operation("PlaySFX", static_cast<void (AudioManager::*)(const std::string&)>(&AudioManager::PlaySFX))
-      .Operation("PlayMusic", static_cast<void (AudioManager::*)(const std::string&)>(&AudioManager::PlayMusic))
+      .Operation("PlayMusic",
+                 static_cast<void (AudioManager::*)(const std::string&)>(&AudioManager::PlayMusic))
       .Operation("StopPlaying", &AudioManager::StopPlaying)
       .Operation("StopAllMusics", &AudioManager::StopAllMusics)
       .Operation("ChangeVolumeMusics", &AudioManager::ChangeVolumeMusics)
@@ -57,7 +58,9 @@ void AudioManager::Play(const std::string& name) {
   PlayEntry(*a);
 }
 
-void AudioManager::PlaySFX(const std::string& name) { PlaySFX(name, 0.5f, 1.5f); }
+void AudioManager::PlaySFX(const std::string& name) {
+  PlaySFX(name, 0.5f, 1.5f);
+}
 
 void AudioManager::PlaySFX(const std::string& name, float minPitch, float maxPitch) {
   Audio* a = Find(name);
@@ -72,7 +75,8 @@ void AudioManager::PlaySFX(const std::string& name, float minPitch, float maxPit
 void AudioManager::PlayMusic(const std::string& name) {
   StopAllMusics();
   auto self = handle<AudioManager>();
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [self, name] {
         if (self) self->Play(name);
       },
@@ -82,7 +86,8 @@ void AudioManager::PlayMusic(const std::string& name) {
 void AudioManager::PlayMusic(const std::string& name, float pitch) {
   StopAllMusics();
   auto self = handle<AudioManager>();
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [self, name, pitch] {
         if (!self) return;
         Audio* a = self->Find(name);

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/Component.h"
-#include "platform/serialization/ComponentRegistry.h"
-#include "platform/scene/Handle.h"
 #include "platform/audio/SoundClip.h"
 #include "platform/audio/SoundSource.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/serialization/ComponentRegistry.h"
 
 namespace game {
 
@@ -28,7 +28,6 @@ struct Audio {
 // later scene brings removes itself.
 class AudioManager : public platform::Component {
  public:
-
   std::vector<Audio> audios;
 
   void Play(const std::string& name);

@@ -22,14 +22,24 @@ void BossFlies::StateEntered(platform::SceneObject& controllerObject) {
     if (point) controllerObject.SetPosition(point->position().xy());
   };
   switch (random().Range(0, 3)) {
-    case 2: placeAt(boss->spawnPointMiddle); boss->BossDropedMid(); break;
-    case 1: placeAt(boss->spawnPointRight); boss->BossDropedRight(); break;
-    default: placeAt(boss->spawnPointLeft); boss->BossDropedLeft(); break;
+    case 2:
+      placeAt(boss->spawnPointMiddle);
+      boss->BossDropedMid();
+      break;
+    case 1:
+      placeAt(boss->spawnPointRight);
+      boss->BossDropedRight();
+      break;
+    default:
+      placeAt(boss->spawnPointLeft);
+      boss->BossDropedLeft();
+      break;
   }
   boss->isFalling = true;
 
   // The boss may burst while it hangs; the release then finds no body and does nothing.
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [b = body->handle<platform::Body>()] {
         if (b) b->SetKinematic(false);
       },

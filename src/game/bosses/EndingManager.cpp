@@ -5,12 +5,12 @@
 #include "game/bosses/SmileyMan.h"
 #include "game/core/FuncTimer.h"
 #include "game/core/GameAssets.h"
+#include "game/core/LevelContext.h"
 #include "game/core/Progress.h"
 #include "game/core/UIManager.h"
 #include "game/dialogue/DialogueManager.h"
 #include "game/dialogue/NPCController.h"
 #include "game/player/PlayerController.h"
-#include "game/core/LevelContext.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -75,7 +75,8 @@ void EndingManager::ShowFoundCompanions() {
   if (!companions) return;
   // The scene seats a fixed number; more pets found than that fill every seat.
   const auto& seats = companions->children();
-  const size_t shown = static_cast<size_t>(std::clamp<int>(engine().Get<Progress>().PetCount, 0, static_cast<int>(seats.size())));
+  const size_t shown = static_cast<size_t>(
+      std::clamp<int>(engine().Get<Progress>().PetCount, 0, static_cast<int>(seats.size())));
   for (size_t i = 0; i < seats.size(); ++i) seats[i]->SetActive(i < shown);
 }
 
@@ -88,27 +89,29 @@ void EndingManager::Trigger() {
   if (isTriggered_) return;
   isTriggered_ = true;
   if (player) player->stopMoving = true;
-  DialogueManager::Create(engine(), {Dialogue::D(adamSpr, "npc_adam_01"), Dialogue::D(adamSpr, "npc_adam_02"),
-                           Dialogue::D(adamSpr, "npc_adam_03"),
-                           Dialogue::D(adamSpr, "npc_adam_04", Step(&EndingManager::Shake)),
-                           Dialogue::D(adamSpr, "npc_adam_05", Step(&EndingManager::RemovePlatform))});
+  DialogueManager::Create(
+      engine(),
+      {Dialogue::D(adamSpr, "npc_adam_01"), Dialogue::D(adamSpr, "npc_adam_02"),
+       Dialogue::D(adamSpr, "npc_adam_03"), Dialogue::D(adamSpr, "npc_adam_04", Step(&EndingManager::Shake)),
+       Dialogue::D(adamSpr, "npc_adam_05", Step(&EndingManager::RemovePlatform))});
 }
 
 void EndingManager::Shake() {
-  engine().Get<platform::CameraShake>().ShakeOnce(kShakeMagnitude, kShakeRoughness, kShakeFade,
-                                                              kShakeFade);
+  engine().Get<platform::CameraShake>().ShakeOnce(kShakeMagnitude, kShakeRoughness, kShakeFade, kShakeFade);
 }
 
 void EndingManager::RemovePlatform() {
   if (smileyman) smileyman->object().SetPosition(Vec3(kBossX, kBossY, 0));
   if (platform) scene().Destroy(*platform);
   if (checkpoint) checkpoint->SetPosition(Vec3(kCheckpointX, kCheckpointY, 0));
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [adam = npc] {
         if (adam) adam->OnReallyDead();
       },
       kAdamDeathDelay);
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [self = handle<EndingManager>()] {
         if (!self) return;
         if (self->secondCamera) {
@@ -122,7 +125,8 @@ void EndingManager::RemovePlatform() {
 }
 
 void EndingManager::SmileyManDialogues() {
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [self = handle<EndingManager>()] {
         if (!self) return;
         EndingManager& m = *self;
@@ -130,9 +134,9 @@ void EndingManager::SmileyManDialogues() {
         const SpriteRef hero = m.isGoodEnding ? GameAssets::GoodHead(m) : GameAssets::BadHead(m);
         const char* v = m.isGoodEnding ? "good" : "bad";
         auto key = [v](int n) { return "npc_smiley_0" + std::to_string(n) + "_" + v; };
-        DialogueManager::Create(m.engine(), {Dialogue::D(bad, key(1)), Dialogue::D(bad, key(2)), Dialogue::D(hero, key(3)),
-                                 Dialogue::D(hero, key(4)),
-                                 Dialogue::D(bad, key(5), m.Step(&EndingManager::ActivateBoss))});
+        DialogueManager::Create(m.engine(), {Dialogue::D(bad, key(1)), Dialogue::D(bad, key(2)),
+                                             Dialogue::D(hero, key(3)), Dialogue::D(hero, key(4)),
+                                             Dialogue::D(bad, key(5), m.Step(&EndingManager::ActivateBoss))});
       },
       kSpeechDelay);
 }
@@ -153,7 +157,8 @@ void EndingManager::Smileyman_OnDead() {
       if (auto* a = smileyman->object().GetComponent<platform::AnimationController>()) a->FireTrigger("Pure");
     }
   } else {
-    if (GameAssets* assets = Level(*this).assets()) assets->Spawn(assets->redBloodParticle, object().position());
+    if (GameAssets* assets = Level(*this).assets())
+      assets->Spawn(assets->redBloodParticle, object().position());
     if (smileyman) scene().Destroy(smileyman->object());
     FuncTimer::Create(scene(), Step(&EndingManager::EvilClosingDialogue), kClosingDelay);
   }
@@ -168,20 +173,23 @@ void EndingManager::GoodClosingDialogue() {
   std::vector<std::string> keys = goodDeathKeys;
   if (keys.size() != kClosingLines) {
     // The fade and the outro hang on lines 3 and 5; a wrong count would lose one or the other.
-    platform::Log::Warning("EndingManager: goodDeathKeys needs {} keys, has {}; the usual closing lines are shown",
-                           kClosingLines, keys.size());
+    platform::Log::Warning(
+        "EndingManager: goodDeathKeys needs {} keys, has {}; the usual closing lines are shown",
+        kClosingLines, keys.size());
     keys = DefaultGoodDeathKeys();
   }
-  DialogueManager::Create(engine(), {Dialogue::D(hero, keys[0]), Dialogue::D(hero, keys[1]),
+  DialogueManager::Create(engine(),
+                          {Dialogue::D(hero, keys[0]), Dialogue::D(hero, keys[1]),
                            Dialogue::D(hero, keys[2], fadeToGoodForm), Dialogue::D(goodSmiley, keys[3]),
                            Dialogue::D(goodSmiley, keys[4], Step(&EndingManager::FadeToEndingOutro))});
 }
 
 void EndingManager::EvilClosingDialogue() {
   const SpriteRef hero = GameAssets::BadHead(*this);
-  DialogueManager::Create(engine(), {Dialogue::D(hero, "npc_smiley_01_bad_death"), Dialogue::D(hero, "npc_smiley_02_bad_death"),
-                           Dialogue::D(hero, "npc_smiley_03_bad_death"), Dialogue::D(hero, "npc_smiley_04_bad_death"),
-                           Dialogue::D(hero, "npc_smiley_05_bad_death", Step(&EndingManager::FadeToEndingOutro))});
+  DialogueManager::Create(
+      engine(), {Dialogue::D(hero, "npc_smiley_01_bad_death"), Dialogue::D(hero, "npc_smiley_02_bad_death"),
+                 Dialogue::D(hero, "npc_smiley_03_bad_death"), Dialogue::D(hero, "npc_smiley_04_bad_death"),
+                 Dialogue::D(hero, "npc_smiley_05_bad_death", Step(&EndingManager::FadeToEndingOutro))});
 }
 
 void EndingManager::NowGoodSmiley() {
@@ -232,7 +240,8 @@ void EndingManager::GatherCompanions() {
   }
   // A range narrower than the group centres it there rather than pushing a pet into a wall.
   const float lo = companionsRange.x - left, hi = companionsRange.y - right;
-  const float x = lo <= hi ? std::clamp(hero.x, lo, hi) : (companionsRange.x + companionsRange.y - left - right) / 2;
+  const float x =
+      lo <= hi ? std::clamp(hero.x, lo, hi) : (companionsRange.x + companionsRange.y - left - right) / 2;
   group.SetPosition(Vec3(x, hero.y, group.position().z));
   auto& world = engine().Get<platform::PhysicsWorld>();
   for (const auto& c : group.children()) {

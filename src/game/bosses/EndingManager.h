@@ -22,10 +22,10 @@ class SmileyMan;
 class EndingManager : public platform::Component {
  public:
   static constexpr float kShakeMagnitude = 3, kShakeRoughness = 3, kShakeFade = 3.5f;
-  static constexpr float kAdamDeathDelay = 1.8f;   // after the platform goes
-  static constexpr float kSecondCameraDelay = 2;   // after the platform goes
-  static constexpr float kSpeechDelay = 1;         // after the second camera
-  static constexpr float kClosingDelay = 1;        // after the boss's death
+  static constexpr float kAdamDeathDelay = 1.8f;  // after the platform goes
+  static constexpr float kSecondCameraDelay = 2;  // after the platform goes
+  static constexpr float kSpeechDelay = 1;        // after the second camera
+  static constexpr float kClosingDelay = 1;       // after the boss's death
   // How long the second camera takes to settle where the arena's lines are spoken, and back for the
   // fight; shorter than the speech and closing delays, so each first line opens on the settled view.
   static constexpr float kTalkCameraEase = 0.8f;

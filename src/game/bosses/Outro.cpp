@@ -7,8 +7,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
-#include "platform/serialization/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 
@@ -41,13 +41,15 @@ void Outro::ShowJourney() {
   int suns = 0, moons = 0;
   for (int land = 1; land <= kLands; ++land) {
     // 1 good, 0 evil; a land with no verdict (a run begun at a later land) shows nothing.
-    const int verdict = land < kLands ? store.GetInt(fmt::format("Level0{}", land), -1) : (isBadEnding ? 0 : 1);
+    const int verdict =
+        land < kLands ? store.GetInt(fmt::format("Level0{}", land), -1) : (isBadEnding ? 0 : 1);
     platform::SceneObject* badge = journey->FindChild(fmt::format("Land {}", land));
     if (!badge) continue;
     badge->SetActive(verdict == 0 || verdict == 1);
     if (verdict != 0 && verdict != 1) continue;
     (verdict == 1 ? suns : moons) += 1;
-    if (auto* image = badge->GetComponent<platform::Image>()) image->sprite = verdict == 1 ? sunIcon : moonIcon;
+    if (auto* image = badge->GetComponent<platform::Image>())
+      image->sprite = verdict == 1 ? sunIcon : moonIcon;
   }
   for (auto [name, count] : {std::pair{"Sun Count", suns}, std::pair{"Moon Count", moons}})
     if (platform::SceneObject* o = journey->FindChild(name))
@@ -58,7 +60,8 @@ void Outro::OnFrameTick() {
   elapsed_ += time().deltaTime;
   if (!credits || !credits->activeSelf()) return;
   if (creditsStart_ < 0) creditsStart_ = credits->localPosition().y;
-  const float share = std::clamp((elapsed_ - kOutroTextTime) / (kEndingTextTime - kOutroTextTime), 0.0f, 1.0f);
+  const float share =
+      std::clamp((elapsed_ - kOutroTextTime) / (kEndingTextTime - kOutroTextTime), 0.0f, 1.0f);
   const platform::Vec3 p = credits->localPosition();
   credits->SetLocalPosition(platform::Vec3(p.x, creditsStart_ + creditsTravel * share, p.z));
 }
@@ -75,10 +78,12 @@ void Outro::OnFirstFrame() {
   }
 
   platform::Handle<Fade> f = fade;
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [f] {
         if (!f) return;
-        if (auto* animator = f->object().GetComponent<platform::AnimationController>()) animator->FireTrigger("Out");
+        if (auto* animator = f->object().GetComponent<platform::AnimationController>())
+          animator->FireTrigger("Out");
       },
       kFadeUpTime);
   if (pets) {
@@ -90,20 +95,24 @@ void Outro::OnFirstFrame() {
   ShowJourney();
   platform::Handle<platform::SceneObject> outro = outroText;
   platform::Handle<platform::SceneObject> roll = credits;
-  platform::Handle<platform::SceneObject> ending = animalLover && animalLoverEndingText ? animalLoverEndingText : endingText;
-  FuncTimer::Create(scene(),
+  platform::Handle<platform::SceneObject> ending =
+      animalLover && animalLoverEndingText ? animalLoverEndingText : endingText;
+  FuncTimer::Create(
+      scene(),
       [outro, roll] {
         if (outro) outro->SetActive(true);
         if (roll) roll->SetActive(true);
       },
       kOutroTextTime);
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [ending] {
         if (ending) ending->SetActive(true);
       },
       kEndingTextTime);
   platform::Engine* e = &engine();
-  FuncTimer::Create(scene(), [e] { e->LoadScene("Main Menu"); }, kMenuTime);
+  FuncTimer::Create(
+      scene(), [e] { e->LoadScene("Main Menu"); }, kMenuTime);
 }
 
 }  // namespace game

@@ -6,9 +6,9 @@
 #include "game/audio/AudioManager.h"
 #include "game/core/FuncTimer.h"
 #include "game/core/GameAssets.h"
+#include "game/core/LevelContext.h"
 #include "game/dialogue/DialogueManager.h"
 #include "game/player/Health.h"
-#include "game/core/LevelContext.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -51,15 +51,18 @@ void SlimeBoss::OnFirstFrame() {
     myAnimator_ = a->handle<platform::AnimationController>();
   if (auto* h = object().GetComponent<Health>()) health_ = h->handle<Health>();
   if (petInMyStomach) petInMyStomach->SetActive(false);
-  if (health_) health_->OnDead.Subscribe(this, &SlimeBoss::OnBossDead);
-  else platform::Log::Error("SlimeBoss \"{}\" has no Health: its servants cannot wear it down", object().Path());
+  if (health_)
+    health_->OnDead.Subscribe(this, &SlimeBoss::OnBossDead);
+  else
+    platform::Log::Error("SlimeBoss \"{}\" has no Health: its servants cannot wear it down", object().Path());
   ReadyToJump();
 }
 
 void SlimeBoss::ReadyToJump() {
   const float h = health_ ? health_->GetHealth() : 0.0f;
   // The timer outlives the boss when it dies resting; it holds only a handle.
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [animator = myAnimator_] {
         if (animator) animator->FireTrigger("ReadyToJump");
       },
@@ -78,9 +81,15 @@ void SlimeBoss::ShowShadow(const Handle<SceneObject>& light) {
   currentShadow_ = light;
 }
 
-void SlimeBoss::BossDropedLeft() { ShowShadow(leftLight); }
-void SlimeBoss::BossDropedMid() { ShowShadow(midLight); }
-void SlimeBoss::BossDropedRight() { ShowShadow(rightLight); }
+void SlimeBoss::BossDropedLeft() {
+  ShowShadow(leftLight);
+}
+void SlimeBoss::BossDropedMid() {
+  ShowShadow(midLight);
+}
+void SlimeBoss::BossDropedRight() {
+  ShowShadow(rightLight);
+}
 
 // The hidden pet rides along, so that it shows up where the boss bursts.
 void SlimeBoss::CarryPet() {
@@ -102,18 +111,22 @@ void SlimeBoss::OnFrameTick() {
 }
 
 void SlimeBoss::OnBossDead() {
-  if (AudioManager* audio = Level(*this).audio()) audio->PlaySFX("death" + std::to_string(random().RangeInclusive(1, 3)));
-  if (GameAssets* assets = Level(*this).assets()) assets->Spawn(assets->slimeBossBloodPFX, object().position());
+  if (AudioManager* audio = Level(*this).audio())
+    audio->PlaySFX("death" + std::to_string(random().RangeInclusive(1, 3)));
+  if (GameAssets* assets = Level(*this).assets())
+    assets->Spawn(assets->slimeBossBloodPFX, object().position());
   if (petInMyStomach) {
     CarryPet();  // the boss may have been moved since the last frame tick (placed over a drop point)
     petInMyStomach->SetActive(true);
   }
   // Runs after the boss is gone, so it holds only the doors.
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [entry = entryDoor, exit = exitDoor, e = &engine(), head = GameAssets::GoodHead(*this)] {
         if (entry) entry->SetActive(false);
         if (exit) exit->SetActive(false);
-        DialogueManager::Create(*e, {Dialogue::D(head, "lvl_04_good_01"), Dialogue::D(head, "lvl_04_good_02")});
+        DialogueManager::Create(*e,
+                                {Dialogue::D(head, "lvl_04_good_01"), Dialogue::D(head, "lvl_04_good_02")});
       },
       kDoorsDelay);
   if (currentShadow_) scene().Destroy(*currentShadow_);

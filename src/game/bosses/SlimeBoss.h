@@ -23,7 +23,7 @@ class SlimeBoss : public platform::Component {
   static constexpr float kHangTime = 5;              // seconds over the drop point before the fall
   static constexpr float kDoorsDelay = 2;            // seconds from the burst to the open doors
   static constexpr float kLandingRayLength = 0.1f;
-  static constexpr int kGroundRayMask = -5;          // every layer but layer 2
+  static constexpr int kGroundRayMask = -5;  // every layer but layer 2
 
   // Set in content.
   platform::Handle<platform::SceneObject> spawnPointLeft, spawnPointMiddle, spawnPointRight;

@@ -1,10 +1,10 @@
 #include "game/bosses/SmileyMan.h"
 
 #include "game/core/GameAssets.h"
+#include "game/core/LevelContext.h"
 #include "game/creatures/Projectile.h"
 #include "game/player/Health.h"
 #include "game/player/PlayerController.h"
-#include "game/core/LevelContext.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -28,7 +28,9 @@ REGISTER_COMPONENT(SmileyMan, "SmileyMan") {
 }
 
 // Raising never meets an empty list, so a boss without a level script dies quietly.
-SmileyMan::SmileyMan() { OnDead.Subscribe([] {}); }
+SmileyMan::SmileyMan() {
+  OnDead.Subscribe([] {});
+}
 
 void SmileyMan::OnFirstFrame() {
   isStopped = true;
@@ -124,7 +126,8 @@ void SmileyMan::OnContactBegin(const platform::Contact& contact) {
 }
 
 void SmileyMan::OnDeath() {
-  if (GameAssets* assets = Level(*this).assets()) assets->Spawn(assets->redBloodMinimalParticle, object().position());
+  if (GameAssets* assets = Level(*this).assets())
+    assets->Spawn(assets->redBloodMinimalParticle, object().position());
   if (health_) health_->TakeDamage(kDamagePerBlow);
 }
 

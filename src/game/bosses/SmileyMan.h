@@ -23,12 +23,12 @@ class SmileyMan : public platform::Component, public IKillable {
  public:
   enum class State { Waiting = 0, Throwing = 1, Spawning = 2 };
 
-  static constexpr float kRestTime = 3;           // seconds between attacks
-  static constexpr float kAttackTime = 10;        // seconds of one throwing or spawning phase
-  static constexpr float kThrowInterval = 2;      // seconds between two pairs of projectiles
-  static constexpr float kSpawnInterval = 3;      // seconds between two zombies
-  static constexpr float kProjectileSpeed = 3;    // units per second
-  static constexpr float kProjectileLifetime = 5; // seconds
+  static constexpr float kRestTime = 3;            // seconds between attacks
+  static constexpr float kAttackTime = 10;         // seconds of one throwing or spawning phase
+  static constexpr float kThrowInterval = 2;       // seconds between two pairs of projectiles
+  static constexpr float kSpawnInterval = 3;       // seconds between two zombies
+  static constexpr float kProjectileSpeed = 3;     // units per second
+  static constexpr float kProjectileLifetime = 5;  // seconds
   static constexpr float kDamagePerBlow = 3;
 
   SmileyMan();

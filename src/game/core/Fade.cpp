@@ -1,8 +1,8 @@
 #include "game/core/Fade.h"
 
-#include "platform/serialization/ComponentRegistry.h"
-#include "platform/core/Log.h"
 #include "platform/animation/AnimationController.h"
+#include "platform/core/Log.h"
+#include "platform/serialization/ComponentRegistry.h"
 
 namespace game {
 
@@ -21,13 +21,21 @@ void Fade::OnCreate() {
 // A new fade replaces the stored callback, also with none.
 void Fade::Play(const char* trigger, std::function<void()> callback) {
   onFadeFinished_ = std::move(callback);
-  if (animator_) animator_->FireTrigger(trigger);
-  else platform::Log::Warning("Fade \"{}\" has no animation controller", object().name());
+  if (animator_)
+    animator_->FireTrigger(trigger);
+  else
+    platform::Log::Warning("Fade \"{}\" has no animation controller", object().name());
 }
 
-void Fade::FadeIn(std::function<void()> callback) { Play("In", std::move(callback)); }
-void Fade::FadeOut(std::function<void()> callback) { Play("Out", std::move(callback)); }
-void Fade::FadeInOut(std::function<void()> callback) { Play("InOut", std::move(callback)); }
+void Fade::FadeIn(std::function<void()> callback) {
+  Play("In", std::move(callback));
+}
+void Fade::FadeOut(std::function<void()> callback) {
+  Play("Out", std::move(callback));
+}
+void Fade::FadeInOut(std::function<void()> callback) {
+  Play("InOut", std::move(callback));
+}
 
 void Fade::EventTrigger() {
   if (onFadeFinished_) {
@@ -36,6 +44,8 @@ void Fade::EventTrigger() {
   }
 }
 
-void Fade::Disable() { object().SetActive(false); }
+void Fade::Disable() {
+  object().SetActive(false);
+}
 
 }  // namespace game

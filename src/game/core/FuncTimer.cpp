@@ -29,14 +29,15 @@ void FuncTimer::Create(platform::Scene& scene, std::function<void()> action, flo
   Make(scene, std::move(action), time, Step::Once);
 }
 
-std::shared_ptr<FuncTimer> FuncTimer::CreateLoop(platform::Scene& scene, std::function<void()> action, float time) {
+std::shared_ptr<FuncTimer> FuncTimer::CreateLoop(platform::Scene& scene, std::function<void()> action,
+                                                 float time) {
   auto t = Make(scene, std::move(action), time, Step::Loop);
   t->tempTime = time;
   return t;
 }
 
-std::shared_ptr<FuncTimer> FuncTimer::CreateTimedLoop(platform::Scene& scene, std::function<void()> action, float time,
-                                                      float deathTime) {
+std::shared_ptr<FuncTimer> FuncTimer::CreateTimedLoop(platform::Scene& scene, std::function<void()> action,
+                                                      float time, float deathTime) {
   auto t = Make(scene, std::move(action), time, Step::TimedLoop);
   t->tempTime = time;
   t->bigTime = deathTime;

@@ -21,9 +21,10 @@ class FuncTimer {
   FuncTimer(std::function<void()> action, float time);
 
   static void Create(platform::Scene& scene, std::function<void()> action, float time);
-  static std::shared_ptr<FuncTimer> CreateLoop(platform::Scene& scene, std::function<void()> action, float time);
-  static std::shared_ptr<FuncTimer> CreateTimedLoop(platform::Scene& scene, std::function<void()> action, float time,
-                                                    float deathTime);
+  static std::shared_ptr<FuncTimer> CreateLoop(platform::Scene& scene, std::function<void()> action,
+                                               float time);
+  static std::shared_ptr<FuncTimer> CreateTimedLoop(platform::Scene& scene, std::function<void()> action,
+                                                    float time, float deathTime);
   // Stops the timer; a stopped timer, or one its scene's load dropped, is left as it is.
   static void DestroyLoop(const std::shared_ptr<FuncTimer>& timer);
 
@@ -39,7 +40,8 @@ class FuncTimer {
 
  private:
   static platform::Routine Run(platform::Scene& scene, std::shared_ptr<FuncTimer> timer, Step step);
-  static std::shared_ptr<FuncTimer> Make(platform::Scene& scene, std::function<void()> action, float time, Step step);
+  static std::shared_ptr<FuncTimer> Make(platform::Scene& scene, std::function<void()> action, float time,
+                                         Step step);
   // One frame of `dt` scaled seconds; false once the timer is done.
   bool Advance(Step step, float dt);
   void DestroySelf();

@@ -31,7 +31,9 @@ REGISTER_COMPONENT(GameAssets, "GameAssets") {
       .Field("moonSpr", &GameAssets::moonSpr);
 }
 
-void GameAssets::OnCreate() { Level(*this).Join(handle<GameAssets>()); }
+void GameAssets::OnCreate() {
+  Level(*this).Join(handle<GameAssets>());
+}
 
 platform::SceneObject* GameAssets::Spawn(const platform::TemplateRef& effect, platform::Vec3 position) {
   if (!effect) return nullptr;

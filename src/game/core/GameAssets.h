@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/render/SpriteRef.h"
 #include "platform/scene/Component.h"
 #include "platform/serialization/ComponentRegistry.h"
-#include "platform/render/SpriteRef.h"
 
 namespace game {
 

@@ -5,19 +5,19 @@
 #include "game/audio/AudioManager.h"
 #include "game/core/FuncTimer.h"
 #include "game/core/GameAssets.h"
+#include "game/core/Lands.h"
+#include "game/core/LevelContext.h"
 #include "game/core/Progress.h"
 #include "game/core/UIManager.h"
 #include "game/dialogue/Dialogue.h"
 #include "game/dialogue/DialogueManager.h"
-#include "game/core/Lands.h"
-#include "game/core/LevelContext.h"
-#include "platform/scene/Scene.h"
-#include "platform/serialization/ComponentRegistry.h"
+#include "platform/animation/AnimationController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/animation/AnimationController.h"
 #include "platform/render/Camera.h"
 #include "platform/render/PostProcessingLayer.h"
+#include "platform/scene/Scene.h"
+#include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 
@@ -63,7 +63,9 @@ REGISTER_COMPONENT(GameManager, "GameManager") {
       .Operation("LoadScene", &GameManager::LoadScene);
 }
 
-void GameManager::OnCreate() { Level(*this).Join(handle<GameManager>()); }
+void GameManager::OnCreate() {
+  Level(*this).Join(handle<GameManager>());
+}
 
 void GameManager::OnFirstFrame() {
   FindGauges(true);
@@ -120,7 +122,8 @@ void GameManager::ApplyGraphics() {
   Log::Message("graph = {}", graphics);
   // The main camera: the active one with the highest priority, as drawing picks it.
   platform::Camera* camera = platform::Camera::Main(scene());
-  platform::PostProcessingLayer* layer = camera ? camera->object().GetComponent<platform::PostProcessingLayer>() : nullptr;
+  platform::PostProcessingLayer* layer =
+      camera ? camera->object().GetComponent<platform::PostProcessingLayer>() : nullptr;
   if (!layer) {
     Log::Message("Post Layer is null");
     return;
@@ -133,8 +136,12 @@ void GameManager::ShowCounters() {
   if (heartCountText) heartCountText->SetText(std::to_string(Heart));
 }
 
-void GameManager::IncreaseGood(float amount) { Increase(&GameManager::GoodPercentage, fillSun_, goodAnimator, amount); }
-void GameManager::IncreaseBad(float amount) { Increase(&GameManager::BadPercentage, fillMoon_, badAnimator, amount); }
+void GameManager::IncreaseGood(float amount) {
+  Increase(&GameManager::GoodPercentage, fillSun_, goodAnimator, amount);
+}
+void GameManager::IncreaseBad(float amount) {
+  Increase(&GameManager::BadPercentage, fillMoon_, badAnimator, amount);
+}
 
 // Each increase eases its gauge for two seconds, once per frame, towards the newest score.
 void GameManager::Increase(float GameManager::*score, Handle<Image>& fill,
@@ -144,7 +151,8 @@ void GameManager::Increase(float GameManager::*score, Handle<Image>& fill,
   if (animator) animator->FireTrigger("Move");
   Handle<Image> gauge = fill;
   auto self = handle<GameManager>();
-  FuncTimer::CreateTimedLoop(scene(),
+  FuncTimer::CreateTimedLoop(
+      scene(),
       [self, gauge, score] {
         if (!self || !gauge) return;
         const float t = std::min(self->time().deltaTime, 1.0f);
@@ -164,7 +172,8 @@ void GameManager::BecomeTheEvil() {
     fillSun_->color = fillMoon_->color;
     fillSun_->sprite = fillMoon_->sprite;
   }
-  if (sun && Level(*this).assets() && Level(*this).assets()->moonSpr) sun->sprite = Level(*this).assets()->moonSpr;
+  if (sun && Level(*this).assets() && Level(*this).assets()->moonSpr)
+    sun->sprite = Level(*this).assets()->moonSpr;
 }
 
 void GameManager::AppleCollected() {
@@ -204,7 +213,9 @@ void GameManager::PetCollected() {
   Log::Message("{}", engine().Get<Progress>().PetCount);
 }
 
-void GameManager::ChangeTimeScale(int index) { time().timeScale = static_cast<float>(index); }
+void GameManager::ChangeTimeScale(int index) {
+  time().timeScale = static_cast<float>(index);
+}
 
 void GameManager::ActivationTrue(platform::SceneObject* game) {
   if (game) game->SetActive(true);
@@ -236,7 +247,8 @@ void GameManager::CloseLand(int number) {
     // The ending is chosen as the last line is passed, by the pets found by then.
     auto self = handle<GameManager>();
     lines.back().onContinue = [self, ending = isGood ? land->goodEnding : land->evilEnding,
-                               petsEnding = isGood ? land->petsEnding : std::string(), pets = land->petsForEnding] {
+                               petsEnding = isGood ? land->petsEnding : std::string(),
+                               pets = land->petsForEnding] {
       if (!self) return;
       const bool withPets = !petsEnding.empty() && self->engine().Get<Progress>().PetCount >= pets;
       self->GoToEnding(withPets ? petsEnding : ending);
@@ -249,18 +261,31 @@ void GameManager::CloseLand(int number) {
 void GameManager::CloseThisLand() {
   const Land* land = engine().Get<Lands>().ForScene(engine().activeSceneName());
   if (!land) {
-    Log::Error("Scene \"{}\" is no land of {}: it has no closing dialogue", engine().activeSceneName(), Lands::kFile);
+    Log::Error("Scene \"{}\" is no land of {}: it has no closing dialogue", engine().activeSceneName(),
+               Lands::kFile);
     return;
   }
   CloseLand(land->number);
 }
 
-void GameManager::LevelEndDialogue() { CloseLand(1); }
-void GameManager::LevelEndDialogue02Good() { CloseLand(2); }
-void GameManager::LevelEndDialogue03Good() { CloseLand(3); }
-void GameManager::LevelEndDialogue04Good() { CloseLand(4); }
-void GameManager::LevelEndDialogue05Good() { CloseLand(5); }
-void GameManager::LevelEndDialogue06Good() { CloseLand(6); }
+void GameManager::LevelEndDialogue() {
+  CloseLand(1);
+}
+void GameManager::LevelEndDialogue02Good() {
+  CloseLand(2);
+}
+void GameManager::LevelEndDialogue03Good() {
+  CloseLand(3);
+}
+void GameManager::LevelEndDialogue04Good() {
+  CloseLand(4);
+}
+void GameManager::LevelEndDialogue05Good() {
+  CloseLand(5);
+}
+void GameManager::LevelEndDialogue06Good() {
+  CloseLand(6);
+}
 
 std::string GameManager::DecideTheNextScene(int nextLevelCode) const {
   const Land* land = engine().Get<Lands>().Find(nextLevelCode);
@@ -275,7 +300,8 @@ std::string GameManager::DecideTheNextScene(int nextLevelCode) const {
 // by another way drops the rest of the chain.
 void GameManager::NextSceneWithFade(int nextLevelCode) {
   auto self = handle<GameManager>();
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [self, nextLevelCode] {
         if (!self) return;
         const std::string next = self->DecideTheNextScene(nextLevelCode);
@@ -288,7 +314,8 @@ void GameManager::NextSceneWithFade(int nextLevelCode) {
 
 void GameManager::LoadScene(const std::string& name) {
   auto self = handle<GameManager>();
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [self, name] {
         if (!self) return;
         self->ShowLevelEndFade();
@@ -299,7 +326,8 @@ void GameManager::LoadScene(const std::string& name) {
 
 void GameManager::GoToEnding(const std::string& name) {
   auto self = handle<GameManager>();
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [self, name] {
         if (!self) return;
         self->ShowLevelEndFade();
@@ -308,7 +336,9 @@ void GameManager::GoToEnding(const std::string& name) {
       kEndingFadeDelay);
 }
 
-void GameManager::LateLoad(const std::string& name) { LoadAfter(name, kLateLoadDelay); }
+void GameManager::LateLoad(const std::string& name) {
+  LoadAfter(name, kLateLoadDelay);
+}
 
 void GameManager::ShowLevelEndFade() {
   if (UIManager* hud = Level(*this).hud()) hud->LevelEndFade();
@@ -316,7 +346,8 @@ void GameManager::ShowLevelEndFade() {
 
 void GameManager::LoadAfter(const std::string& name, float delay) {
   auto self = handle<GameManager>();
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [self, name] {
         if (self) self->engine().LoadScene(name);
       },

@@ -63,7 +63,8 @@ class GameManager : public platform::Component {
   void LevelEndDialogue05Good();
   void LevelEndDialogue06Good();
   // After 5 s the level-end fade and the day or night scene of land `nextLevelCode` (lands.json) by
-  // the scores as they are then; 1.5 s later that scene loads. All delays are scaled time, dropped if the scene changes.
+  // the scores as they are then; 1.5 s later that scene loads. All delays are scaled time, dropped if the
+  // scene changes.
   void NextSceneWithFade(int nextLevelCode);
   // After 1 s the level-end fade; 1 s later `name` loads.
   void LoadScene(const std::string& name);
@@ -75,7 +76,6 @@ class GameManager : public platform::Component {
   static constexpr float kEndingFadeDelay = 5.0f;
   static constexpr float kEndingLoadDelay = 1.0f;
   static constexpr float kLateLoadDelay = 1.0f;
-
 
   // Good when the good score is at least the evil score.
   bool IsGoodVerdict() const { return GoodPercentage >= BadPercentage; }

@@ -25,7 +25,8 @@ bool ReadLines(const json& closing, const char* side, std::vector<LandLine>& out
   }
   for (const json& l : *lines) {
     const std::string portrait = l.is_object() ? l.value("portrait", "") : "";
-    if (!l.is_object() || !l.contains("key") || !l["key"].is_string() || (portrait != "good" && portrait != "bad")) {
+    if (!l.is_object() || !l.contains("key") || !l["key"].is_string() ||
+        (portrait != "good" && portrait != "bad")) {
       error = fmt::format("each \"{}\" line needs a \"key\" and a \"portrait\" of \"good\" or \"bad\"", side);
       return false;
     }
@@ -71,7 +72,8 @@ bool ReadLand(const json& o, Land& land, std::string& error) {
     return false;
   }
   const json closing = o.value("closing", json());
-  if (!ReadLines(closing, "good", land.good, error) || !ReadLines(closing, "evil", land.evil, error)) return false;
+  if (!ReadLines(closing, "good", land.good, error) || !ReadLines(closing, "evil", land.evil, error))
+    return false;
   if (o.contains("endings")) {
     const json& e = o["endings"];
     if (!e.is_object() || !ReadString(e, "good", land.goodEnding, true, error) ||
@@ -118,7 +120,8 @@ bool Lands::Load(const json& document, std::string& error) {
   for (size_t i = 0; i < list->size(); ++i) {
     Land land;
     if (!ReadLand((*list)[i], land, error)) {
-      error = fmt::format("land {}: {}", land.number ? std::to_string(land.number) : "#" + std::to_string(i + 1), error);
+      error = fmt::format("land {}: {}",
+                          land.number ? std::to_string(land.number) : "#" + std::to_string(i + 1), error);
       return false;
     }
     if (!numbers.insert(land.number).second) {

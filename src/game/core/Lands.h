@@ -20,12 +20,12 @@ struct LandLine {
 // A land as content/lands.json describes it.
 struct Land {
   int number = 0;
-  std::string day, night;   // its scenes; night empty: played by day whatever the verdict
-  int verdictSlot = 0;      // the stored verdict's slot ("Level01" ...); 0 stores none
+  std::string day, night;            // its scenes; night empty: played by day whatever the verdict
+  int verdictSlot = 0;               // the stored verdict's slot ("Level01" ...); 0 stores none
   std::vector<LandLine> good, evil;  // the closing dialogue by the verdict
-  int next = 0;             // the land that follows; 0 when the closing leads to an ending
+  int next = 0;                      // the land that follows; 0 when the closing leads to an ending
   std::string goodEnding, evilEnding;
-  std::string petsEnding;   // the good ending instead once `petsForEnding` pets were found
+  std::string petsEnding;  // the good ending instead once `petsForEnding` pets were found
   int petsForEnding = 0;
 
   // The scene of this land for a verdict.

@@ -22,8 +22,12 @@ constexpr Piece kLevelPieces[] = {
 
 }  // namespace
 
-LevelContext& Level(const platform::Component& c) { return c.engine().Get<LevelContext>(); }
-LevelContext& Level(platform::Engine& engine) { return engine.Get<LevelContext>(); }
+LevelContext& Level(const platform::Component& c) {
+  return c.engine().Get<LevelContext>();
+}
+LevelContext& Level(platform::Engine& engine) {
+  return engine.Get<LevelContext>();
+}
 
 void LevelContext::CheckScene(const std::string& label, const std::vector<std::string>& componentTypes,
                               std::vector<std::string>& errors) const {
@@ -47,7 +51,8 @@ void LevelContext::Missing(const char* type) const {
   reported_.push_back(type);
   // A scene may be silent; every other piece is one a component of the scene needed and did not find.
   if (std::string(type) == "AudioManager")
-    platform::Log::Warning("Scene \"{}\" has no AudioManager: it plays without sound", engine_.activeSceneName());
+    platform::Log::Warning("Scene \"{}\" has no AudioManager: it plays without sound",
+                           engine_.activeSceneName());
   else
     platform::Log::Error("Scene \"{}\" has no {}; what needs it is skipped", engine_.activeSceneName(), type);
 }

@@ -53,9 +53,15 @@ class LevelContext : public platform::EngineService {
   bool Join(platform::Handle<GameManager> h) { return JoinSlot(meter_, std::move(h), "GameManager", true); }
   bool Join(platform::Handle<UIManager> h) { return JoinSlot(hud_, std::move(h), "UIManager", true); }
   bool Join(platform::Handle<GameAssets> h) { return JoinSlot(assets_, std::move(h), "GameAssets", true); }
-  bool Join(platform::Handle<AudioManager> h) { return JoinSlot(audio_, std::move(h), "AudioManager", false); }
-  bool Join(platform::Handle<CarrierManager> h) { return JoinSlot(carrier_, std::move(h), "CarrierManager", true); }
-  bool Join(platform::Handle<RewardedAd> h) { return JoinSlot(rewardedAd_, std::move(h), "RewardedAd", false); }
+  bool Join(platform::Handle<AudioManager> h) {
+    return JoinSlot(audio_, std::move(h), "AudioManager", false);
+  }
+  bool Join(platform::Handle<CarrierManager> h) {
+    return JoinSlot(carrier_, std::move(h), "CarrierManager", true);
+  }
+  bool Join(platform::Handle<RewardedAd> h) {
+    return JoinSlot(rewardedAd_, std::move(h), "RewardedAd", false);
+  }
 
  private:
   template <class T>

@@ -6,6 +6,8 @@
 namespace game {
 
 // Content tags the hero's own object "Player"; trigger areas react to it alone.
-inline bool IsPlayer(const platform::Collider& c) { return c.object().tag() == "Player"; }
+inline bool IsPlayer(const platform::Collider& c) {
+  return c.object().tag() == "Player";
+}
 
 }  // namespace game

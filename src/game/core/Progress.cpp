@@ -14,7 +14,9 @@ namespace game {
 using platform::Log;
 
 namespace {
-std::string LevelKey(int number) { return fmt::format("Level{:02d}", number); }
+std::string LevelKey(int number) {
+  return fmt::format("Level{:02d}", number);
+}
 }  // namespace
 
 Progress::Progress(platform::Engine& engine)
@@ -41,7 +43,9 @@ int Progress::GetSum() const {
   return sum;
 }
 
-void Progress::SaveLevel(const std::string& levelName) { store_.SetString("SavedLevel", levelName); }
+void Progress::SaveLevel(const std::string& levelName) {
+  store_.SetString("SavedLevel", levelName);
+}
 
 std::string Progress::LoadLevel() const {
   const std::string saved = store_.GetString("SavedLevel");
@@ -54,9 +58,15 @@ std::string Progress::LoadLevel() const {
   return saved;
 }
 
-void Progress::SaveLanguage(int value) { store_.SetInt("Language", value); }
-void Progress::SaveGraphics(int value) { store_.SetInt("Graphics", value); }
-void Progress::SaveThrowSpeed(int value) { store_.SetInt("ThrowSpeed", value); }
+void Progress::SaveLanguage(int value) {
+  store_.SetInt("Language", value);
+}
+void Progress::SaveGraphics(int value) {
+  store_.SetInt("Graphics", value);
+}
+void Progress::SaveThrowSpeed(int value) {
+  store_.SetInt("ThrowSpeed", value);
+}
 
 int Progress::ReadInt(const char* key, int fallback, int low, int high) const {
   const int value = store_.GetInt(key, fallback);
@@ -74,20 +84,37 @@ float Progress::ReadFloat(const char* key, float fallback) const {
   return kept;
 }
 
-int Progress::GetHeart() const { return ReadInt("Heart", 10, 0, kMaxHearts); }
-int Progress::GetApple() const { return ReadInt("Apple", 0, 0, 9); }
-int Progress::GetGraphics() const { return store_.GetInt("Graphics", 0); }  // anything but 1 is off
-int Progress::GetThrowSpeed() const { return ReadInt("ThrowSpeed", 1, 0, 2); }
+int Progress::GetHeart() const {
+  return ReadInt("Heart", 10, 0, kMaxHearts);
+}
+int Progress::GetApple() const {
+  return ReadInt("Apple", 0, 0, 9);
+}
+int Progress::GetGraphics() const {
+  return store_.GetInt("Graphics", 0);
+}  // anything but 1 is off
+int Progress::GetThrowSpeed() const {
+  return ReadInt("ThrowSpeed", 1, 0, 2);
+}
 float Progress::ThrowMultiplier() const {
   switch (GetThrowSpeed()) {
-    case 0: return 0.5f;
-    case 2: return 1.5f;
-    default: return 1.0f;
+    case 0:
+      return 0.5f;
+    case 2:
+      return 1.5f;
+    default:
+      return 1.0f;
   }
 }
-float Progress::GetMusicVolume() const { return ReadFloat("music_volume", 0.5f); }
-float Progress::GetSoundVolume() const { return ReadFloat("sound_volume", 1.0f); }
+float Progress::GetMusicVolume() const {
+  return ReadFloat("music_volume", 0.5f);
+}
+float Progress::GetSoundVolume() const {
+  return ReadFloat("sound_volume", 1.0f);
+}
 
-void Progress::ResetEverything() { store_.DeleteAll(); }
+void Progress::ResetEverything() {
+  store_.DeleteAll();
+}
 
 }  // namespace game

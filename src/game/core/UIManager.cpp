@@ -3,13 +3,13 @@
 #include "game/audio/AudioManager.h"
 #include "game/core/Fade.h"
 #include "game/core/FuncTimer.h"
+#include "game/core/LevelContext.h"
 #include "game/dialogue/DialogueController.h"
 #include "game/dialogue/Language.h"
-#include "game/core/LevelContext.h"
-#include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
@@ -41,14 +41,17 @@ REGISTER_COMPONENT(UIManager, "UIManager") {
       .Operation("LevelEndFade", &UIManager::LevelEndFade)
       .Operation("ShowScreenInfoText", &UIManager::ShowScreenInfoText)
       .Operation("FadeIn", platform::ArgKind::None, [](UIManager& u, const platform::OpArg&) { u.FadeIn(); })
-      .Operation("FadeOut", platform::ArgKind::None, [](UIManager& u, const platform::OpArg&) { u.FadeOut(); })
+      .Operation("FadeOut", platform::ArgKind::None,
+                 [](UIManager& u, const platform::OpArg&) { u.FadeOut(); })
       .Operation("GrabSpriteOn", &UIManager::GrabSpriteOn)
       .Operation("ThrowSpriteOn", &UIManager::ThrowSpriteOn)
       .Operation("ActivateThrowBar", &UIManager::ActivateThrowBar)
       .Operation("PlayButtonSound", &UIManager::PlayButtonSound);
 }
 
-REGISTER_COMPONENT(PlayerNoHeart, "PlayerNoHeart") { type.Operation("DeathPanelState", &PlayerNoHeart::DeathPanelState); }
+REGISTER_COMPONENT(PlayerNoHeart, "PlayerNoHeart") {
+  type.Operation("DeathPanelState", &PlayerNoHeart::DeathPanelState);
+}
 REGISTER_COMPONENT(UI_RestartLevel, "UI_RestartLevel") {}
 
 namespace {
@@ -67,7 +70,9 @@ void UIManager::OnCreate() {
 }
 
 // For buttons content binds itself (the pause button), which cannot reach the kept audio manager.
-void UIManager::PlayButtonSound() { PlayClick(*this); }
+void UIManager::PlayButtonSound() {
+  PlayClick(*this);
+}
 
 void UIManager::OnFirstFrame() {
   auto self = handle<UIManager>();
@@ -93,8 +98,10 @@ void UIManager::OnFrameTick() {
     PlayClick(*this);
     // Escape backs out one step: an open settings panel closes before the pause panel does.
     SceneObject* settings = pausePanel->FindChild("Settings Panel");
-    if (settings && settings->activeSelf()) settings->SetActive(false);
-    else ClosePausePanel();
+    if (settings && settings->activeSelf())
+      settings->SetActive(false);
+    else
+      ClosePausePanel();
   } else {
     pausePanel->SetActive(true);
     time().timeScale = 0;
@@ -105,7 +112,8 @@ void UIManager::LevelStartFade() {
   if (!levelStartFade) return;
   levelStartFade->SetActive(true);
   Handle<SceneObject> f = levelStartFade;
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [f] {
         if (f) f->SetActive(false);
       },
@@ -122,7 +130,8 @@ void UIManager::ShowScreenInfoText(const std::string& key) {
   screenInfoText->SetText(Language::LoadJson(key).value_or(""));
   screenInfoText->object().SetActive(true);
   Handle<platform::TextLabel> label = screenInfoText;
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [label] {
         if (label) label->object().SetActive(false);
       },
@@ -133,8 +142,12 @@ void UIManager::ShowFade() {
   if (fade) fade->object().SetActive(true);
 }
 
-void UIManager::FadeIn() { FadeIn(std::function<void()>()); }
-void UIManager::FadeOut() { FadeOut(std::function<void()>()); }
+void UIManager::FadeIn() {
+  FadeIn(std::function<void()>());
+}
+void UIManager::FadeOut() {
+  FadeOut(std::function<void()>());
+}
 void UIManager::FadeIn(std::function<void()> callback) {
   ShowFade();
   if (fade) fade->FadeIn(std::move(callback));

@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
+#include "platform/render/SpriteRef.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/render/SpriteRef.h"
 
 namespace platform {
 class Image;

@@ -35,6 +35,8 @@ void Shake(platform::Component& who, float magnitude, float roughness, float fad
   who.engine().Get<platform::CameraShake>().ShakeOnce(magnitude, roughness, fadeIn, fadeOut);
 }
 
-void HitShake(platform::Component& who) { Shake(who, 4, 4, 0.1f, 0.1f); }
+void HitShake(platform::Component& who) {
+  Shake(who, 4, 4, 0.1f, 0.1f);
+}
 
 }  // namespace game::death

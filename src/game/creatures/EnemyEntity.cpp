@@ -1,7 +1,7 @@
 #include "game/creatures/EnemyEntity.h"
 
-#include "game/creatures/CreatureDeath.h"
 #include "game/core/LevelContext.h"
+#include "game/creatures/CreatureDeath.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Contact.h"
 #include "platform/scene/Scene.h"
@@ -9,7 +9,9 @@
 
 namespace game {
 
-REGISTER_COMPONENT(EnemyEntity, "EnemyEntity") { type.Operation("OnDeath", &EnemyEntity::OnDeath); }
+REGISTER_COMPONENT(EnemyEntity, "EnemyEntity") {
+  type.Operation("OnDeath", &EnemyEntity::OnDeath);
+}
 REGISTER_COMPONENT(ReverseEnemyEntity, "ReverseEnemyEntity") {
   type.Operation("OnDeath", &ReverseEnemyEntity::OnDeath);
 }
@@ -36,7 +38,9 @@ void EnemyEntity::OnDeath() {
   death::EffectAndDestroy(*this);
 }
 
-void EnemyEntity::OnContactBegin(const platform::Contact& contact) { death::HurtPlayerOnContact(contact); }
+void EnemyEntity::OnContactBegin(const platform::Contact& contact) {
+  death::HurtPlayerOnContact(contact);
+}
 
 void ReverseEnemyEntity::OnDeath() {
   if (object().IsDestroyed()) return;
@@ -45,6 +49,8 @@ void ReverseEnemyEntity::OnDeath() {
   death::EffectAndDestroy(*this);
 }
 
-void ReverseEnemyEntity::OnContactBegin(const platform::Contact& contact) { death::HurtPlayerOnContact(contact); }
+void ReverseEnemyEntity::OnContactBegin(const platform::Contact& contact) {
+  death::HurtPlayerOnContact(contact);
+}
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #include "game/creatures/EnemyWithGun.h"
 
+#include "game/core/LevelContext.h"
 #include "game/creatures/CreatureDeath.h"
 #include "game/creatures/Projectile.h"
-#include "game/core/LevelContext.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
@@ -24,7 +24,8 @@ void EnemyWithGun::OnFirstFrame() {
   if (auto* a = object().GetComponent<platform::AnimationController>())
     animator_ = a->handle<platform::AnimationController>();
   if (projectile && !gunPoint)
-    platform::Log::Warning("EnemyWithGun \"{}\": no gunPoint; it fires from its own position", object().Path());
+    platform::Log::Warning("EnemyWithGun \"{}\": no gunPoint; it fires from its own position",
+                           object().Path());
   // An interval of 0 would fire on every frame.
   if (!(shotSpeed > 0)) {
     platform::Log::Warning("EnemyWithGun \"{}\": shotSpeed {} is not positive; it does not fire",

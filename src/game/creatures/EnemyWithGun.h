@@ -16,7 +16,7 @@ namespace game {
 class EnemyWithGun : public platform::Component, public IKillable {
  public:
   // Set in content.
-  platform::TemplateRef projectile;                // carries a Projectile
+  platform::TemplateRef projectile;                  // carries a Projectile
   platform::Handle<platform::SceneObject> gunPoint;  // position and rotation of each shot
   float shotSpeed = 2;        // seconds between shots, and before the first; read once at start
   float projectileSpeed = 2;  // units per second

@@ -1,7 +1,7 @@
 #include "game/creatures/FriendlyEntity.h"
 
-#include "game/creatures/CreatureDeath.h"
 #include "game/core/LevelContext.h"
+#include "game/creatures/CreatureDeath.h"
 #include "platform/scene/Scene.h"
 
 namespace game {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "game/core/LevelContext.h"
 #include "game/creatures/CreatureDeath.h"
 #include "game/player/IKillable.h"
-#include "game/core/LevelContext.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Contact.h"
 #include "platform/scene/Scene.h"

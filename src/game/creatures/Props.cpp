@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/core/FuncTimer.h"
-#include "game/creatures/CreatureDeath.h"
 #include "game/core/LevelContext.h"
+#include "game/creatures/CreatureDeath.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -32,12 +32,16 @@ REGISTER_COMPONENT(Furniture, "Furniture") {
   Carriable::DescribeFields(type);
   type.Operation("OnDeath", &Furniture::OnDeath);
 }
-REGISTER_COMPONENT(Rock, "Rock") { Carriable::DescribeFields(type); }
+REGISTER_COMPONENT(Rock, "Rock") {
+  Carriable::DescribeFields(type);
+}
 REGISTER_COMPONENT(Spear, "Spear") {
   Carriable::DescribeFields(type);
   type.Field("spearHead", &Spear::spearHead);
 }
-REGISTER_COMPONENT(HeavyObject, "HeavyObject") { type.Operation("OnDeath", &HeavyObject::OnDeath); }
+REGISTER_COMPONENT(HeavyObject, "HeavyObject") {
+  type.Operation("OnDeath", &HeavyObject::OnDeath);
+}
 
 namespace {
 
@@ -81,7 +85,8 @@ void Break(platform::Component& prop, F removeFromList) {
 
 void Bomb::OnFirstFrame() {
   Carriable::OnFirstFrame();
-  if (auto* s = object().GetComponentInChildren<platform::Sprite>(true)) spriteRenderer_ = s->handle<platform::Sprite>();
+  if (auto* s = object().GetComponentInChildren<platform::Sprite>(true))
+    spriteRenderer_ = s->handle<platform::Sprite>();
   if (SceneObject* v = scene().Find("Bomb Post Processing"))
     if (auto* vol = v->GetComponent<platform::PostProcessingVolume>())
       flash_->volume = vol->handle<platform::PostProcessingVolume>();
@@ -93,12 +98,15 @@ void Bomb::OnContactBegin(const platform::Contact&) {
   isThrowing = false;
 }
 
-void Bomb::OnDeath() { Explode(false); }
+void Bomb::OnDeath() {
+  Explode(false);
+}
 
 void Bomb::Explode(bool withSound) {
   if (exploded_) return;
   exploded_ = true;
-  for (IKillable* victim : KillablesWithin(*this, object().position().xy(), range, &object())) victim->OnDeath();
+  for (IKillable* victim : KillablesWithin(*this, object().position().xy(), range, &object()))
+    victim->OnDeath();
   death::Shake(*this, shake, shake, kShakeFade, kShakeFade);
   // Without the level's flash volume there is no flash to drive.
   if (flash_->volume) {
@@ -108,7 +116,8 @@ void Bomb::Explode(bool withSound) {
     // frame came out a hair shorter, and the flash would fade twice as slowly.
     std::shared_ptr<Flash> flash = flash_;
     platform::Time* clock = &time();
-    flash_->timer = FuncTimer::CreateLoop(scene(), [flash, clock] { PostUpdate(*flash, clock->deltaTime); }, 0);
+    flash_->timer = FuncTimer::CreateLoop(
+        scene(), [flash, clock] { PostUpdate(*flash, clock->deltaTime); }, 0);
   }
   if (withSound) death::PlaySound(*this, "bomb");
   OnDeathWithoutEffect();
@@ -147,7 +156,9 @@ void Bomb::OnDeathWithoutEffect() {
   scene().Destroy(*this);
 }
 
-void Crate::OnDeath() { Break(*this, [this] { RemoveFromList(); }); }
+void Crate::OnDeath() {
+  Break(*this, [this] { RemoveFromList(); });
+}
 
 void Crate::OnContactBegin(const platform::Contact& contact) {
   if (!IsThrownHit()) return;
@@ -158,7 +169,9 @@ void Crate::OnContactBegin(const platform::Contact& contact) {
   isThrowing = false;
 }
 
-void Furniture::OnDeath() { Break(*this, [this] { RemoveFromList(); }); }
+void Furniture::OnDeath() {
+  Break(*this, [this] { RemoveFromList(); });
+}
 
 void Furniture::OnContactBegin(const platform::Contact& contact) {
   if (!IsThrownHit()) return;

@@ -1,10 +1,10 @@
 #include "game/creatures/WorldRules.h"
 
 #include "game/core/GameManager.h"
+#include "game/core/LevelContext.h"
 #include "game/creatures/CreatureDeath.h"
 #include "game/player/IKillable.h"
 #include "game/player/PlayerController.h"
-#include "game/core/LevelContext.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Contact.h"
 #include "platform/scene/Scene.h"
@@ -15,7 +15,9 @@ namespace game {
 REGISTER_COMPONENT(AppleCollectable, "AppleCollectable") {}
 REGISTER_COMPONENT(DeathPoint, "DeathPoint") {}
 REGISTER_COMPONENT(WorldDestroyer, "WorldDestroyer") {}
-REGISTER_COMPONENT(Destroyer, "Destroyer") { type.Field("destroyTime", &Destroyer::destroyTime); }
+REGISTER_COMPONENT(Destroyer, "Destroyer") {
+  type.Field("destroyTime", &Destroyer::destroyTime);
+}
 
 void AppleCollectable::OnTriggerEnter(platform::Collider& other) {
   // The player's feet and body may enter in the same step: one apple is one apple.
@@ -47,6 +49,8 @@ void WorldDestroyer::OnTriggerEnter(platform::Collider& other) {
   scene().Destroy(victim);
 }
 
-void Destroyer::OnFirstFrame() { scene().Destroy(object(), destroyTime); }
+void Destroyer::OnFirstFrame() {
+  scene().Destroy(object(), destroyTime);
+}
 
 }  // namespace game

@@ -25,6 +25,8 @@ struct Dialogue {
 namespace platform {
 template <>
 struct RecordFields<game::Dialogue> {
-  static void Describe(RecordBuilder<game::Dialogue>& b) { b.Field("who", &game::Dialogue::who).Field("key", &game::Dialogue::key); }
+  static void Describe(RecordBuilder<game::Dialogue>& b) {
+    b.Field("who", &game::Dialogue::who).Field("key", &game::Dialogue::key);
+  }
 };
 }  // namespace platform

@@ -8,13 +8,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/WidgetGroup.h"
-#include "platform/scene/Scene.h"
 
 namespace game {
 
@@ -76,10 +76,13 @@ void DialogueController::Start(Request request) {
   if (request.before) request.before();
   dialogues = std::move(request.lines);
   npc = request.npc;
-  if (!object().activeSelf()) object().SetActive(true);  // the enable step begins the sequence
-  else if (!begun_) Begin();
+  if (!object().activeSelf())
+    object().SetActive(true);  // the enable step begins the sequence
+  else if (!begun_)
+    Begin();
   if (!begun_) {
-    platform::Log::Error("The dialogue box \"{}\" cannot be shown: it sits in an inactive object", object().Path());
+    platform::Log::Error("The dialogue box \"{}\" cannot be shown: it sits in an inactive object",
+                         object().Path());
     npc = {};
     return;
   }
@@ -158,8 +161,10 @@ platform::Routine DialogueController::TypeSlowly(std::string text) {
   for (const std::string& ch : SplitCharacters(text)) {
     if (dialogueText) dialogueText->SetText(dialogueText->GetText() + ch);
     const float frame = time().deltaTime;
-    if (frame > 0) co_await platform::WaitSeconds(frame);
-    else co_await platform::WaitUntil([this] { return time().timeScale > 0; });  // paused: hold the line
+    if (frame > 0)
+      co_await platform::WaitSeconds(frame);
+    else
+      co_await platform::WaitUntil([this] { return time().timeScale > 0; });  // paused: hold the line
   }
 }
 

@@ -1,9 +1,9 @@
 #include "game/dialogue/DialogueManager.h"
 
+#include "game/core/LevelContext.h"
 #include "game/core/UIManager.h"
 #include "game/dialogue/DialogueController.h"
 #include "game/dialogue/NPCController.h"
-#include "game/core/LevelContext.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 

@@ -7,7 +7,9 @@
 
 namespace game {
 
-REGISTER_COMPONENT(DialogueTrigger, "DialogueTrigger") { type.Field("dialogues", &DialogueTrigger::dialogues); }
+REGISTER_COMPONENT(DialogueTrigger, "DialogueTrigger") {
+  type.Field("dialogues", &DialogueTrigger::dialogues);
+}
 
 void DialogueTrigger::OnTriggerEnter(platform::Collider& other) {
   if (fired_ || other.object().tag() != "Player") return;

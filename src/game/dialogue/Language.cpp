@@ -4,11 +4,11 @@
 #include <cctype>
 #include <vector>
 
-#include "platform/serialization/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/files/Files.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/Text.h"
+#include "platform/serialization/JsonText.h"
 
 namespace game {
 
@@ -88,8 +88,8 @@ void Language::RequestToAndroid(const std::string& file) {
   std::string error;
   auto text = platform::Files::ReadFile(working, &error);
   if (!text) {
-    Fail(*c, "Localisation file " + working + " cannot be read (" + error + ") and the packaged copy cannot be fetched (" +
-                 fetched.error + ")");
+    Fail(*c, "Localisation file " + working + " cannot be read (" + error +
+                 ") and the packaged copy cannot be fetched (" + fetched.error + ")");
     return;
   }
   LocalisationTable table;
@@ -117,8 +117,9 @@ std::optional<std::string> Language::Lookup(const std::string& key, bool& fileFa
   if (!found) {
     // No other language stands in, so the label is blank: said once for each key and language.
     if (c->reportedMissing.emplace(code, key).second)
-      Log::Error("No text \"{}\" in language \"{}\" of {}{}", key, code, kFile,
-                 lang == c->table.end() ? " (the language has no texts at all)" : " (missing, or not a string)");
+      Log::Error(
+          "No text \"{}\" in language \"{}\" of {}{}", key, code, kFile,
+          lang == c->table.end() ? " (the language has no texts at all)" : " (missing, or not a string)");
     return std::nullopt;
   }
   return lang->second.find(key)->second;
@@ -150,14 +151,17 @@ int Language::TablePosition(std::string_view code) {
 std::string Language::CodeForDeviceLanguage(std::string_view tag) {
   std::vector<std::string> parts(1);
   for (char ch : tag) {
-    if (ch == '-' || ch == '_') parts.emplace_back();
-    else if (ch == '.' || ch == '@') break;  // POSIX "de_DE.UTF-8@euro"
-    else parts.back() += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (ch == '-' || ch == '_')
+      parts.emplace_back();
+    else if (ch == '.' || ch == '@')
+      break;  // POSIX "de_DE.UTF-8@euro"
+    else
+      parts.back() += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   }
   const std::string& lang = parts[0];
   static const std::pair<const char*, const char*> direct[] = {
-      {"tr", "tr"}, {"de", "de"}, {"es", "es"}, {"fr", "fr"}, {"pt", "pt"}, {"ru", "ru"}, {"ja", "ja"},
-      {"ko", "ko"}, {"id", "id"}, {"in", "id"}, {"pl", "pl"}, {"it", "it"}};
+      {"tr", "tr"}, {"de", "de"}, {"es", "es"}, {"fr", "fr"}, {"pt", "pt"}, {"ru", "ru"},
+      {"ja", "ja"}, {"ko", "ko"}, {"id", "id"}, {"in", "id"}, {"pl", "pl"}, {"it", "it"}};
   for (const auto& [device, code] : direct)
     if (lang == device) return code;
   if (lang == "zh") {

@@ -72,9 +72,9 @@ class LocalisationCache : public platform::EngineService {
 
   platform::Engine& engine;
   LocalisationTable table;
-  bool loaded = false;            // `table` holds the working copy
-  uint64_t fetchedVersion = 0;    // the packaged bytes the working copy was written from
-  std::string lastError;          // the failure last logged, so a lasting one is logged once
+  bool loaded = false;          // `table` holds the working copy
+  uint64_t fetchedVersion = 0;  // the packaged bytes the working copy was written from
+  std::string lastError;        // the failure last logged, so a lasting one is logged once
   std::set<std::pair<std::string, std::string>> reportedMissing;  // language and key of texts missing
 };
 

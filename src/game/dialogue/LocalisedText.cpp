@@ -1,13 +1,15 @@
 #include "game/dialogue/LocalisedText.h"
 
 #include "game/dialogue/Language.h"
-#include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Log.h"
+#include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/TextDisplay.h"
 
 namespace game {
 
-REGISTER_COMPONENT(LocalisedText, "LocalisedText") { type.Field("key", &LocalisedText::key); }
+REGISTER_COMPONENT(LocalisedText, "LocalisedText") {
+  type.Field("key", &LocalisedText::key);
+}
 
 void LocalisedText::OnFirstFrame() {
   if (key.empty()) return;

@@ -3,13 +3,13 @@
 #include "game/audio/AudioManager.h"
 #include "game/core/GameAssets.h"
 #include "game/core/GameManager.h"
+#include "game/core/LevelContext.h"
 #include "game/core/UIManager.h"
 #include "game/dialogue/DialogueController.h"
 #include "game/dialogue/DialogueManager.h"
 #include "game/player/Carriable.h"
 #include "game/player/Health.h"
 #include "game/player/PlayerController.h"
-#include "game/core/LevelContext.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -42,7 +42,9 @@ REGISTER_COMPONENT(NPCController, "NPCController") {
 }
 
 namespace {
-PlayerController* FindPlayer(platform::Scene& scene) { return scene.FindComponent<PlayerController>(true); }
+PlayerController* FindPlayer(platform::Scene& scene) {
+  return scene.FindComponent<PlayerController>(true);
+}
 }  // namespace
 
 void NPCController::OnFirstFrame() {
@@ -107,7 +109,8 @@ void NPCController::WaitingForQuest() {
     platform::Log::Warning("The lost child \"{}\" is not carriable; it stays where it is", child.name());
   myLostChild = {};
   onQuestCompleted.Invoke();
-  if (GameAssets* assets = Level(*this).assets()) assets->Spawn(assets->heartsEverywhereParticle, object().position());
+  if (GameAssets* assets = Level(*this).assets())
+    assets->Spawn(assets->heartsEverywhereParticle, object().position());
   if (GameManager* meter = Level(*this).meter()) meter->IncreaseGood(kQuestReward);
 }
 
@@ -122,7 +125,8 @@ void NPCController::OnExit() {
 }
 
 void NPCController::OnDeath() {
-  if (GameAssets* assets = Level(*this).assets()) assets->Spawn(assets->redBloodMinimalParticle, object().position());
+  if (GameAssets* assets = Level(*this).assets())
+    assets->Spawn(assets->redBloodMinimalParticle, object().position());
   if (health) health->TakeDamage(kHitDamage);
 }
 
@@ -130,7 +134,8 @@ void NPCController::OnReallyDead() {
   if (object().IsDestroyed()) return;  // already dying: the meter moves once
   if (AudioManager* audio = Level(*this).audio()) audio->PlaySFX("death1");
   if (GameManager* meter = Level(*this).meter()) meter->IncreaseBad(kDeathPenalty);
-  if (GameAssets* assets = Level(*this).assets()) assets->Spawn(assets->redBloodParticle, object().position());
+  if (GameAssets* assets = Level(*this).assets())
+    assets->Spawn(assets->redBloodParticle, object().position());
   if (health) health->OnDead.Unsubscribe(this, &NPCController::OnReallyDead);
   scene().Destroy(object());
 }

@@ -1,12 +1,12 @@
 #include "game/dialogue/SetDefaultLanguage.h"
 
 #include "game/dialogue/Language.h"
-#include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/files/Files.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/Text.h"
+#include "platform/serialization/ComponentRegistry.h"
 
 namespace game {
 
@@ -24,8 +24,9 @@ void SetDefaultLanguage::SetLanguageForTheFirstTime() {
     if (Language::TablePosition(Language::GetLanguage()) >= 0) return;
     // The choice is marked as made but no language of the game is stored (an edited store, or one
     // whose language was lost): every text would stay empty, so choose again as on the first start.
-    platform::Log::Warning("The stored language \"{}\" is not one of the game's; the device's language is used",
-                           Language::GetLanguage());
+    platform::Log::Warning(
+        "The stored language \"{}\" is not one of the game's; the device's language is used",
+        Language::GetLanguage());
   }
   const std::string code = Language::CodeForDeviceLanguage(engine().Get<platform::Files>().DeviceLanguage());
   Language::SetLanguage(code);

@@ -5,12 +5,12 @@
 #include "game/core/FuncTimer.h"
 #include "game/core/GameAssets.h"
 #include "game/core/GameManager.h"
+#include "game/core/LevelContext.h"
 #include "game/core/Progress.h"
 #include "game/core/UIManager.h"
 #include "game/dialogue/Dialogue.h"
 #include "game/dialogue/DialogueManager.h"
 #include "game/player/PlayerController.h"
-#include "game/core/LevelContext.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/render/Sprite.h"
@@ -72,8 +72,10 @@ void LevelSixController::Trigger() {
 
 void LevelSixController::ActivateNewBar() {
   if (!goodEvilBar) return;
-  if (auto* group = goodEvilBar->GetComponent<platform::WidgetGroup>()) group->opacity = 1;
-  else Log::Warning("The new good/evil meter \"{}\" has no WidgetGroup to show", goodEvilBar->name());
+  if (auto* group = goodEvilBar->GetComponent<platform::WidgetGroup>())
+    group->opacity = 1;
+  else
+    Log::Warning("The new good/evil meter \"{}\" has no WidgetGroup to show", goodEvilBar->name());
   if (isBad && goodEvilCharacterImage && badCharacterHeadForTheBar)
     goodEvilCharacterImage->sprite = badCharacterHeadForTheBar;
 }
@@ -123,16 +125,17 @@ void LevelSixController::TriggerEvil_SecondDialogue() {
   auto self = handle<LevelSixController>();
   const SpriteRef good = GameAssets::GoodHead(*this), bad = GameAssets::BadHead(*this);
   DialogueManager::Create(engine(), {Dialogue::D(good, "lvl_06_evil_03"), Dialogue::D(bad, "lvl_06_evil_04"),
-                           Dialogue::D(good, "lvl_06_evil_05"), Dialogue::D(bad, "lvl_06_evil_06"),
-                           Dialogue::D(bad, "lvl_06_evil_07"), Dialogue::D(bad, "lvl_06_evil_08"),
-                           Dialogue::D(good, "lvl_06_evil_09", [self] {
-                             if (self) self->TriggerEvil_Third();
-                           })});
+                                     Dialogue::D(good, "lvl_06_evil_05"), Dialogue::D(bad, "lvl_06_evil_06"),
+                                     Dialogue::D(bad, "lvl_06_evil_07"), Dialogue::D(bad, "lvl_06_evil_08"),
+                                     Dialogue::D(good, "lvl_06_evil_09", [self] {
+                                       if (self) self->TriggerEvil_Third();
+                                     })});
 }
 
 void LevelSixController::TriggerEvil_Third() {
   if (player) {
-    if (GameAssets* assets = Level(*this).assets()) assets->Spawn(assets->redBloodParticle, player->position());
+    if (GameAssets* assets = Level(*this).assets())
+      assets->Spawn(assets->redBloodParticle, player->position());
     rememberedPosition_ = player->position().xy();
     MovePlayer(platform::Vec3(kOffstagePoint, player->position().z));
   } else {
@@ -146,7 +149,7 @@ void LevelSixController::ChangeTheHero() {
   SetActive(leftEyeBall, false);
   SetActive(rightEyeBall, false);
   const std::pair<platform::Handle<platform::Sprite>*, SpriteRef*> parts[] = {
-      {&head, &headSpr},       {&body, &bodySpr},         {&leftArm, &leftArmSpr},
+      {&head, &headSpr},         {&body, &bodySpr},       {&leftArm, &leftArmSpr},
       {&rightArm, &rightArmSpr}, {&leftLeg, &leftLegSpr}, {&rightLeg, &rightLegSpr}};
   for (const auto& [part, picture] : parts)
     if (*part) (*part)->sprite = *picture;
@@ -155,7 +158,8 @@ void LevelSixController::ChangeTheHero() {
   Later(kEvilThirdDialogueDelay, [](LevelSixController& me) {
     auto self = me.handle<LevelSixController>();
     const SpriteRef bad = GameAssets::BadHead(me);
-    DialogueManager::Create(me.engine(), {Dialogue::D(bad, "lvl_06_evil_10"), Dialogue::D(bad, "lvl_06_evil_11"),
+    DialogueManager::Create(me.engine(),
+                            {Dialogue::D(bad, "lvl_06_evil_10"), Dialogue::D(bad, "lvl_06_evil_11"),
                              Dialogue::D(bad, "lvl_06_evil_12", [self] {
                                if (self) self->TriggerEvil_Fourth();
                              })});
@@ -179,8 +183,10 @@ PlayerController* LevelSixController::FindPlayer() const {
 }
 
 void LevelSixController::HoldPlayer(bool held) const {
-  if (PlayerController* pc = FindPlayer()) pc->stopMoving = held;
-  else Log::Warning("LevelSixController found no player to {}", held ? "hold" : "release");
+  if (PlayerController* pc = FindPlayer())
+    pc->stopMoving = held;
+  else
+    Log::Warning("LevelSixController found no player to {}", held ? "hold" : "release");
 }
 
 // A moved hero keeps no speed: it waits where it is put instead of falling on from it.
@@ -202,7 +208,8 @@ void LevelSixController::FadeInOut(std::function<void()> whileCovered) {
 
 void LevelSixController::Later(float delay, std::function<void(LevelSixController&)> step) {
   auto self = handle<LevelSixController>();
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [self, step = std::move(step)] {
         if (self) step(*self);
       },
@@ -221,17 +228,19 @@ void LevelSixController::WhileCovered(std::function<void(LevelSixController&)> s
 }
 
 void LevelSixController::FadeAfter(float delay, std::function<void(LevelSixController&)> whileCovered) {
-  Later(delay, [whileCovered = std::move(whileCovered)](LevelSixController& me) { me.WhileCovered(whileCovered); });
+  Later(delay,
+        [whileCovered = std::move(whileCovered)](LevelSixController& me) { me.WhileCovered(whileCovered); });
 }
 
 // Each side opens on two of the hero's lines; the next step follows a while after the second.
-void LevelSixController::OpeningLines(const char* first, const char* second, void (LevelSixController::*next)()) {
+void LevelSixController::OpeningLines(const char* first, const char* second,
+                                      void (LevelSixController::*next)()) {
   Later(kFirstDialogueDelay, [first, second, next](LevelSixController& me) {
     auto self = me.handle<LevelSixController>();
     DialogueManager::Create(me.engine(), {Dialogue::D(GameAssets::GoodHead(me), first),
-                             Dialogue::D(GameAssets::GoodHead(me), second, [self, next] {
-                               if (self) self->After(kSecondStepDelay, next);
-                             })});
+                                          Dialogue::D(GameAssets::GoodHead(me), second, [self, next] {
+                                            if (self) self->After(kSecondStepDelay, next);
+                                          })});
   });
 }
 

@@ -4,9 +4,9 @@
 
 #include "game/core/FuncTimer.h"
 #include "game/core/GameAssets.h"
+#include "game/core/LevelContext.h"
 #include "game/dialogue/Dialogue.h"
 #include "game/dialogue/DialogueManager.h"
-#include "game/core/LevelContext.h"
 #include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 
@@ -57,12 +57,12 @@ void MoveTo(const Handle<SceneObject>& stuff, const Handle<SceneObject>& point) 
   if (stuff && point) stuff->SetPosition(point->position());
 }
 
-
 }  // namespace
 
 void TutorialController::OnFirstFrame() {
   auto self = handle<TutorialController>();
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [self] {
         if (self) self->Conversation1();
       },
@@ -80,14 +80,16 @@ void TutorialController::OnFrameTick() {
 
 void TutorialController::Conversation1() {
   auto self = handle<TutorialController>();
-  DialogueManager::Create(engine(), {Dialogue::D(assistan, "tutorial_01"), Dialogue::D(GameAssets::GoodHead(*this), "tutorial_02"),
-                           Dialogue::D(GameAssets::GoodHead(*this), "tutorial_03"), Dialogue::D(assistan, "tutorial_04"),
-                           Dialogue::D(assistan, "tutorial_05"), Dialogue::D(assistan, "tutorial_06", [self] {
-                             if (!self) return;
-                             SetActive(self->jumpButton, true);
-                             SetActive(self->quest01Stuff, true);
-                             self->quest01State = QuestState::Started;
-                           })});
+  DialogueManager::Create(
+      engine(),
+      {Dialogue::D(assistan, "tutorial_01"), Dialogue::D(GameAssets::GoodHead(*this), "tutorial_02"),
+       Dialogue::D(GameAssets::GoodHead(*this), "tutorial_03"), Dialogue::D(assistan, "tutorial_04"),
+       Dialogue::D(assistan, "tutorial_05"), Dialogue::D(assistan, "tutorial_06", [self] {
+         if (!self) return;
+         SetActive(self->jumpButton, true);
+         SetActive(self->quest01Stuff, true);
+         self->quest01State = QuestState::Started;
+       })});
 }
 
 void TutorialController::Conversation2() {
@@ -97,25 +99,29 @@ void TutorialController::Conversation2() {
       if (self) SetActive((*self).*display, on);
     };
   };
-  DialogueManager::Create(engine(), {Dialogue::D(assistan, "tutorial_07", show(&TutorialController::equipButtonTemplate, true)),
-                           Dialogue::D(assistan, "tutorial_08", show(&TutorialController::equipButtonTemplate, false)),
-                           Dialogue::D(assistan, "tutorial_09", show(&TutorialController::throwButtonTemplate, true)),
-                           Dialogue::D(assistan, "tutorial_10"),
-                           Dialogue::D(assistan, "tutorial_11", show(&TutorialController::throwButtonTemplate, false)),
-                           Dialogue::D(assistan, "tutorial_12", [self] {
-                             if (!self) return;
-                             SetActive(self->equipButton, true);
-                             MoveTo(self->quest02Stuff, self->quest02Point);
-                             self->quest02State = QuestState::Started;
-                           })});
+  DialogueManager::Create(
+      engine(), {Dialogue::D(assistan, "tutorial_07", show(&TutorialController::equipButtonTemplate, true)),
+                 Dialogue::D(assistan, "tutorial_08", show(&TutorialController::equipButtonTemplate, false)),
+                 Dialogue::D(assistan, "tutorial_09", show(&TutorialController::throwButtonTemplate, true)),
+                 Dialogue::D(assistan, "tutorial_10"),
+                 Dialogue::D(assistan, "tutorial_11", show(&TutorialController::throwButtonTemplate, false)),
+                 Dialogue::D(assistan, "tutorial_12", [self] {
+                   if (!self) return;
+                   SetActive(self->equipButton, true);
+                   MoveTo(self->quest02Stuff, self->quest02Point);
+                   self->quest02State = QuestState::Started;
+                 })});
 }
 
 void TutorialController::Conversation3() {
   auto self = handle<TutorialController>();
-  DialogueManager::Create(engine(), {Dialogue::D(assistan, "tutorial_13"), Dialogue::D(assistan, "tutorial_14"),
-                           Dialogue::D(assistan, "tutorial_15"), Dialogue::D(assistan, "tutorial_16", [self] {
-                             if (self) MoveTo(self->quest03Stuff, self->quest03Point);
-                           }),
+  DialogueManager::Create(engine(),
+                          {Dialogue::D(assistan, "tutorial_13"), Dialogue::D(assistan, "tutorial_14"),
+                           Dialogue::D(assistan, "tutorial_15"),
+                           Dialogue::D(assistan, "tutorial_16",
+                                       [self] {
+                                         if (self) MoveTo(self->quest03Stuff, self->quest03Point);
+                                       }),
                            Dialogue::D(assistan, "tutorial_17", [self] {
                              if (!self) return;
                              SetActive(self->attackButton, true);
@@ -125,14 +131,19 @@ void TutorialController::Conversation3() {
 
 void TutorialController::Conversation4() {
   auto self = handle<TutorialController>();
-  DialogueManager::Create(engine(), {Dialogue::D(assistan, "tutorial_18"), Dialogue::D(assistan, "tutorial_19"),
-                           Dialogue::D(assistan, "tutorial_20"), Dialogue::D(assistan, "tutorial_21", [self] {
-                             if (self) SetActive(self->appleHeartBar, true);
-                           }),
+  DialogueManager::Create(engine(),
+                          {Dialogue::D(assistan, "tutorial_18"), Dialogue::D(assistan, "tutorial_19"),
+                           Dialogue::D(assistan, "tutorial_20"),
+                           Dialogue::D(assistan, "tutorial_21",
+                                       [self] {
+                                         if (self) SetActive(self->appleHeartBar, true);
+                                       }),
                            Dialogue::D(assistan, "tutorial_22"), Dialogue::D(assistan, "tutorial_23"),
-                           Dialogue::D(assistan, "tutorial_24"), Dialogue::D(assistan, "tutorial_25", [self] {
-                             if (self) SetActive(self->quest04Stuff, true);
-                           }),
+                           Dialogue::D(assistan, "tutorial_24"),
+                           Dialogue::D(assistan, "tutorial_25",
+                                       [self] {
+                                         if (self) SetActive(self->quest04Stuff, true);
+                                       }),
                            Dialogue::D(assistan, "tutorial_26", [self] {
                              if (self) self->quest04State = QuestState::Started;
                            })});
@@ -140,7 +151,8 @@ void TutorialController::Conversation4() {
 
 void TutorialController::Conversation5() {
   auto self = handle<TutorialController>();
-  DialogueManager::Create(engine(), {Dialogue::D(assistan, "tutorial_27"), Dialogue::D(assistan, "tutorial_28", [self] {
+  DialogueManager::Create(engine(),
+                          {Dialogue::D(assistan, "tutorial_27"), Dialogue::D(assistan, "tutorial_28", [self] {
                              if (self) SetActive(self->lockedDoor, false);
                            })});
 }
@@ -151,7 +163,8 @@ void TutorialController::CheckQuest1() {
   if (quest01State != QuestState::Started || !reachPointQuest01) return;
   SceneObject* hero = scene().FindWithTag("Player");
   if (!hero) return;
-  if (platform::Vec2::Distance(hero->position().xy(), reachPointQuest01->position().xy()) >= kReachDistance) return;
+  if (platform::Vec2::Distance(hero->position().xy(), reachPointQuest01->position().xy()) >= kReachDistance)
+    return;
   quest01State = QuestState::Finished;
   SetActive(quest01Stuff, false);
   Conversation2();
@@ -181,7 +194,8 @@ void TutorialController::CheckQuest4() {
   Conversation5();
 }
 
-bool TutorialController::GroupDone(std::vector<Handle<SceneObject>>& left, const std::vector<Handle<SceneObject>>& all) {
+bool TutorialController::GroupDone(std::vector<Handle<SceneObject>>& left,
+                                   const std::vector<Handle<SceneObject>>& all) {
   if (left.empty()) return true;
   for (const Handle<SceneObject>& member : all)
     if (!member) std::erase(left, member);

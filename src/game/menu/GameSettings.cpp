@@ -12,29 +12,45 @@
 namespace game {
 
 namespace {
-int Read(const platform::Preferences& store, const char* key, int fallback) { return store.GetInt(key, fallback); }
+int Read(const platform::Preferences& store, const char* key, int fallback) {
+  return store.GetInt(key, fallback);
+}
 }  // namespace
 
-int GameSettings::Shake(const platform::Preferences& s) { return Read(s, kShakeKey, kShakeDefault); }
-int GameSettings::Flashes(const platform::Preferences& s) { return Read(s, kFlashesKey, kFlashesDefault); }
-int GameSettings::ControlsSize(const platform::Preferences& s) { return Read(s, kControlsKey, kControlsDefault); }
+int GameSettings::Shake(const platform::Preferences& s) {
+  return Read(s, kShakeKey, kShakeDefault);
+}
+int GameSettings::Flashes(const platform::Preferences& s) {
+  return Read(s, kFlashesKey, kFlashesDefault);
+}
+int GameSettings::ControlsSize(const platform::Preferences& s) {
+  return Read(s, kControlsKey, kControlsDefault);
+}
 
 // A value outside the steps (a file from another build) plays as the default.
 float GameSettings::ShakeScale(const platform::Preferences& s) {
   switch (Shake(s)) {
-    case 0: return 0.0f;
-    case 1: return 0.5f;
-    default: return 1.0f;
+    case 0:
+      return 0.0f;
+    case 1:
+      return 0.5f;
+    default:
+      return 1.0f;
   }
 }
 
-float GameSettings::FlashStrength(const platform::Preferences& s) { return Flashes(s) == 1 ? kReducedFlashStrength : 1.0f; }
+float GameSettings::FlashStrength(const platform::Preferences& s) {
+  return Flashes(s) == 1 ? kReducedFlashStrength : 1.0f;
+}
 
 float GameSettings::ControlsScale(const platform::Preferences& s) {
   switch (ControlsSize(s)) {
-    case 0: return 0.8f;
-    case 2: return 1.25f;
-    default: return 1.0f;
+    case 0:
+      return 0.8f;
+    case 2:
+      return 1.25f;
+    default:
+      return 1.0f;
   }
 }
 
@@ -60,6 +76,8 @@ bool GameSettings::IsOwnSetting(const std::string& code) {
   return code == kShakeKey || code == kFlashesKey || code == kControlsKey;
 }
 
-bool GameSettings::IsDesktop() { return platform::IsDesktopBuild(); }
+bool GameSettings::IsDesktop() {
+  return platform::IsDesktopBuild();
+}
 
 }  // namespace game

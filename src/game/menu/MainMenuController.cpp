@@ -2,13 +2,13 @@
 
 #include "game/audio/AudioManager.h"
 #include "game/core/FuncTimer.h"
+#include "game/core/LevelContext.h"
 #include "game/core/Progress.h"
 #include "game/dialogue/Language.h"
 #include "game/menu/EndingTextMainMenu.h"
 #include "game/menu/GameSettings.h"
 #include "game/menu/UI_Selector.h"
 #include "game/menu/VolumeSliders.h"
-#include "game/core/LevelContext.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -103,13 +103,21 @@ void MainMenuController::OnFrameTick() {
     CloseSettings();
 }
 
-void MainMenuController::SetVolume() { volume::Bind(*this, musicSlider.get(), soundSlider.get()); }
+void MainMenuController::SetVolume() {
+  volume::Bind(*this, musicSlider.get(), soundSlider.get());
+}
 
 // The value is on its way to disk as the slider moves.
-void MainMenuController::MusicSliderChanged(float amount) { volume::SetMusic(engine(), amount, VolumeWrite::InBackground); }
-void MainMenuController::SoundSliderChanged(float amount) { volume::SetSound(engine(), amount, VolumeWrite::InBackground); }
+void MainMenuController::MusicSliderChanged(float amount) {
+  volume::SetMusic(engine(), amount, VolumeWrite::InBackground);
+}
+void MainMenuController::SoundSliderChanged(float amount) {
+  volume::SetSound(engine(), amount, VolumeWrite::InBackground);
+}
 
-void MainMenuController::PlayButtonSFX() { Play(*this, "button"); }
+void MainMenuController::PlayButtonSFX() {
+  Play(*this, "button");
+}
 
 void MainMenuController::OpenSettings() {
   Play(*this, "button");
@@ -129,18 +137,20 @@ void MainMenuController::Quit() {
 
 void MainMenuController::LoadAfter(std::string sceneName, float delay) {
   platform::Engine* e = &engine();
-  FuncTimer::Create(scene(), [e, sceneName] { e->LoadScene(sceneName); }, delay);
+  FuncTimer::Create(
+      scene(), [e, sceneName] { e->LoadScene(sceneName); }, delay);
 }
 
 void MainMenuController::ApplySettings() {
   Play(*this, "button");
   // A selector whose panel never opened still holds its constructed position: take the stored one,
   // so that applying never changes what the player did not touch.
-  for (UI_Selector* s : {graphicsSelector.get(), throwSpeedSelector.get(), languageSelector.get(), shakeSelector.get(),
-                         flashesSelector.get(), controlsSelector.get()})
+  for (UI_Selector* s : {graphicsSelector.get(), throwSpeedSelector.get(), languageSelector.get(),
+                         shakeSelector.get(), flashesSelector.get(), controlsSelector.get()})
     if (s && !s->started()) s->OnFirstFrame();
   graphicsIndex = graphicsSelector ? graphicsSelector->GetIndex() : engine().Get<Progress>().GetGraphics();
-  throwSpeedIndex = throwSpeedSelector ? throwSpeedSelector->GetIndex() : engine().Get<Progress>().GetThrowSpeed();
+  throwSpeedIndex =
+      throwSpeedSelector ? throwSpeedSelector->GetIndex() : engine().Get<Progress>().GetThrowSpeed();
   languageIndex = languageSelector ? languageSelector->GetIndex() : 0;
   engine().Get<Progress>().SaveLanguage(languageIndex);
   engine().Get<Progress>().SaveGraphics(graphicsIndex);
@@ -176,7 +186,8 @@ void MainMenuController::StartNewGame() {
     const int throwSpeed = engine().Get<Progress>().GetThrowSpeed();
     const int language = s->GetInt("Language", 0);
     // Our own settings are settings too: a new game keeps them, as a player expects.
-    const int shake = GameSettings::Shake(*s), flashes = GameSettings::Flashes(*s), controls = GameSettings::ControlsSize(*s);
+    const int shake = GameSettings::Shake(*s), flashes = GameSettings::Flashes(*s),
+              controls = GameSettings::ControlsSize(*s);
 
     s->DeleteAll();
     s->SetInt("config", 1);

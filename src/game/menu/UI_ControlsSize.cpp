@@ -9,7 +9,9 @@ namespace game {
 REGISTER_COMPONENT(UI_ControlsSize, "UI_ControlsSize") {}
 
 // The level's interface starts here: the player's shake and flash settings come with it.
-void UI_ControlsSize::OnFirstFrame() { GameSettings::Apply(engine()); }
+void UI_ControlsSize::OnFirstFrame() {
+  GameSettings::Apply(engine());
+}
 
 void UI_ControlsSize::TakeBase() {
   hasBase_ = true;

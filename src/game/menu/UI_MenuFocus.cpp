@@ -2,11 +2,11 @@
 
 #include "game/menu/UI_Selector.h"
 #include "platform/input/Input.h"
+#include "platform/scene/Scene.h"
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Slider.h"
 #include "platform/ui/Canvas.h"
-#include "platform/scene/Scene.h"
+#include "platform/ui/Slider.h"
 
 #include <cmath>
 #include <map>
@@ -69,12 +69,16 @@ void UI_MenuFocus::OnFrameTick() {
       StepOnScreen(right ? +1 : -1, 0))
     return;
   if (auto* selector = item->GetComponent<UI_Selector>()) {
-    if (left) selector->MoveLeft();
-    else selector->MoveRight();
+    if (left)
+      selector->MoveLeft();
+    else
+      selector->MoveRight();
   } else if (auto* slider = item->GetComponent<platform::Slider>()) {
     const float step = kSliderStep * (slider->maxValue - slider->minValue);
-    if (left) slider->SetValue(slider->value - step);
-    else if (right) slider->SetValue(slider->value + step);
+    if (left)
+      slider->SetValue(slider->value - step);
+    else if (right)
+      slider->SetValue(slider->value + step);
   } else if (auto* button = item->GetComponent<platform::Button>()) {
     if (confirm) {
       input->Consume(Action::Jump);
@@ -92,9 +96,9 @@ bool UI_MenuFocus::StepOnScreen(int dx, int dy) {
   constexpr int kWidth = 1920, kHeight = 1080;  // any size gives the same neighbours
   constexpr float kSameRow = 20;                // pixels: centres closer than this share a row
   std::map<const platform::SceneObject*, platform::Vec2> centre;
-  platform::WalkInterface(scene(), kWidth, kHeight, [&](platform::SceneObject& o, const platform::WidgetPlacement& p) {
-    centre[&o] = p.rect.Center();
-  });
+  platform::WalkInterface(
+      scene(), kWidth, kHeight,
+      [&](platform::SceneObject& o, const platform::WidgetPlacement& p) { centre[&o] = p.rect.Center(); });
   platform::SceneObject* from = focused();
   auto at = from ? centre.find(from) : centre.end();
   if (at == centre.end()) {

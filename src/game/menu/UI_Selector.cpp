@@ -1,6 +1,8 @@
 #include "game/menu/UI_Selector.h"
 
 #include "game/audio/AudioManager.h"
+#include "game/core/LevelContext.h"
+#include "game/core/Progress.h"
 #include "game/dialogue/Language.h"
 #include "game/menu/GameSettings.h"
 #include "platform/core/Log.h"
@@ -8,8 +10,6 @@
 #include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
-#include "game/core/Progress.h"
-#include "game/core/LevelContext.h"
 
 namespace game {
 
@@ -69,7 +69,8 @@ void UI_Selector::UpdatePanel() {
   if (count > 0 && (index < 0 || index >= count)) {
     // A position this build has no entry for (a file from a build with more languages): show the
     // language in force, or the option's default.
-    int shown = selectorCode == "Language" ? Language::TablePosition(Language::GetLanguage()) : fallback.value_or(0);
+    int shown =
+        selectorCode == "Language" ? Language::TablePosition(Language::GetLanguage()) : fallback.value_or(0);
     index = shown >= 0 && shown < count ? shown : 0;
   }
   Show();
@@ -83,23 +84,28 @@ std::string UI_Selector::GetKey() const {
 void UI_Selector::MoveLeft() {
   PlayClick(*this);
   const int last = static_cast<int>(text.size()) - 1;
-  if (index <= 0) index = std::max(last, 0);
-  else index -= 1;
+  if (index <= 0)
+    index = std::max(last, 0);
+  else
+    index -= 1;
   Moved();
 }
 
 void UI_Selector::MoveRight() {
   PlayClick(*this);
   const int last = static_cast<int>(text.size()) - 1;
-  if (index >= last) index = 0;
-  else index += 1;
+  if (index >= last)
+    index = 0;
+  else
+    index += 1;
   Moved();
 }
 
 void UI_Selector::Moved() {
   Show();
   if (!storesAtOnce || !GameSettings::IsOwnSetting(selectorCode)) return;
-  if (platform::Preferences* prefs = &engine().Get<platform::Preferences>()) prefs->SetInt(selectorCode, index);
+  if (platform::Preferences* prefs = &engine().Get<platform::Preferences>())
+    prefs->SetInt(selectorCode, index);
   GameSettings::Apply(engine());
 }
 

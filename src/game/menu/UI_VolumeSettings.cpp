@@ -25,7 +25,11 @@ void UI_VolumeSettings::OnFirstFrame() {
   volume::Bind(*this, musicSlider.get(), soundSlider.get());
 }
 
-void UI_VolumeSettings::MusicSliderChanged(float amount) { volume::SetMusic(engine(), amount, VolumeWrite::WithNextSave); }
-void UI_VolumeSettings::SoundSliderChanged(float amount) { volume::SetSound(engine(), amount, VolumeWrite::WithNextSave); }
+void UI_VolumeSettings::MusicSliderChanged(float amount) {
+  volume::SetMusic(engine(), amount, VolumeWrite::WithNextSave);
+}
+void UI_VolumeSettings::SoundSliderChanged(float amount) {
+  volume::SetSound(engine(), amount, VolumeWrite::WithNextSave);
+}
 
 }  // namespace game

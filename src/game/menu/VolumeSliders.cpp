@@ -1,8 +1,8 @@
 #include "game/menu/VolumeSliders.h"
 
 #include "game/audio/AudioManager.h"
-#include "game/core/Progress.h"
 #include "game/core/LevelContext.h"
+#include "game/core/Progress.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/ui/Slider.h"
@@ -27,8 +27,8 @@ void SetSound(platform::Engine& engine, float amount, VolumeWrite write) {
   if (AudioManager* audio = engine.Get<LevelContext>().audio()) audio->ChangeVolumeSounds(amount);
 }
 
-void Bind(platform::Engine& engine, platform::Slider* music, platform::Slider* sound, std::function<void(float)> onMusic,
-          std::function<void(float)> onSound) {
+void Bind(platform::Engine& engine, platform::Slider* music, platform::Slider* sound,
+          std::function<void(float)> onMusic, std::function<void(float)> onSound) {
   if (music) music->SetValue(engine.Get<Progress>().GetMusicVolume());
   if (sound) sound->SetValue(engine.Get<Progress>().GetSoundVolume());
   if (music) music->onValueChanged.AddListener(std::move(onMusic));

@@ -25,8 +25,8 @@ void SetSound(platform::Engine& engine, float amount, VolumeWrite write);
 // Starts the sliders (either may be null) at the stored volumes, gives those to the audio manager,
 // then calls `onMusic` / `onSound` as each moves. The values are set before listening, so starting
 // up stores nothing.
-void Bind(platform::Engine& engine, platform::Slider* music, platform::Slider* sound, std::function<void(float)> onMusic,
-          std::function<void(float)> onSound);
+void Bind(platform::Engine& engine, platform::Slider* music, platform::Slider* sound,
+          std::function<void(float)> onMusic, std::function<void(float)> onSound);
 
 // The same, calling the owner's MusicSliderChanged / SoundSliderChanged while it exists.
 template <class Owner>

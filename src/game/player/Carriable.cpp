@@ -1,10 +1,10 @@
 #include "game/player/Carriable.h"
 
 #include "game/core/FuncTimer.h"
+#include "game/core/LevelContext.h"
 #include "game/core/Progress.h"
 #include "game/player/CarrierManager.h"
 #include "game/player/PlayerController.h"
-#include "game/core/LevelContext.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
@@ -20,10 +20,14 @@ namespace {
 // "ThrowSpeed" as a factor; an unknown setting gives 0, so throws only rise and fall.
 float ThrowSpeedFactor(int setting) {
   switch (setting) {
-    case 0: return 0.5f;
-    case 1: return 1.0f;
-    case 2: return 1.5f;
-    default: return 0.0f;
+    case 0:
+      return 0.5f;
+    case 1:
+      return 1.0f;
+    case 2:
+      return 1.5f;
+    default:
+      return 0.0f;
   }
 }
 }  // namespace
@@ -32,7 +36,8 @@ void Carriable::OnFirstFrame() {
   auto* prefs = &engine().Get<platform::Preferences>();
   extraMultiplier_ = ThrowSpeedFactor(prefs ? prefs->GetInt("ThrowSpeed", 1) : 1);
   if (auto* b = object().GetComponent<platform::Body>()) body_ = b->handle<platform::Body>();
-  if (auto* c = object().GetComponent<platform::BoxCollider>()) myCollider_ = c->handle<platform::BoxCollider>();
+  if (auto* c = object().GetComponent<platform::BoxCollider>())
+    myCollider_ = c->handle<platform::BoxCollider>();
   if (SceneObject* p = scene().FindWithTag("Player")) playerTransform_ = p->handle();
 }
 
@@ -49,7 +54,8 @@ void Carriable::Drop() {
 void Carriable::Throw(float multiplier) {
   if (body_) body_->RemoveConstraints();
   Handle<platform::BoxCollider> collider = myCollider_;
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [collider] {
         if (collider) collider->SetEnabled(true);
       },
@@ -57,27 +63,33 @@ void Carriable::Throw(float multiplier) {
   isThrowing = true;
   if (playerTransform_) {
     const float facing = playerTransform_->localScale().x;
-    if (facing < 0) direction_ = -1;
-    else if (facing > 0) direction_ = 1;
+    if (facing < 0)
+      direction_ = -1;
+    else if (facing > 0)
+      direction_ = 1;
   }
   throwingForce = multiplier;
   if (body_) {
     const float physicsStep = time().fixedDeltaTime;
     body_->SetVelocity({0, 0});
-    body_->SetVelocity({extraMultiplier_ * (force * physicsStep * multiplier) * static_cast<float>(direction_), kThrowLift});
+    body_->SetVelocity(
+        {extraMultiplier_ * (force * physicsStep * multiplier) * static_cast<float>(direction_), kThrowLift});
   }
   // Knows nothing of this object: it ends the throw even if the object is gone by then. It leaves a
   // state alone that something else already moved on (a finished quest, then a new pick-up).
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [level = &Level(*this)] {
         CarrierManager* carrier = level->carrier();
-        if (carrier && carrier->carrierState == CarrierState::Throwing) carrier->carrierState = CarrierState::Empty;
+        if (carrier && carrier->carrierState == CarrierState::Throwing)
+          carrier->carrierState = CarrierState::Empty;
       },
       kThrowingTime);
 }
 
 bool Carriable::IsThrownHit() const {
-  return isThrowing && Level(*this).carrier() && Level(*this).carrier()->carrierState == CarrierState::Throwing;
+  return isThrowing && Level(*this).carrier() &&
+         Level(*this).carrier()->carrierState == CarrierState::Throwing;
 }
 
 void Carriable::OnContactBegin(const platform::Contact&) {

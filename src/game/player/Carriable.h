@@ -24,9 +24,9 @@ namespace game {
 class Carriable : public platform::Component {
  public:
   static constexpr float kDefaultForce = 1500;
-  static constexpr float kColliderDelay = 0.1f;   // seconds before a thrown object touches things again
-  static constexpr float kThrowingTime = 0.7f;    // seconds the carrier stays in Throwing
-  static constexpr float kThrowLift = 2;          // units per second upwards on every throw
+  static constexpr float kColliderDelay = 0.1f;  // seconds before a thrown object touches things again
+  static constexpr float kThrowingTime = 0.7f;   // seconds the carrier stays in Throwing
+  static constexpr float kThrowLift = 2;         // units per second upwards on every throw
 
   template <class C>
   static void DescribeFields(platform::ComponentTypeBuilder<C>& type) {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "game/core/LevelContext.h"
 #include "game/core/UIManager.h"
 #include "game/player/Carriable.h"
 #include "game/player/PlayerController.h"
-#include "game/core/LevelContext.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -19,10 +19,10 @@ namespace game {
 using platform::SceneObject;
 using platform::Vec2;
 
-
 void DescribeCarrierManager(platform::ComponentTypeBuilder<CarrierManager>& type) {
   type.Field("carrierState", &CarrierManager::carrierState)
-      .State("isCalculatingThrow", [](const CarrierManager& c) { return platform::json(c.isCalculatingThrow_); })
+      .State("isCalculatingThrow",
+             [](const CarrierManager& c) { return platform::json(c.isCalculatingThrow_); })
       .State("isThrowed", [](const CarrierManager& c) { return platform::json(c.isThrowed_); })
       .State("throwMultiplier", [](const CarrierManager& c) { return platform::json(c.throwMultiplier_); })
       .State("registered", [](const CarrierManager& c) { return platform::json(c.registeredCount()); })
@@ -30,7 +30,9 @@ void DescribeCarrierManager(platform::ComponentTypeBuilder<CarrierManager>& type
       .Operation("ThrowButtonUp", &CarrierManager::ThrowButtonUp);
 }
 
-REGISTER_COMPONENT(CarrierManager, "CarrierManager") { DescribeCarrierManager(type); }
+REGISTER_COMPONENT(CarrierManager, "CarrierManager") {
+  DescribeCarrierManager(type);
+}
 
 void CarrierManager::OnCreate() {
   Level(*this).Join(handle<CarrierManager>());
@@ -53,7 +55,8 @@ void CarrierManager::OnFrameTick() {
   // for the second half, and round again. A tap always throws gently.
   const double phase = (time().time - chargeStart_) * 2.0 * std::numbers::pi;
   throwMultiplier_ = std::clamp(static_cast<float>(std::sin(phase)), 0.0f, 1.0f);
-  if (Level(*this).hud() && Level(*this).hud()->throwBarImage) Level(*this).hud()->throwBarImage->SetFill(throwMultiplier_);
+  if (Level(*this).hud() && Level(*this).hud()->throwBarImage)
+    Level(*this).hud()->throwBarImage->SetFill(throwMultiplier_);
 }
 
 // F and the pad's B are the same button as the on-screen one. A press is not taken while the hero is
@@ -70,7 +73,8 @@ void CarrierManager::ReadKeyboard() {
 // the carrier would stay Equiped with nothing to throw and ignore the button for good.
 void CarrierManager::RecoverFromLostCargo() {
   // Destroyed in the hands after something else already emptied the state: the hands still hold it.
-  if (playerScript_ && playerScript_->myCargo.raw() && !playerScript_->myCargo && carrierState != CarrierState::Equiped)
+  if (playerScript_ && playerScript_->myCargo.raw() && !playerScript_->myCargo &&
+      carrierState != CarrierState::Equiped)
     playerScript_->ResetThrowingState();
   if (carrierState != CarrierState::Equiped) {
     if (isCalculatingThrow_) {  // the hands were emptied from outside while the bar was charging
@@ -160,7 +164,9 @@ void CarrierManager::RemoveCarriable(Carriable& carriable) {
   std::erase_if(carriables_, [&](const platform::Handle<Carriable>& h) { return h.raw() == &carriable; });
 }
 
-int CarrierManager::registeredCount() const { return static_cast<int>(carriables_.size()); }
+int CarrierManager::registeredCount() const {
+  return static_cast<int>(carriables_.size());
+}
 
 bool CarrierManager::IsRegistered(const Carriable& c) const {
   return std::any_of(carriables_.begin(), carriables_.end(),

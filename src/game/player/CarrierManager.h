@@ -18,9 +18,8 @@ enum class CarrierState { Empty = 0, Equiped = 1, Throwing = 2 };
 // carrying state, the charge of the throw bar and the one pick-up/throw button (on screen, F, pad B).
 class CarrierManager : public platform::Component {
  public:
-
-  static constexpr float kReach = 2;             // units from the hero to pick something up
-  static constexpr float kMinimumThrow = 0.3f;   // weakest throw, whatever the bar shows
+  static constexpr float kReach = 2;            // units from the hero to pick something up
+  static constexpr float kMinimumThrow = 0.3f;  // weakest throw, whatever the bar shows
 
   // Also written by Carriable (the return to Empty after a throw, a finished quest).
   CarrierState carrierState = CarrierState::Empty;
@@ -56,7 +55,7 @@ class CarrierManager : public platform::Component {
   bool isCalculatingThrow_ = false;
   bool isThrowed_ = false;
   float throwMultiplier_ = 0;
-  double chargeStart_ = 0;  // game clock at the press that began the charge
+  double chargeStart_ = 0;             // game clock at the press that began the charge
   platform::Handle<Carriable> cargo_;  // what the hands took, to drop it if they are emptied from outside
 };
 

@@ -14,7 +14,9 @@ Health::Health() {
   OnDead.Subscribe([] {});
 }
 
-void Health::OnEnable() { currentHealth_ = maxHealth; }
+void Health::OnEnable() {
+  currentHealth_ = maxHealth;
+}
 
 void Health::TakeDamage(float amount) {
   currentHealth_ -= amount;

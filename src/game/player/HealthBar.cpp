@@ -1,13 +1,15 @@
 #include "game/player/HealthBar.h"
 
 #include "game/player/Health.h"
-#include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
+#include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/Image.h"
 
 namespace game {
 
-REGISTER_COMPONENT(HealthBar, "HealthBar") { type.Field("foreGroundImage", &HealthBar::foreGroundImage); }
+REGISTER_COMPONENT(HealthBar, "HealthBar") {
+  type.Field("foreGroundImage", &HealthBar::foreGroundImage);
+}
 
 void HealthBar::OnCreate() {
   if (Health* h = object().GetComponentInParent<Health>()) {
@@ -37,7 +39,8 @@ platform::Routine HealthBar::ChangePercentage(float amount) {
   float elapsed = 0;
   while (elapsed < kGlideTime) {
     elapsed += time().deltaTime;
-    if (foreGroundImage) foreGroundImage->SetFill(platform::Lerp(start, amount, std::min(elapsed / kGlideTime, 1.0f)));
+    if (foreGroundImage)
+      foreGroundImage->SetFill(platform::Lerp(start, amount, std::min(elapsed / kGlideTime, 1.0f)));
     co_await platform::WaitFrame();
   }
   if (foreGroundImage) foreGroundImage->SetFill(amount);

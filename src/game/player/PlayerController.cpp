@@ -8,23 +8,23 @@
 #include "game/core/FuncTimer.h"
 #include "game/core/GameAssets.h"
 #include "game/core/GameManager.h"
+#include "game/core/LevelContext.h"
 #include "game/core/Progress.h"
 #include "game/core/UIManager.h"
 #include "game/player/Carriable.h"
 #include "game/player/CarrierManager.h"
 #include "game/player/IRewardedVideo.h"
-#include "game/core/LevelContext.h"
-#include "platform/scene/Scene.h"
-#include "platform/serialization/ComponentRegistry.h"
+#include "platform/animation/AnimationController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/animation/AnimationController.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/CameraShake.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/scene/Scene.h"
+#include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/Joystick.h"
 
 namespace game {
@@ -59,7 +59,8 @@ REGISTER_COMPONENT(PlayerController, "PlayerController") {
       .Operation("ResetThrowingState", &PlayerController::ResetThrowingState);
 }
 
-PlayerController::PlayerController() : speed(5), jumpTimer_(kGroundGraceTime), invulnerableTimer_(kInvulnerableTime) {}
+PlayerController::PlayerController()
+    : speed(5), jumpTimer_(kGroundGraceTime), invulnerableTimer_(kInvulnerableTime) {}
 
 void PlayerController::OnFirstFrame() {
   // Equipment the player owns is shown again in every level.
@@ -92,7 +93,8 @@ void PlayerController::OnFrameTick() {
   }
   // Keys pressed on the pause panel are not saved up for the moment play resumes.
   if (time().timeScale == 0) return;
-  if (Level(*this).carrier() && Level(*this).carrier()->carrierState == CarrierState::Equiped && myCargo && transport) {
+  if (Level(*this).carrier() && Level(*this).carrier()->carrierState == CarrierState::Equiped && myCargo &&
+      transport) {
     myCargo->object().SetPosition(transport->position());
     // Held at the hands, it is drawn where the hands are drawn, between physics steps.
     myCargo->object().DrawAlongWith(*transport.get());
@@ -106,7 +108,8 @@ void PlayerController::OnFrameTick() {
 }
 
 void PlayerController::OnPhysicsTick() {
-  if (body_ && body_->velocity().y < -kMaxFallSpeed) body_->SetVelocity({body_->velocity().x, -kMaxFallSpeed});
+  if (body_ && body_->velocity().y < -kMaxFallSpeed)
+    body_->SetVelocity({body_->velocity().x, -kMaxFallSpeed});
 }
 
 void PlayerController::UpdateFallPose() {
@@ -144,7 +147,8 @@ void PlayerController::Move() {
 bool PlayerController::IsGrounded() {
   if (!raycastPoint) return false;
   auto& world = engine().Get<platform::PhysicsWorld>();
-  return static_cast<bool>(world.RayCast(raycastPoint->position().xy(), Vec2(0, -1), kGroundRayLength, kGroundRayMask));
+  return static_cast<bool>(
+      world.RayCast(raycastPoint->position().xy(), Vec2(0, -1), kGroundRayLength, kGroundRayMask));
 }
 
 void PlayerController::JumpWindows() {
@@ -152,7 +156,9 @@ void PlayerController::JumpWindows() {
   if (input && input->PlayPressed(platform::Action::Jump)) DoJumps(false, grounded_);
 }
 
-void PlayerController::Jump() { DoJumps(true, grounded_); }
+void PlayerController::Jump() {
+  DoJumps(true, grounded_);
+}
 
 // The double jump runs first and zeroes the grace time, so one call never makes both jumps.
 // `landing`: the feet are on the ground, which stops any fall before the jump (a jump pressed as
@@ -183,7 +189,8 @@ bool PlayerController::DoJumps(bool fromButton, bool landing) {
     canDoubleJump_ = true;
     auto self = handle<PlayerController>();
     // Each ground jump has its own window; an earlier one may close a later one's window early.
-    FuncTimer::Create(scene(),
+    FuncTimer::Create(
+        scene(),
         [self] {
           if (self) self->canDoubleJump_ = false;
         },
@@ -214,7 +221,8 @@ void PlayerController::DoAttack() {
   if (!mySword) return;
   mySword->SetActive(true);
   Handle<SceneObject> sword = mySword;
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [sword] {
         if (sword) sword->SetActive(false);
       },
@@ -223,19 +231,22 @@ void PlayerController::DoAttack() {
 
 void PlayerController::OnDeath() {
   if (isInvulnerable) return;
-  engine().Get<platform::CameraShake>().ShakeOnce(kDeathShake, kDeathShake, kDeathShakeFade,
-                                                               kDeathShakeFade);
+  engine().Get<platform::CameraShake>().ShakeOnce(kDeathShake, kDeathShake, kDeathShakeFade, kDeathShakeFade);
   if (GameManager* meter = Level(*this).meter()) meter->DecreaseHeart(1);
   lastAlivePosition_ = object().position();
   if (GameAssets* assets = Level(*this).assets()) assets->Spawn(assets->redBloodParticle, lastAlivePosition_);
-  if (AudioManager* audio = Level(*this).audio()) audio->PlaySFX("death" + std::to_string(random().RangeInclusive(1, 3)));
+  if (AudioManager* audio = Level(*this).audio())
+    audio->PlaySFX("death" + std::to_string(random().RangeInclusive(1, 3)));
   object().SetPosition(kOutOfSight);
   if (Level(*this).meter() && Level(*this).meter()->Heart <= 0) {
     auto* scenePtr = &scene();
-    FuncTimer::Create(scene(),
+    FuncTimer::Create(
+        scene(),
         [scenePtr] {
-          if (auto* panel = scenePtr->FindComponent<PlayerNoHeart>()) panel->DeathPanelState(true);
-          else Log::Warning("No PlayerNoHeart in the scene: the death panel cannot open");
+          if (auto* panel = scenePtr->FindComponent<PlayerNoHeart>())
+            panel->DeathPanelState(true);
+          else
+            Log::Warning("No PlayerNoHeart in the scene: the death panel cannot open");
         },
         kComeBackDelay);
     Level(*this).meter()->SetHealth(0);  // the counter never shows a negative number
@@ -250,7 +261,8 @@ void PlayerController::Respawn() {
   if (animator_) animator_->FireTrigger("Respawn");
   if (body_) body_->SetVelocity({0, 0});
   auto self = handle<PlayerController>();
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [self] {
         if (!self) return;
         SceneObject& me = self->object();
@@ -290,7 +302,8 @@ void PlayerController::Throw(float multiplier) {
   myCargo = {};
   stopAttacking_ = false;
   auto self = handle<PlayerController>();
-  FuncTimer::Create(scene(),
+  FuncTimer::Create(
+      scene(),
       [self] {
         // Hands that took something new meanwhile keep their carrying pose.
         if (self && !self->myCargo) self->SetCarryingLayer(false);
@@ -305,9 +318,15 @@ void PlayerController::ResetThrowingState() {
   myCargo = {};
 }
 
-void PlayerController::EquipAxe() { OfferEquipment("axe", "Axe Trigger", &PlayerController::axe); }
-void PlayerController::EquipHelmet() { OfferEquipment("helmet", "Helmet Trigger", &PlayerController::helmet); }
-void PlayerController::EquipArmor() { OfferEquipment("armor", "Armor Trigger", &PlayerController::armor); }
+void PlayerController::EquipAxe() {
+  OfferEquipment("axe", "Axe Trigger", &PlayerController::axe);
+}
+void PlayerController::EquipHelmet() {
+  OfferEquipment("helmet", "Helmet Trigger", &PlayerController::helmet);
+}
+void PlayerController::EquipArmor() {
+  OfferEquipment("armor", "Armor Trigger", &PlayerController::armor);
+}
 
 void PlayerController::OfferEquipment(const char* key, const char* offerName,
                                       Handle<SceneObject> PlayerController::*piece) {

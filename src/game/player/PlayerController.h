@@ -28,16 +28,16 @@ class PlayerController : public platform::Component, public IKillable {
   static constexpr float kDoubleJumpWindow = 0.7f;
   static constexpr float kInvulnerableTime = 0.8f;
   static constexpr float kGroundRayLength = 0.1f;
-  static constexpr float kMaxFallSpeed = 20;      // units per second downwards
-  static constexpr float kFallPoseSpeed = 1;      // falling faster than this (in the air) shows "Fall"
-  static constexpr int kGroundRayMask = -5;  // every layer but layer 2
+  static constexpr float kMaxFallSpeed = 20;  // units per second downwards
+  static constexpr float kFallPoseSpeed = 1;  // falling faster than this (in the air) shows "Fall"
+  static constexpr int kGroundRayMask = -5;   // every layer but layer 2
   static constexpr float kJoystickDeadZone = 0.02f;
   static constexpr float kFacingScale = 0.4f;
-  static constexpr float kSwingTime = 0.2f;         // the sword's hit area is live this long per attack
-  static constexpr float kComeBackDelay = 0.5f;     // out of sight before the checkpoint or the panel
-  static constexpr float kArmsDownDelay = 0.5f;     // after a throw, back to the base animation layer
-  static constexpr float kDeathShake = 2;           // magnitude and roughness
-  static constexpr float kDeathShakeFade = 0.1f;    // fade-in and fade-out, seconds
+  static constexpr float kSwingTime = 0.2f;       // the sword's hit area is live this long per attack
+  static constexpr float kComeBackDelay = 0.5f;   // out of sight before the checkpoint or the panel
+  static constexpr float kArmsDownDelay = 0.5f;   // after a throw, back to the base animation layer
+  static constexpr float kDeathShake = 2;         // magnitude and roughness
+  static constexpr float kDeathShakeFade = 0.1f;  // fade-in and fade-out, seconds
   static constexpr platform::Vec3 kOutOfSight{-100, -500, 0};
   static constexpr int kBaseLayer = 0;
   static constexpr int kCarryLayer = 1;
@@ -95,8 +95,10 @@ class PlayerController : public platform::Component, public IKillable {
   void PlayFootprints();
   void DoAttack();
   void SetCarryingLayer(bool carrying);
-  void OfferEquipment(const char* key, const char* offerName, platform::Handle<platform::SceneObject> PlayerController::*piece);
-  void UnlockEquipment(const char* key, const char* offerName, platform::Handle<platform::SceneObject> PlayerController::*piece);
+  void OfferEquipment(const char* key, const char* offerName,
+                      platform::Handle<platform::SceneObject> PlayerController::*piece);
+  void UnlockEquipment(const char* key, const char* offerName,
+                       platform::Handle<platform::SceneObject> PlayerController::*piece);
 
   float jumpForce_ = kJumpForce;
   platform::Handle<platform::Joystick> joystick_;
@@ -106,7 +108,7 @@ class PlayerController : public platform::Component, public IKillable {
   bool canDoubleJump_ = false;
   float jumpTimer_;
   float invulnerableTimer_;
-  bool grounded_ = false;    // the ground rays hit on this frame's tick
+  bool grounded_ = false;             // the ground rays hit on this frame's tick
   platform::Vec3 lastAlivePosition_;  // where the last blow struck, should the level have no checkpoint
 };
 

@@ -50,7 +50,8 @@ void Crusher::QuestCompleted() {
   isQuestCompleted = true;
   ShowCount(maxCarry);
   Handle<SceneObject> self = object().handle();
-  FuncTimer::CreateTimedLoop(scene(),
+  FuncTimer::CreateTimedLoop(
+      scene(),
       [self] {
         if (!self) return;
         SceneObject* blades = self->FindChild("Blades");

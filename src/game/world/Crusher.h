@@ -20,8 +20,8 @@ namespace game {
 class Crusher : public platform::Component {
  public:
   static constexpr int kMaxCarry = 2;
-  static constexpr float kBladeStopTime = 1.0f;    // seconds the blades take to run down
-  static constexpr float kBladeSlowdown = 3.0f;    // playback speed lost per second
+  static constexpr float kBladeStopTime = 1.0f;  // seconds the blades take to run down
+  static constexpr float kBladeSlowdown = 3.0f;  // playback speed lost per second
   static constexpr float kStoppedSpeed = 1e-4f;
 
   platform::Handle<platform::TextLabel> questCounter;

@@ -39,16 +39,21 @@ void EntityMovement::OnFirstFrame() {
   CallOperationRepeating("ChangeDirection", kFirstTurnDelay, turnInterval_);
 }
 
-void EntityMovement::OnPhysicsTick() { Jump(); }
+void EntityMovement::OnPhysicsTick() {
+  Jump();
+}
 
-void EntityMovement::Jump() { JumpWith(myAnimator_.get(), true); }
+void EntityMovement::Jump() {
+  JumpWith(myAnimator_.get(), true);
+}
 
 void EntityMovement::JumpWith(platform::AnimationController* animator, bool withDust) {
   if (direction == 0) return;
   jumpSecond -= time().fixedDeltaTime;
   if (jumpSecond > 0) return;
   if (IsGrounded()) {
-    hopping::Hop(body_.get(), animator, withDust ? jumpPFX.get() : nullptr, static_cast<float>(direction), jumpForce);
+    hopping::Hop(body_.get(), animator, withDust ? jumpPFX.get() : nullptr, static_cast<float>(direction),
+                 jumpForce);
   } else {
     direction = -direction;
     SetRaycastPoint();
@@ -72,10 +77,14 @@ void EntityMovement::Face() {
 }
 
 void EntityMovement::SetRaycastPoint() {
-  if (direction == 1) raycastPoint_ = raycastPointRight;
-  else if (direction == -1) raycastPoint_ = raycastPointLeft;
+  if (direction == 1)
+    raycastPoint_ = raycastPointRight;
+  else if (direction == -1)
+    raycastPoint_ = raycastPointLeft;
 }
 
-bool EntityMovement::IsGrounded() { return hopping::GroundBelow(engine(), raycastPoint_.get()); }
+bool EntityMovement::IsGrounded() {
+  return hopping::GroundBelow(engine(), raycastPoint_.get());
+}
 
 }  // namespace game

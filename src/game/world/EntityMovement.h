@@ -28,7 +28,7 @@ class EntityMovement : public platform::Component {
   platform::Handle<platform::ParticleEmitter> jumpPFX;
   float jumpSecond = 1;  // countdown to the next hop; its starting value is the interval
   float jumpForce = 0;
-  int direction = 1;     // 1 right, -1 left, 0 stands still
+  int direction = 1;  // 1 right, -1 left, 0 stands still
 
   void OnFirstFrame() override;
   void OnPhysicsTick() override;

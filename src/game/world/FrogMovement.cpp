@@ -22,6 +22,8 @@ void FrogMovement::OnFirstFrame() {
     animator_ = a->handle<platform::AnimationController>();
 }
 
-void FrogMovement::Jump() { JumpWith(animator_.get(), false); }
+void FrogMovement::Jump() {
+  JumpWith(animator_.get(), false);
+}
 
 }  // namespace game

@@ -8,7 +8,9 @@
 
 namespace game {
 
-REGISTER_COMPONENT(GrassHopping, "GrassHopping") { type.Field("particle", &GrassHopping::particle); }
+REGISTER_COMPONENT(GrassHopping, "GrassHopping") {
+  type.Field("particle", &GrassHopping::particle);
+}
 
 void GrassHopping::OnTriggerEnter(platform::Collider& other) {
   if (!other.object().GetComponent<IKillable>()) return;

@@ -19,7 +19,11 @@ void Guillotine::OnFirstFrame() {
   }
 }
 
-void Guillotine::Wait() { guillotineState = GuillotineState::Waiting; }
-void Guillotine::Ready() { guillotineState = GuillotineState::Ready; }
+void Guillotine::Wait() {
+  guillotineState = GuillotineState::Waiting;
+}
+void Guillotine::Ready() {
+  guillotineState = GuillotineState::Ready;
+}
 
 }  // namespace game

@@ -14,11 +14,12 @@ using platform::Vec2;
 bool GroundBelow(platform::Engine& engine, const platform::SceneObject* point) {
   if (!point) return false;
   auto& world = engine.Get<platform::PhysicsWorld>();
-  return static_cast<bool>(world.RayCast(point->position().xy(), Vec2(0, -1), kGroundRayLength, kGroundRayMask));
+  return static_cast<bool>(
+      world.RayCast(point->position().xy(), Vec2(0, -1), kGroundRayLength, kGroundRayMask));
 }
 
-void Hop(platform::Body* body, platform::AnimationController* animator, platform::ParticleEmitter* dust, float x,
-         float force) {
+void Hop(platform::Body* body, platform::AnimationController* animator, platform::ParticleEmitter* dust,
+         float x, float force) {
   if (dust) dust->Play();
   if (animator) animator->FireTrigger("Jump");
   if (body) body->AddImpulse(Vec2(x, 1).Normalized() * force);

@@ -21,8 +21,8 @@ bool GroundBelow(platform::Engine& engine, const platform::SceneObject* point);
 
 // One hop: the dust and the animator's "Jump" (each if there is one), and an impulse of `force` up
 // and along `x` (its sign; 0 hops straight up).
-void Hop(platform::Body* body, platform::AnimationController* animator, platform::ParticleEmitter* dust, float x,
-         float force);
+void Hop(platform::Body* body, platform::AnimationController* animator, platform::ParticleEmitter* dust,
+         float x, float force);
 
 }  // namespace hopping
 }  // namespace game

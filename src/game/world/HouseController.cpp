@@ -1,7 +1,7 @@
 #include "game/world/HouseController.h"
 
-#include "game/core/UIManager.h"
 #include "game/core/LevelContext.h"
+#include "game/core/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -25,8 +25,10 @@ REGISTER_COMPONENT(HouseController, "HouseController") {
 }
 
 void HouseController::OnFirstFrame() {
-  if (platform::SceneObject* p = scene().FindWithTag("Player")) playerTransform = p->handle();
-  else platform::Log::Warning("HouseController \"{}\": no object tagged \"Player\"", object().Path());
+  if (platform::SceneObject* p = scene().FindWithTag("Player"))
+    playerTransform = p->handle();
+  else
+    platform::Log::Warning("HouseController \"{}\": no object tagged \"Player\"", object().Path());
   BindPrompt(interactToEnter.get(), &HouseController::EnterHouse);
   BindPrompt(interactToExit.get(), &HouseController::ExitHouse);
 }
@@ -36,7 +38,8 @@ void HouseController::BindPrompt(platform::SceneObject* prompt, void (HouseContr
   if (!prompt) return;
   auto* button = prompt->GetComponentInChildren<platform::Button>(true);
   if (!button) {
-    platform::Log::Warning("HouseController \"{}\": prompt \"{}\" has no button", object().Path(), prompt->Path());
+    platform::Log::Warning("HouseController \"{}\": prompt \"{}\" has no button", object().Path(),
+                           prompt->Path());
     return;
   }
   auto self = handle<HouseController>();

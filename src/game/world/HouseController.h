@@ -15,7 +15,8 @@ class HouseController : public platform::Component, public IKillable {
   static constexpr float kExitDistance = 1.5f;
 
   // Set in content.
-  platform::Handle<platform::SceneObject> cameraObject, interiorDoor, exteriorDoor, interiorPoint, exteriorPoint;
+  platform::Handle<platform::SceneObject> cameraObject, interiorDoor, exteriorDoor, interiorPoint,
+      exteriorPoint;
   platform::Handle<platform::SceneObject> interactToEnter, interactToExit;
 
   void OnFirstFrame() override;

@@ -5,7 +5,9 @@
 
 namespace game {
 
-REGISTER_COMPONENT(PendulumMovement, "PendulumMovement") { type.Field("speed", &PendulumMovement::speed); }
+REGISTER_COMPONENT(PendulumMovement, "PendulumMovement") {
+  type.Field("speed", &PendulumMovement::speed);
+}
 
 void PendulumMovement::OnFirstFrame() {
   if (platform::SceneObject* h = object().FindChild("Head")) head_ = h->handle();
@@ -22,10 +24,18 @@ void PendulumMovement::OnPhysicsTick() {
   const float t = timer_;
   float step = 0;
   switch (phase_) {
-    case 0: step = speed * (1 - t); break;
-    case 1: step = -(t * speed); break;
-    case 2: step = -(speed * (1 - t)); break;
-    case 3: step = t * speed; break;
+    case 0:
+      step = speed * (1 - t);
+      break;
+    case 1:
+      step = -(t * speed);
+      break;
+    case 2:
+      step = -(speed * (1 - t));
+      break;
+    case 3:
+      step = t * speed;
+      break;
   }
   h->SetLocalRotation(h->localRotation() + step);
 }

@@ -8,14 +8,17 @@
 
 namespace game {
 
-REGISTER_COMPONENT(PlatformButton, "PlatformButton") { type.Field("platform", &PlatformButton::platform); }
+REGISTER_COMPONENT(PlatformButton, "PlatformButton") {
+  type.Field("platform", &PlatformButton::platform);
+}
 
 void PlatformButton::OnFirstFrame() {
   if (!platform) return;
   if (auto* a = platform->GetComponent<platform::AnimationController>())
     animator = a->handle<platform::AnimationController>();
   else
-    platform::Log::Warning("PlatformButton \"{}\": its platform has no animation controller", object().Path());
+    platform::Log::Warning("PlatformButton \"{}\": its platform has no animation controller",
+                           object().Path());
 }
 
 void PlatformButton::OnTriggerEnter(platform::Collider& other) {

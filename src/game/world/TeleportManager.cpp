@@ -18,8 +18,12 @@ REGISTER_COMPONENT(TeleportManager, "TeleportManager") {
       .Field("index", &TeleportManager::index);
 }
 
-bool TeleportManager::MoveForward() { return Move(+1); }
-bool TeleportManager::MoveBack() { return Move(-1); }
+bool TeleportManager::MoveForward() {
+  return Move(+1);
+}
+bool TeleportManager::MoveBack() {
+  return Move(-1);
+}
 
 Vec3 TeleportManager::CameraPositionOf(int screen) const {
   return Vec3(camPositionsX[static_cast<size_t>(std::clamp(screen, 0, kScreens - 1))], 0, kCameraDepth);
@@ -28,8 +32,9 @@ Vec3 TeleportManager::CameraPositionOf(int screen) const {
 bool TeleportManager::Move(int step) {
   const int next = index + step;
   if (next < 0 || next >= kScreens) {
-    platform::Log::Error("TeleportManager \"{}\": no screen {} beyond screen {} (screens 0 to {}); teleport refused",
-                         object().Path(), next, index, kScreens - 1);
+    platform::Log::Error(
+        "TeleportManager \"{}\": no screen {} beyond screen {} (screens 0 to {}); teleport refused",
+        object().Path(), next, index, kScreens - 1);
     return false;
   }
   index = next;
@@ -37,16 +42,18 @@ bool TeleportManager::Move(int step) {
   // Every frame for two seconds the camera closes a share of the distance to the current screen; two
   // loops at once both aim at the same screen.
   auto self = handle<TeleportManager>();
-  FuncTimer::CreateTimedLoop(scene(),
+  FuncTimer::CreateTimedLoop(
+      scene(),
       [self] {
         if (self) self->EaseCamera();
       },
       kMoverInterval, kMoverLifetime);
 
   if (player) {
-    const float x = currentTeleporter ? currentTeleporter->position().x + step * kPlayerOffset
-                                      : player->position().x;
-    if (!currentTeleporter) platform::Log::Warning("TeleportManager: no teleporter in use; the player stays where it is");
+    const float x =
+        currentTeleporter ? currentTeleporter->position().x + step * kPlayerOffset : player->position().x;
+    if (!currentTeleporter)
+      platform::Log::Warning("TeleportManager: no teleporter in use; the player stays where it is");
     player->SetPosition(Vec3(x, player->position().y, 0));
     if (checkPoint) checkPoint->SetPosition(player->position());
   }

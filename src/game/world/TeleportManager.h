@@ -18,7 +18,7 @@ class TeleportManager : public platform::Component {
   static constexpr float kCameraDepth = -10;
   static constexpr float kMoverInterval = 0.01f;  // shorter than a frame: runs every frame
   static constexpr float kMoverLifetime = 2;
-  static constexpr float kCameraEasing = 13;      // share of the distance per second
+  static constexpr float kCameraEasing = 13;  // share of the distance per second
   static constexpr float kPlayerOffset = 0.5f;
 
   // Set in content.

@@ -41,8 +41,10 @@ void ZombieMovement::OnPhysicsTick() {
   const Vec2 toZombie = me - p->position().xy();
   if (!(toZombie.Length() < range)) return;
   const float x = toZombie.Normalized().x;
-  if (x * myScaleX_ < 0) direction_ = -myScaleX_;
-  else if (x * myScaleX_ > 0) direction_ = myScaleX_;
+  if (x * myScaleX_ < 0)
+    direction_ = -myScaleX_;
+  else if (x * myScaleX_ > 0)
+    direction_ = myScaleX_;
   // Until the zombie has faced one way (the player right above it on entering range) its scale stays:
   // a zero width would collapse its picture and its collider.
   if (direction_ != 0) object().SetLocalScale(Vec2(direction_, object().localScale().y));
@@ -56,6 +58,8 @@ void ZombieMovement::MoveTowardsPlayer() {
   jumpSecond = tempJumpSecond_;
 }
 
-bool ZombieMovement::IsGrounded() { return hopping::GroundBelow(engine(), raycastPoint.get()); }
+bool ZombieMovement::IsGrounded() {
+  return hopping::GroundBelow(engine(), raycastPoint.get());
+}
 
 }  // namespace game

@@ -16,7 +16,6 @@ namespace game {
 // artwork faces left: a positive horizontal scale shows it facing a player on its left.
 class ZombieMovement : public platform::Component {
  public:
-
   ZombieMovement();
 
   // Set in content.

@@ -8,9 +8,12 @@ namespace platform {
 
 const char* AdResultName(AdResult r) {
   switch (r) {
-    case AdResult::Failed: return "failed";
-    case AdResult::Skipped: return "skipped";
-    case AdResult::Finished: return "finished";
+    case AdResult::Failed:
+      return "failed";
+    case AdResult::Skipped:
+      return "skipped";
+    case AdResult::Finished:
+      return "finished";
   }
   return "?";
 }
@@ -35,9 +38,15 @@ size_t AdService::listenerCount() const {
                        [](const Registered& r) { return r.lifetime && r.lifetime->alive; });
 }
 
-void AdService::PostReady(const std::string& placement) { events_.push_back({Event::Ready, placement}); }
-void AdService::PostError(const std::string& message) { events_.push_back({Event::Error, message}); }
-void AdService::PostShowStarted(const std::string& placement) { events_.push_back({Event::Started, placement}); }
+void AdService::PostReady(const std::string& placement) {
+  events_.push_back({Event::Ready, placement});
+}
+void AdService::PostError(const std::string& message) {
+  events_.push_back({Event::Error, message});
+}
+void AdService::PostShowStarted(const std::string& placement) {
+  events_.push_back({Event::Started, placement});
+}
 void AdService::PostShowFinished(const std::string& placement, AdResult result) {
   events_.push_back({Event::Finished, placement, result});
 }
@@ -54,13 +63,22 @@ void AdService::DeliverEvents() {
     for (const Registered& r : listeners) {
       if (!r.lifetime || !r.lifetime->alive) continue;
       // Removed by an earlier listener of this delivery: no longer told.
-      if (std::none_of(listeners_.begin(), listeners_.end(), [&](const Registered& x) { return x.listener == r.listener; }))
+      if (std::none_of(listeners_.begin(), listeners_.end(),
+                       [&](const Registered& x) { return x.listener == r.listener; }))
         continue;
       switch (e.kind) {
-        case Event::Ready: r.listener->OnAdReady(e.text); break;
-        case Event::Error: r.listener->OnAdError(e.text); break;
-        case Event::Started: r.listener->OnAdShowStarted(e.text); break;
-        case Event::Finished: r.listener->OnAdShowFinished(e.text, e.result); break;
+        case Event::Ready:
+          r.listener->OnAdReady(e.text);
+          break;
+        case Event::Error:
+          r.listener->OnAdError(e.text);
+          break;
+        case Event::Started:
+          r.listener->OnAdShowStarted(e.text);
+          break;
+        case Event::Finished:
+          r.listener->OnAdShowFinished(e.text, e.result);
+          break;
       }
     }
   }

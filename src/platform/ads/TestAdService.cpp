@@ -167,8 +167,9 @@ void TestAdService::ShowBanner(const std::string& placement) {
   Slot* slot = FindSlot(placement);
   if (!initialized_ || !slot || slot->placement.kind != Kind::Banner || !slot->ready) {
     Log::Warning("Test banner \"{}\" not shown: {}", placement,
-                 !initialized_ ? "the service is not initialised" : !slot ? "no banner placement of that name"
-                                                                          : "not ready yet");
+                 !initialized_ ? "the service is not initialised"
+                 : !slot       ? "no banner placement of that name"
+                               : "not ready yet");
     PostError("banner \"" + placement + "\" cannot be shown");
     return;
   }
@@ -195,12 +196,24 @@ void TestAdService::PlaceBanner() {
   if (!rect) return;
   Vec2 anchor{0.5f, 0};
   switch (bannerPosition_) {
-    case BannerPosition::BottomCenter: anchor = {0.5f, 0}; break;
-    case BannerPosition::TopCenter: anchor = {0.5f, 1}; break;
-    case BannerPosition::BottomLeft: anchor = {0, 0}; break;
-    case BannerPosition::BottomRight: anchor = {1, 0}; break;
-    case BannerPosition::TopLeft: anchor = {0, 1}; break;
-    case BannerPosition::TopRight: anchor = {1, 1}; break;
+    case BannerPosition::BottomCenter:
+      anchor = {0.5f, 0};
+      break;
+    case BannerPosition::TopCenter:
+      anchor = {0.5f, 1};
+      break;
+    case BannerPosition::BottomLeft:
+      anchor = {0, 0};
+      break;
+    case BannerPosition::BottomRight:
+      anchor = {1, 0};
+      break;
+    case BannerPosition::TopLeft:
+      anchor = {0, 1};
+      break;
+    case BannerPosition::TopRight:
+      anchor = {1, 1};
+      break;
   }
   rect->anchorMin = rect->anchorMax = rect->pivot = anchor;
   strip->SetLocalPosition(Vec2(0, 0));

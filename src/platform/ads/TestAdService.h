@@ -28,14 +28,14 @@ class TestAdService final : public AdService {
     Kind kind = Kind::Video;
   };
   struct Config {
-    float readyDelay = 1.5f;    // seconds from initialising, and from the end of a show, to ready
-    float videoLength = 5;      // seconds of countdown
-    float skippableAfter = 2;   // the default placement's skip button shows after this; rewarded at once
+    float readyDelay = 1.5f;   // seconds from initialising, and from the end of a show, to ready
+    float videoLength = 5;     // seconds of countdown
+    float skippableAfter = 2;  // the default placement's skip button shows after this; rewarded at once
     std::string bannerTemplate = "templates/ads/TestBanner.json";
     std::string videoTemplate = "templates/ads/TestVideo.json";
-    std::vector<Placement> placements{{"generalBanner", Kind::Banner}, {"rewardedVideo", Kind::Rewarded},
-                                      {kDefaultPlacement, Kind::Video}};
-    bool failShows = false;     // every show fails (as a network without fill would)
+    std::vector<Placement> placements{
+        {"generalBanner", Kind::Banner}, {"rewardedVideo", Kind::Rewarded}, {kDefaultPlacement, Kind::Video}};
+    bool failShows = false;  // every show fails (as a network without fill would)
   };
 
   explicit TestAdService(Engine& engine) : TestAdService(engine, Config()) {}

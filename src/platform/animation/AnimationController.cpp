@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/serialization/EditorEvent.h"
+#include "platform/animation/AnimationService.h"
+#include "platform/animation/AnimationStateHook.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/animation/AnimationService.h"
-#include "platform/animation/AnimationStateHook.h"
+#include "platform/serialization/EditorEvent.h"
 
 namespace platform {
 
@@ -34,7 +34,8 @@ bool HasOperation(const SceneObject& o, const AnimationEvent& e, const std::vect
   auto offers = [&e](const ComponentType* t) {
     if (!t) return false;
     ArgKind kind = static_cast<ArgKind>(e.arg.index());
-    return (kind == ArgKind::None ? t->FindOperation(e.operation) : t->FindOperation(e.operation, kind)) != nullptr;
+    return (kind == ArgKind::None ? t->FindOperation(e.operation) : t->FindOperation(e.operation, kind)) !=
+           nullptr;
   };
   for (const auto& c : o.components())
     if (!c->IsDestroyed() && offers(c->type())) return true;
@@ -50,7 +51,8 @@ void FieldCodec<AnimationControllerRef>::Read(const json& j, AnimationController
     v.path.clear();
     return;
   }
-  if (!j.is_string()) return ctx.Error("expected the path of an animation controller (\"animations/X.json\")");
+  if (!j.is_string())
+    return ctx.Error("expected the path of an animation controller (\"animations/X.json\")");
   std::string path = j.get<std::string>();
   if (std::string why = AnimationDefinition::CheckPath(path); !why.empty()) return ctx.Error(why);
   if (!ctx.engine()) return ctx.Error("animation controllers load only inside an engine");
@@ -72,17 +74,21 @@ void FieldCodec<AnimationControllerRef>::Read(const json& j, AnimationController
         continue;
       }
       if (t.kind != TargetKind::Transform && !o->GetComponentByTypeName(t.component))
-        c.Error(def->file + ": " + t.jsonPath + ": \"" + o->name() + "\" has no component \"" + t.component + "\"");
+        c.Error(def->file + ": " + t.jsonPath + ": \"" + o->name() + "\" has no component \"" + t.component +
+                "\"");
     }
     for (const AnimationClip& clip : def->clips)
       for (size_t i = 0; i < clip.events.size(); ++i)
         if (!HasOperation(root, clip.events[i], def->hookTypes))
-          c.Error(def->file + ": /clips/" + clip.name + "/events (at " + fmt::format("{}", clip.events[i].time) +
-                  " s): no component of \"" + root.name() + "\" has an operation \"" + clip.events[i].operation + "\"");
+          c.Error(def->file + ": /clips/" + clip.name + "/events (at " +
+                  fmt::format("{}", clip.events[i].time) + " s): no component of \"" + root.name() +
+                  "\" has an operation \"" + clip.events[i].operation + "\"");
   });
 }
 
-AnimationController::AnimationController() { controller.owner = this; }
+AnimationController::AnimationController() {
+  controller.owner = this;
+}
 
 AnimationController::~AnimationController() = default;
 
@@ -103,7 +109,8 @@ void AnimationController::SetDefinition(std::shared_ptr<const AnimationDefinitio
   layers_.clear();
   started_ = false;
   if (!def_) return;
-  for (const AnimationParameter& p : def_->parameters) params_.push_back(p.kind == ParameterKind::Trigger ? 0 : p.defaultValue);
+  for (const AnimationParameter& p : def_->parameters)
+    params_.push_back(p.kind == ParameterKind::Trigger ? 0 : p.defaultValue);
   for (const AnimationLayer& l : def_->layers) {
     LayerRuntime rt;
     rt.weight = l.weight;
@@ -116,7 +123,9 @@ void AnimationController::OnCreate() {
   if (!def_ && !controller.path.empty()) SetController(controller.path);
 }
 
-void AnimationController::OnEnable() { engine().Get<AnimationService>().Add(*this); }
+void AnimationController::OnEnable() {
+  engine().Get<AnimationService>().Add(*this);
+}
 
 void AnimationController::OnDisable() {
   if (auto* s = engine().Service<AnimationService>()) s->Remove(*this);
@@ -146,12 +155,24 @@ void AnimationController::Bind() {
     b.object = o->handle();
     if (t.kind == TargetKind::Transform) {
       switch (t.property) {
-        case TransformProperty::PositionX: rest_[i] = o->localPosition().x; break;
-        case TransformProperty::PositionY: rest_[i] = o->localPosition().y; break;
-        case TransformProperty::Rotation: rest_[i] = o->localRotation(); break;
-        case TransformProperty::ScaleX: rest_[i] = o->localScale().x; break;
-        case TransformProperty::ScaleY: rest_[i] = o->localScale().y; break;
-        case TransformProperty::Active: rest_[i] = o->activeSelf() ? 1.0f : 0.0f; break;
+        case TransformProperty::PositionX:
+          rest_[i] = o->localPosition().x;
+          break;
+        case TransformProperty::PositionY:
+          rest_[i] = o->localPosition().y;
+          break;
+        case TransformProperty::Rotation:
+          rest_[i] = o->localRotation();
+          break;
+        case TransformProperty::ScaleX:
+          rest_[i] = o->localScale().x;
+          break;
+        case TransformProperty::ScaleY:
+          rest_[i] = o->localScale().y;
+          break;
+        case TransformProperty::Active:
+          rest_[i] = o->activeSelf() ? 1.0f : 0.0f;
+          break;
       }
       b.bound = true;
       continue;
@@ -183,16 +204,19 @@ void AnimationController::Bind() {
 
 int AnimationController::Parameter(const std::string& name, ParameterKind kind, const char* what) const {
   if (!def_) {
-    Log::Warning("Animation controller on \"{}\" has no definition; {} \"{}\" ignored", object().Path(), what, name);
+    Log::Warning("Animation controller on \"{}\" has no definition; {} \"{}\" ignored", object().Path(), what,
+                 name);
     return -1;
   }
   int i = def_->FindParameter(name);
   if (i < 0) {
-    Log::Warning("Animation controller on \"{}\" ({}) has no {} \"{}\"", object().Path(), def_->file, what, name);
+    Log::Warning("Animation controller on \"{}\" ({}) has no {} \"{}\"", object().Path(), def_->file, what,
+                 name);
     return -1;
   }
   if (def_->parameters[i].kind != kind) {
-    Log::Warning("Animation controller on \"{}\" ({}): \"{}\" is not a {}", object().Path(), def_->file, name, what);
+    Log::Warning("Animation controller on \"{}\" ({}): \"{}\" is not a {}", object().Path(), def_->file, name,
+                 what);
     return -1;
   }
   return i;
@@ -256,10 +280,14 @@ bool AnimationController::Holds(const AnimationCondition& c) const {
   float v = params_[c.parameter];
   switch (c.kind) {
     case AnimationCondition::Kind::Trigger:
-    case AnimationCondition::Kind::FlagTrue: return v > 0.5f;
-    case AnimationCondition::Kind::FlagFalse: return v <= 0.5f;
-    case AnimationCondition::Kind::Above: return v > c.threshold;
-    case AnimationCondition::Kind::Below: return v < c.threshold;
+    case AnimationCondition::Kind::FlagTrue:
+      return v > 0.5f;
+    case AnimationCondition::Kind::FlagFalse:
+      return v <= 0.5f;
+    case AnimationCondition::Kind::Above:
+      return v > c.threshold;
+    case AnimationCondition::Kind::Below:
+      return v < c.threshold;
   }
   return false;
 }
@@ -308,8 +336,10 @@ void AnimationController::CallHooks(const AnimationState& state, bool enter) {
     Component* c = hooks_[i].get();
     auto* hook = dynamic_cast<AnimationStateHook*>(c);
     if (!hook || c->IsDestroyed()) continue;
-    if (enter) hook->StateEntered(object());
-    else hook->StateLeft(object());
+    if (enter)
+      hook->StateEntered(object());
+    else
+      hook->StateLeft(object());
   }
 }
 
@@ -338,7 +368,8 @@ void AnimationController::Enter(int li, int state, float blend) {
   CallHooks(layer.states[state], true);
 }
 
-void AnimationController::FireEvents(const AnimationClip& clip, bool loop, float from, float to, LayerRuntime& rt) {
+void AnimationController::FireEvents(const AnimationClip& clip, bool loop, float from, float to,
+                                     LayerRuntime& rt) {
   const float len = clip.length;
   const unsigned generation = generation_;
   auto fire = [&](float a, float b, bool inclusiveEnd) {
@@ -375,7 +406,8 @@ void AnimationController::InvokeEvent(const AnimationEvent& e) {
   for (const auto& c : object().components())
     if (!c->IsDestroyed() && c->type()) {
       ArgKind kind = static_cast<ArgKind>(e.arg.index());
-      if ((kind == ArgKind::None ? c->type()->FindOperation(e.operation) : c->type()->FindOperation(e.operation, kind)))
+      if ((kind == ArgKind::None ? c->type()->FindOperation(e.operation)
+                                 : c->type()->FindOperation(e.operation, kind)))
         targets.push_back(c->handle());
     }
   for (const Handle<Component>& h : targets)
@@ -453,8 +485,10 @@ void AnimationController::Accumulate(int li, int state, float time, float k, boo
       continue;
     }
     const float v = curve.Sample(t);
-    if (direct) value_[b] += k * (v - value_[b]);
-    else delta_[b] += k * (v - value_[b]);
+    if (direct)
+      value_[b] += k * (v - value_[b]);
+    else
+      delta_[b] += k * (v - value_[b]);
   }
 }
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/animation/AnimationDefinition.h"
 #include "platform/scene/Component.h"
 #include "platform/serialization/ComponentRegistry.h"
-#include "platform/animation/AnimationDefinition.h"
 
 namespace platform {
 
@@ -23,7 +23,9 @@ struct AnimationControllerRef {
 template <>
 struct FieldCodec<AnimationControllerRef> {
   static void Read(const json& j, AnimationControllerRef& v, LoadContext& ctx);
-  static json Write(const AnimationControllerRef& v, SaveContext&) { return v.path.empty() ? json() : json(v.path); }
+  static json Write(const AnimationControllerRef& v, SaveContext&) {
+    return v.path.empty() ? json() : json(v.path);
+  }
 };
 
 // Plays an animation definition on its own object and its children: parameters (triggers, flags,
@@ -96,11 +98,11 @@ class AnimationController : public Component {
   struct LayerRuntime {
     float weight = 1;
     int state = -1;
-    float time = 0;       // clip time: wrapped for a looping state, held at the end otherwise
-    double elapsed = 0;   // seconds of state time since entry
-    long passes = 0;      // completed passes of a looping clip
+    float time = 0;         // clip time: wrapped for a looping state, held at the end otherwise
+    double elapsed = 0;     // seconds of state time since entry
+    long passes = 0;        // completed passes of a looping clip
     bool finished = false;  // a non-looping clip has fired its events through its end
-    int previous = -1;    // state being faded out
+    int previous = -1;      // state being faded out
     float previousTime = 0;
     float blendTime = 0, blendDuration = 0;
   };

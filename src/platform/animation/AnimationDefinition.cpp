@@ -1,8 +1,8 @@
 #include "platform/animation/AnimationDefinition.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cfloat>
+#include <cmath>
 #include <initializer_list>
 
 #include <fmt/format.h>
@@ -16,7 +16,8 @@ float AnimationCurve::Sample(float t) const {
   if (keys.empty()) return 0;
   if (t <= keys.front().time) return keys.front().value;
   if (t >= keys.back().time) return keys.back().value;
-  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const FloatKey& k) { return v < k.time; });
+  auto it =
+      std::upper_bound(keys.begin(), keys.end(), t, [](float v, const FloatKey& k) { return v < k.time; });
   const FloatKey& b = *it;
   const FloatKey& a = *(it - 1);
   if (stepped || b.time <= a.time) return a.value;
@@ -53,7 +54,9 @@ namespace {
 
 using json = nlohmann::json;
 
-bool IsComment(const std::string& key) { return !key.empty() && key[0] == '_'; }
+bool IsComment(const std::string& key) {
+  return !key.empty() && key[0] == '_';
+}
 
 // A typo in a member name would otherwise silently fall back to a default.
 void CheckMembers(const json& j, std::initializer_list<const char*> allowed, LoadContext& ctx) {
@@ -112,8 +115,8 @@ bool ReadBool(const json& j, const char* key, bool& out, LoadContext& ctx) {
 bool ParseProperty(const std::string& s, TransformProperty& p) {
   static const std::pair<const char*, TransformProperty> names[] = {
       {"position.x", TransformProperty::PositionX}, {"position.y", TransformProperty::PositionY},
-      {"rotation", TransformProperty::Rotation},     {"scale.x", TransformProperty::ScaleX},
-      {"scale.y", TransformProperty::ScaleY},        {"active", TransformProperty::Active}};
+      {"rotation", TransformProperty::Rotation},    {"scale.x", TransformProperty::ScaleX},
+      {"scale.y", TransformProperty::ScaleY},       {"active", TransformProperty::Active}};
   for (const auto& [n, v] : names)
     if (s == n) {
       p = v;
@@ -265,8 +268,10 @@ class Parser {
         ctx_.Error("unknown component \"" + target.component + "\"");
         return false;
       }
-      if (type->FindFloatChannel(target.channel)) target.kind = TargetKind::FloatChannel;
-      else if (type->FindStringChannel(target.channel)) target.kind = TargetKind::StringChannel;
+      if (type->FindFloatChannel(target.channel))
+        target.kind = TargetKind::FloatChannel;
+      else if (type->FindStringChannel(target.channel))
+        target.kind = TargetKind::StringChannel;
       else {
         JsonPathGuard gc(ctx_, "channel");
         ctx_.Error("\"" + target.component + "\" has no animatable channel \"" + target.channel + "\"");
@@ -305,7 +310,8 @@ class Parser {
     for (size_t i = 0; i < keys.size(); ++i) {
       JsonPathGuard gi(ctx_, i);
       const json& k = keys[i];
-      if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !(std::fabs(k[0].get<double>()) <= FLT_MAX)) {
+      if (!k.is_array() || k.size() != 2 || !k[0].is_number() ||
+          !(std::fabs(k[0].get<double>()) <= FLT_MAX)) {
         ctx_.Error("expected [time, value]");
         ok = false;
         continue;
@@ -370,10 +376,14 @@ class Parser {
       if (e.contains("arg")) {
         JsonPathGuard ga(ctx_, "arg");
         const json& a = e["arg"];
-        if (a.is_boolean()) ev.arg = a.get<bool>(), kind = ArgKind::Bool;
-        else if (a.is_number_integer()) ev.arg = a.get<int>(), kind = ArgKind::Int;
-        else if (a.is_number() && std::fabs(a.get<double>()) <= FLT_MAX) ev.arg = a.get<float>(), kind = ArgKind::Float;
-        else if (a.is_string()) ev.arg = a.get<std::string>(), kind = ArgKind::String;
+        if (a.is_boolean())
+          ev.arg = a.get<bool>(), kind = ArgKind::Bool;
+        else if (a.is_number_integer())
+          ev.arg = a.get<int>(), kind = ArgKind::Int;
+        else if (a.is_number() && std::fabs(a.get<double>()) <= FLT_MAX)
+          ev.arg = a.get<float>(), kind = ArgKind::Float;
+        else if (a.is_string())
+          ev.arg = a.get<std::string>(), kind = ArgKind::String;
         else {
           ctx_.Error("an event's argument is a number, a text or true/false");
           continue;
@@ -383,8 +393,8 @@ class Parser {
       // at least one registered type must offer it.
       bool offered = false;
       for (const ComponentType* t : ComponentRegistry::Instance().All()) {
-        const OperationInfo* op = kind == ArgKind::None ? t->FindOperation(ev.operation)
-                                                        : t->FindOperation(ev.operation, kind);
+        const OperationInfo* op =
+            kind == ArgKind::None ? t->FindOperation(ev.operation) : t->FindOperation(ev.operation, kind);
         if (!op && kind == ArgKind::Int) op = t->FindOperation(ev.operation, ArgKind::Float);
         if (op) {
           offered = true;
@@ -550,8 +560,10 @@ class Parser {
     if (j.contains("exitTime")) {
       JsonPathGuard ge(ctx_, "exitTime");
       const json& e = j["exitTime"];
-      if (e.is_boolean()) t.exitTime = e.get<bool>() ? 1.0f : -1.0f;
-      else if (e.is_number() && e.get<double>() >= 0 && e.get<double>() <= FLT_MAX) t.exitTime = e.get<float>();
+      if (e.is_boolean())
+        t.exitTime = e.get<bool>() ? 1.0f : -1.0f;
+      else if (e.is_number() && e.get<double>() >= 0 && e.get<double>() <= FLT_MAX)
+        t.exitTime = e.get<float>();
       else {
         ctx_.Error("exitTime is true, false or a fraction of the clip");
         ok = false;
@@ -573,8 +585,10 @@ class Parser {
         for (size_t i = 0; i < list.size(); ++i) {
           JsonPathGuard gi(ctx_, i);
           AnimationCondition c;
-          if (Condition(list[i], c)) t.conditions.push_back(c);
-          else ok = false;
+          if (Condition(list[i], c))
+            t.conditions.push_back(c);
+          else
+            ok = false;
         }
       }
     }
@@ -583,22 +597,28 @@ class Parser {
       ok = false;
     }
     if (!ok) return;
-    if (t.from < 0) layer.anyTransitions.push_back(std::move(t));
-    else layer.stateTransitions[t.from].push_back(std::move(t));
+    if (t.from < 0)
+      layer.anyTransitions.push_back(std::move(t));
+    else
+      layer.stateTransitions[t.from].push_back(std::move(t));
   }
 
   bool Condition(const json& j, AnimationCondition& c) {
     if (!j.is_object()) {
-      ctx_.Error("expected {\"trigger\": T}, {\"flag\": F, \"is\": b} or {\"number\": N, \"above\"/\"below\": x}");
+      ctx_.Error(
+          "expected {\"trigger\": T}, {\"flag\": F, \"is\": b} or {\"number\": N, \"above\"/\"below\": x}");
       return false;
     }
     CheckMembers(j, {"trigger", "flag", "is", "number", "above", "below"}, ctx_);
     std::string name;
     ParameterKind kind;
     const char* key;
-    if (j.contains("trigger")) kind = ParameterKind::Trigger, key = "trigger";
-    else if (j.contains("flag")) kind = ParameterKind::Flag, key = "flag";
-    else if (j.contains("number")) kind = ParameterKind::Number, key = "number";
+    if (j.contains("trigger"))
+      kind = ParameterKind::Trigger, key = "trigger";
+    else if (j.contains("flag"))
+      kind = ParameterKind::Flag, key = "flag";
+    else if (j.contains("number"))
+      kind = ParameterKind::Number, key = "number";
     else {
       ctx_.Error("a condition names a \"trigger\", a \"flag\" or a \"number\"");
       return false;
@@ -637,7 +657,8 @@ class Parser {
 
 }  // namespace
 
-std::shared_ptr<const AnimationDefinition> AnimationDefinition::Parse(const json& doc, const std::string& file,
+std::shared_ptr<const AnimationDefinition> AnimationDefinition::Parse(const json& doc,
+                                                                      const std::string& file,
                                                                       std::vector<std::string>& errors) {
   auto def = std::make_shared<AnimationDefinition>();
   def->file = file;
@@ -655,7 +676,8 @@ std::shared_ptr<const AnimationDefinition> AnimationDefinition::Parse(const json
 }
 
 std::string AnimationDefinition::CheckPath(const std::string& path) {
-  if (path.rfind("animations/", 0) != 0 || path.size() <= 16 || path.compare(path.size() - 5, 5, ".json") != 0)
+  if (path.rfind("animations/", 0) != 0 || path.size() <= 16 ||
+      path.compare(path.size() - 5, 5, ".json") != 0)
     return "an animation controller is a file \"animations/....json\" under the content folder";
   if (path.find("..") != std::string::npos || path.find('\\') != std::string::npos ||
       path.find("//") != std::string::npos || path.find('\0') != std::string::npos)

@@ -21,12 +21,14 @@ namespace platform {
 //              "curves": [{"path": "LegL", "property": "rotation", "keys": [[0, -20], [0.4, 20]]},
 //                         {"path": "Body", "component": "Sprite", "channel": "color.a",
 //                          "interpolation": "stepped", "keys": [[0, 1], [0.5, 0]]},
-//                         {"path": "Body", "component": "Sprite", "channel": "sprite", "keys": [[0, "walk_0"]]},
+//                         {"path": "Body", "component": "Sprite", "channel": "sprite", "keys": [[0,
+//                         "walk_0"]]},
 //                         {"path": "Sword", "property": "active", "keys": [[0, false], [0.1, true]]}],
 //              "events": [{"time": 0.3, "operation": "EventTrigger", "arg": 1}]}},
 //   "layers": [{"name": "Base", "weight": 1, "default": "Idle",
-//               "states": [{"name": "Idle", "clip": "Idle", "speed": 1, "loop": true, "hooks": ["BossFlies"]}],
-//               "transitions": [{"from": "Idle", "to": "Walk", "when": [{"flag": "Move", "is": true}],
+//               "states": [{"name": "Idle", "clip": "Idle", "speed": 1, "loop": true, "hooks":
+//               ["BossFlies"]}], "transitions": [{"from": "Idle", "to": "Walk", "when": [{"flag": "Move",
+//               "is": true}],
 //                                "exitTime": true, "blend": 0.1, "restart": false}]}]
 // }
 //
@@ -53,7 +55,7 @@ struct AnimationTarget {
   TransformProperty property = TransformProperty::PositionX;
   std::string component;  // channel targets
   std::string channel;
-  std::string jsonPath;   // where it was first named, for bind-time errors
+  std::string jsonPath;  // where it was first named, for bind-time errors
   bool operator==(const AnimationTarget& o) const {
     return path == o.path && kind == o.kind && property == o.property && component == o.component &&
            channel == o.channel;
@@ -72,8 +74,8 @@ struct StringKey {
 struct AnimationCurve {
   int target = -1;  // index into AnimationDefinition::targets
   bool stepped = false;
-  std::vector<FloatKey> keys;      // transforms and float channels; active as 0 / 1
-  std::vector<StringKey> textKeys; // string channels (always stepped)
+  std::vector<FloatKey> keys;       // transforms and float channels; active as 0 / 1
+  std::vector<StringKey> textKeys;  // string channels (always stepped)
   float Sample(float t) const;
   const std::string* SampleText(float t) const;
 };
@@ -102,9 +104,9 @@ struct AnimationTransition {
   int from = -1;  // state index in the layer; -1: any state
   int to = -1;
   std::vector<AnimationCondition> conditions;
-  float exitTime = -1;  // fraction of the clip; negative: does not wait
-  float blend = 0;      // seconds of cross-fade
-  bool restart = false; // an any-state transition may re-enter the current state
+  float exitTime = -1;   // fraction of the clip; negative: does not wait
+  float blend = 0;       // seconds of cross-fade
+  bool restart = false;  // an any-state transition may re-enter the current state
 };
 
 struct AnimationState {
@@ -120,8 +122,8 @@ struct AnimationLayer {
   float weight = 1;
   int defaultState = 0;
   std::vector<AnimationState> states;
-  std::vector<AnimationTransition> anyTransitions;                // checked first, in file order
-  std::vector<std::vector<AnimationTransition>> stateTransitions; // per state, in file order
+  std::vector<AnimationTransition> anyTransitions;                 // checked first, in file order
+  std::vector<std::vector<AnimationTransition>> stateTransitions;  // per state, in file order
   int FindState(const std::string& name) const;
 };
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/scene/SceneObject.h"
 #include "platform/animation/AnimationController.h"
+#include "platform/scene/SceneObject.h"
 
 namespace platform {
 
@@ -41,7 +41,8 @@ void AnimationService::Remove(AnimationController& c) {
 }
 
 size_t AnimationService::ControllerCount() const {
-  return static_cast<size_t>(std::count_if(controllers_.begin(), controllers_.end(), [](auto* c) { return c; }));
+  return static_cast<size_t>(
+      std::count_if(controllers_.begin(), controllers_.end(), [](auto* c) { return c; }));
 }
 
 void AnimationService::Animate(float dt) {
@@ -64,9 +65,12 @@ void AnimationService::Dump(json& out) const {
     if (!c || !c->definition()) continue;
     json states = json::array();
     for (int l = 0; l < c->LayerCount(); ++l)
-      states.push_back({{"state", c->CurrentState(l)}, {"time", c->StateTime(l)}, {"weight", c->GetLayerWeight(l)}});
-    list.push_back({{"object", c->object().Path()}, {"controller", c->definition()->file},
-                    {"speed", c->GetPlaybackSpeed()}, {"layers", states}});
+      states.push_back(
+          {{"state", c->CurrentState(l)}, {"time", c->StateTime(l)}, {"weight", c->GetLayerWeight(l)}});
+    list.push_back({{"object", c->object().Path()},
+                    {"controller", c->definition()->file},
+                    {"speed", c->GetPlaybackSpeed()},
+                    {"layers", states}});
   }
   out["animation"] = list;
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "platform/animation/AnimationDefinition.h"
+#include "platform/core/Engine.h"
 
 namespace platform {
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/core/Log.h"
 #include "platform/audio/SoundSource.h"
+#include "platform/core/Log.h"
 #include "platform/files/Files.h"
 
 namespace platform {
@@ -31,9 +31,12 @@ void FieldCodec<SoundClipRef>::Read(const json& j, SoundClipRef& v, LoadContext&
   v.path = std::move(p);
 }
 
-AudioSystem::AudioSystem(Engine& engine) : engine_(engine) { Open(); }
+AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {
+  Open();
+}
 
-AudioSystem::AudioSystem(Engine& engine, Loopback lb) : engine_(engine), loopback_(true), sampleRate_(lb.sampleRate) {
+AudioSystem::AudioSystem(Engine& engine, Loopback lb)
+    : engine_(engine), loopback_(true), sampleRate_(lb.sampleRate) {
   Open();
 }
 
@@ -46,14 +49,19 @@ void AudioSystem::Open() {
     return;
   }
   if (loopback_) {
-    auto openLoopback =
-        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     if (!openLoopback || !(device_ = openLoopback(nullptr))) {
       Log::Warning("No loopback sound device; sound is off");
       return;
     }
-    ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                      ALC_FREQUENCY, sampleRate_, 0};
+    ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                      ALC_STEREO_SOFT,
+                      ALC_FORMAT_TYPE_SOFT,
+                      ALC_FLOAT_SOFT,
+                      ALC_FREQUENCY,
+                      sampleRate_,
+                      0};
     context_ = alcCreateContext(device_, attrs);
   } else {
     device_ = alcOpenDevice(nullptr);
@@ -135,7 +143,8 @@ std::shared_ptr<SoundClip> AudioSystem::Clip(const std::string& path) {
 }
 
 std::string AudioSystem::CheckSoundFormat(int channels, int sampleRate, long long frames) {
-  if (channels < 1 || channels > 2) return fmt::format("only mono and stereo files are played ({} channels)", channels);
+  if (channels < 1 || channels > 2)
+    return fmt::format("only mono and stereo files are played ({} channels)", channels);
   if (sampleRate < kMinSampleRate || sampleRate > kMaxSampleRate)
     return fmt::format("a sample rate of {} Hz is not played ({} to {} Hz are)", sampleRate, kMinSampleRate,
                        kMaxSampleRate);
@@ -144,7 +153,8 @@ std::string AudioSystem::CheckSoundFormat(int channels, int sampleRate, long lon
 }
 
 std::vector<short> AudioSystem::DecodeWhole(SNDFILE* file, int channels, long long frames) {
-  if (frames > static_cast<long long>(SoundClip::kStreamSeconds * kMaxSampleRate)) return {};  // streamed instead
+  if (frames > static_cast<long long>(SoundClip::kStreamSeconds * kMaxSampleRate))
+    return {};  // streamed instead
   std::vector<short> pcm(static_cast<size_t>(frames) * static_cast<size_t>(channels));
   const sf_count_t got = pcm.empty() ? 0 : sf_readf_short(file, pcm.data(), frames);
   pcm.resize(static_cast<size_t>(std::max<sf_count_t>(got, 0)) * static_cast<size_t>(channels));

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/audio/AudioSystem.h"
 
 namespace platform {
 
@@ -25,10 +25,14 @@ REGISTER_COMPONENT(SoundSource, "SoundSource") {
 namespace {
 constexpr int kStreamFrames = 11025;  // per queued buffer: a quarter second at 44.1 kHz
 // OpenAL refuses a pitch of 0 or less; the stored pitch keeps what the caller gave.
-float DevicePitch(float p) { return std::max(p, 0.01f); }
+float DevicePitch(float p) {
+  return std::max(p, 0.01f);
+}
 }  // namespace
 
-SoundSource::~SoundSource() { OnDestroy(); }
+SoundSource::~SoundSource() {
+  OnDestroy();
+}
 
 void SoundSource::OnCreate() {
   if (!clipField) return;  // set up by code, not by content
@@ -160,8 +164,10 @@ void SoundSource::UpdateStream() {
   alGetSourcei(source_, AL_SOURCE_STATE, &state);
   alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
   if (state != AL_PLAYING) {
-    if (queued > 0) alSourcePlay(source_);  // ran dry between frames: carry on
-    else CloseStream();
+    if (queued > 0)
+      alSourcePlay(source_);  // ran dry between frames: carry on
+    else
+      CloseStream();
   }
 }
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/scene/Component.h"
 #include "platform/audio/SoundClip.h"
+#include "platform/scene/Component.h"
 
 typedef struct sf_private_tag SNDFILE;
 

@@ -91,14 +91,18 @@ bool SceneRegistry::LoadList(const std::string& listPath, bool extra) {
   for (size_t i = 0; i < doc.size(); ++i) {
     const json& e = doc[i];
     std::string why;
-    if (!e.is_object()) why = "expected {\"name\", \"file\"}";
+    if (!e.is_object())
+      why = "expected {\"name\", \"file\"}";
     else if (!e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty())
       why = "\"name\" must be the scene's name";
-    else if (!e.contains("file") || !e["file"].is_string()) why = "\"file\" must be the path of its scene file";
-    else if (!IsSafeRelativePath(e["file"].get<std::string>())) why = "\"file\" must be a path inside the content folder";
+    else if (!e.contains("file") || !e["file"].is_string())
+      why = "\"file\" must be the path of its scene file";
+    else if (!IsSafeRelativePath(e["file"].get<std::string>()))
+      why = "\"file\" must be a path inside the content folder";
     else
       for (auto it = e.begin(); it != e.end() && why.empty(); ++it)
-        if (it.key() != "name" && it.key() != "file" && !it.key().starts_with("_")) why = "unknown member \"" + it.key() + "\"";
+        if (it.key() != "name" && it.key() != "file" && !it.key().starts_with("_"))
+          why = "unknown member \"" + it.key() + "\"";
     if (!why.empty()) {
       std::string raw = e.dump(-1, ' ', false, json::error_handler_t::replace);
       if (raw.size() > 120) raw = raw.substr(0, 117) + "...";
@@ -134,7 +138,9 @@ const json* TemplateLibrary::Get(const std::string& path, std::string& error) {
   return p;
 }
 
-void SceneHost::Install(Maker maker) { gSceneHostMaker = maker; }
+void SceneHost::Install(Maker maker) {
+  gSceneHostMaker = maker;
+}
 
 std::unique_ptr<SceneHost> SceneHost::Make(Engine& engine) {
   if (!gSceneHostMaker) {
@@ -166,14 +172,19 @@ Engine::~Engine() {
   if (gCurrent == this) gCurrent = nullptr;
 }
 
-Engine* Engine::Current() { return gCurrent; }
-
-void Engine::ReportUnlistedService(const EngineService& service) const {
-  Log::Error("Service \"{}\" is not in the engine's list of services; made on first use, it runs after the others",
-             service.Name());
+Engine* Engine::Current() {
+  return gCurrent;
 }
 
-std::string Engine::ContentPath(const std::string& relative) const { return config_.contentDir + "/" + relative; }
+void Engine::ReportUnlistedService(const EngineService& service) const {
+  Log::Error(
+      "Service \"{}\" is not in the engine's list of services; made on first use, it runs after the others",
+      service.Name());
+}
+
+std::string Engine::ContentPath(const std::string& relative) const {
+  return config_.contentDir + "/" + relative;
+}
 
 // One frame, in this order (what each phase may touch):
 //  1. input: services read devices and scripts;
@@ -222,7 +233,8 @@ void Engine::RunFrame(float realDt) {
     ++time_.fixedStepCount;
     ++steps;
   }
-  if (steps == time_.maxPhysicsStepsPerFrame) physicsAccumulator_ = std::min<double>(physicsAccumulator_, step);
+  if (steps == time_.maxPhysicsStepsPerFrame)
+    physicsAccumulator_ = std::min<double>(physicsAccumulator_, step);
   time_.stepFraction = static_cast<float>(std::clamp(physicsAccumulator_ / step, 0.0, 1.0));
 
   host_->RunFrameTicks();
@@ -278,7 +290,8 @@ bool Engine::PerformLoad(int index) {
   const std::string& name = scenes_.NameAt(index);
   json settings;
   std::vector<std::string> errors;
-  if (!host_->PrepareLoad(scenes_.InlineAt(index), scenes_.FileAt(index), "scene \"" + name + "\"", settings, errors)) {
+  if (!host_->PrepareLoad(scenes_.InlineAt(index), scenes_.FileAt(index), "scene \"" + name + "\"", settings,
+                          errors)) {
     for (const auto& e : errors) Log::Error("{}", e);
     Log::Error("Scene \"{}\" was not loaded: its file has errors", name);
     return false;
@@ -287,8 +300,10 @@ bool Engine::PerformLoad(int index) {
   float stepSetting = 0.02f;
   if (sceneSettings_.contains("physicsStep") && sceneSettings_["physicsStep"].is_number()) {
     double s = sceneSettings_["physicsStep"].get<double>();
-    if (s > 0.001 && s <= 0.1) stepSetting = static_cast<float>(s);
-    else Log::Warning("Scene \"{}\": physicsStep {} out of range; 0.02 used", name, s);
+    if (s > 0.001 && s <= 0.1)
+      stepSetting = static_cast<float>(s);
+    else
+      Log::Warning("Scene \"{}\": physicsStep {} out of range; 0.02 used", name, s);
   }
   time_.fixedDeltaTime = stepSetting;
   physicsAccumulator_ = 0;

@@ -15,12 +15,12 @@ class EngineService {
  public:
   virtual ~EngineService() = default;
   virtual const char* Name() const = 0;
-  virtual void BeginFrame() {}               // input
+  virtual void BeginFrame() {}                 // input
   virtual void PhysicsStep(float /*step*/) {}  // after the components' physics ticks
-  virtual void Animate(float /*dt*/) {}      // after late ticks
-  virtual void EndOfFrame() {}               // after destroys and scene loads
+  virtual void Animate(float /*dt*/) {}        // after late ticks
+  virtual void EndOfFrame() {}                 // after destroys and scene loads
   virtual void Render() {}
-  virtual void SceneLoaded() {}              // a new scene's objects exist and were created
+  virtual void SceneLoaded() {}  // a new scene's objects exist and were created
   // Before a scene replaces the running one: its objects are built, and `componentTypes` names every
   // type of component in it (sorted, each once). An error added refuses the load, as a file error does.
   virtual void CheckScene(const std::string& /*label*/, const std::vector<std::string>& /*componentTypes*/,

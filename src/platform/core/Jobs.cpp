@@ -81,6 +81,8 @@ std::unique_ptr<JobQueue> JobQueue::Make(size_t workers) {
   return std::make_unique<ThreadedJobQueue>(workers < 1 ? 1 : workers);
 }
 
-std::unique_ptr<JobQueue> JobQueue::MakeInline() { return std::make_unique<InlineJobQueue>(); }
+std::unique_ptr<JobQueue> JobQueue::MakeInline() {
+  return std::make_unique<InlineJobQueue>();
+}
 
 }  // namespace platform

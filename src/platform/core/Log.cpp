@@ -33,9 +33,12 @@ LogState& State() {
 
 spdlog::level::level_enum ToSpd(LogLevel l) {
   switch (l) {
-    case LogLevel::Message: return spdlog::level::info;
-    case LogLevel::Warning: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
+    case LogLevel::Message:
+      return spdlog::level::info;
+    case LogLevel::Warning:
+      return spdlog::level::warn;
+    case LogLevel::Error:
+      return spdlog::level::err;
   }
   return spdlog::level::info;
 }
@@ -50,8 +53,12 @@ void Log::Write(LogLevel level, std::string_view text) {
   if (s.file) s.file->log(ToSpd(level), "{}", text);
 }
 
-const std::vector<LogLine>& Log::Lines() { return State().lines; }
-void Log::ClearLines() { State().lines.clear(); }
+const std::vector<LogLine>& Log::Lines() {
+  return State().lines;
+}
+void Log::ClearLines() {
+  State().lines.clear();
+}
 
 bool Log::Contains(std::string_view fragment, LogLevel level) {
   for (const LogLine& l : State().lines)
@@ -59,7 +66,9 @@ bool Log::Contains(std::string_view fragment, LogLevel level) {
   return false;
 }
 
-bool Log::Contains(std::string_view fragment) { return Count(fragment) > 0; }
+bool Log::Contains(std::string_view fragment) {
+  return Count(fragment) > 0;
+}
 
 size_t Log::Count(std::string_view fragment) {
   size_t n = 0;
@@ -112,14 +121,21 @@ bool Log::CloseFile(std::string* error) {
   return ok;
 }
 
-void Log::SetConsole(bool on) { State().consoleOn = on; }
-void Log::SetFrameSource(const long* frameCounter) { State().frame = frameCounter; }
+void Log::SetConsole(bool on) {
+  State().consoleOn = on;
+}
+void Log::SetFrameSource(const long* frameCounter) {
+  State().frame = frameCounter;
+}
 
 const char* Log::LevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Message: return "message";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Message:
+      return "message";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "message";
 }

@@ -6,15 +6,15 @@ namespace platform {
 struct Time {
   float deltaTime = 0;          // this frame's time scaled by timeScale (the fixed step inside physics ticks)
   float unscaledDeltaTime = 0;  // this frame's time before scaling, after the cap
-  float fixedDeltaTime = 0.02f; // the physics step
-  float timeScale = 1;          // 0 stops timers, routines, animation and physics
+  float fixedDeltaTime = 0.02f;      // the physics step
+  float timeScale = 1;               // 0 stops timers, routines, animation and physics
   float maxFrameTime = 1.0f / 3.0f;  // one slow frame never advances the game by more than this
   int maxPhysicsStepsPerFrame = 8;   // catch-up limit so a slow machine does not spiral
-  double time = 0;              // game clock: sum of scaled frame times
-  double unscaledTime = 0;      // interface clock
-  double fixedTime = 0;         // sum of physics steps taken
+  double time = 0;                   // game clock: sum of scaled frame times
+  double unscaledTime = 0;           // interface clock
+  double fixedTime = 0;              // sum of physics steps taken
   long frameCount = 0;
-  long fixedStepCount = 0;      // physics steps taken since the start
+  long fixedStepCount = 0;  // physics steps taken since the start
   // How far this frame lies between the last two physics steps (0: at the older, 1: at the newer);
   // drawing places bodies there, so motion stays even when frames and steps do not line up.
   float stepFraction = 0;

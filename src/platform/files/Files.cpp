@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <fmt/format.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,10 +26,13 @@ Files::Files(Engine& engine) : engine_(engine), packagedDir_(engine.contentDir()
 std::string Files::UserDataFolder(std::string& why) {
 #if defined(__linux__) && !defined(__ANDROID__)
   auto absolute = [](const char* v) { return v != nullptr && v[0] == '/'; };
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); absolute(xdg)) return std::string(xdg) + "/twofold/twofold";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); absolute(xdg))
+    return std::string(xdg) + "/twofold/twofold";
   std::string home;
-  if (const char* h = std::getenv("HOME"); absolute(h)) home = h;
-  else if (const passwd* pw = ::getpwuid(::getuid()); pw && absolute(pw->pw_dir)) home = pw->pw_dir;
+  if (const char* h = std::getenv("HOME"); absolute(h))
+    home = h;
+  else if (const passwd* pw = ::getpwuid(::getuid()); pw && absolute(pw->pw_dir))
+    home = pw->pw_dir;
   if (home.empty()) {
     why = "no home folder is known for this user";
     return "";

@@ -64,7 +64,8 @@ class Files : public EngineService {
   static bool WriteFile(const std::string& path, const std::string& bytes, std::string* error = nullptr);
   // Replaces `path` atomically: a temporary file of this write's own in the same folder, flushed to
   // disk, renamed over it. When `path` is a link, the link's target is replaced and the link kept.
-  static bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+  static bool WriteFileAtomic(const std::string& path, const std::string& bytes,
+                              std::string* error = nullptr);
   // Removes the temporaries that writes to `path` left behind when killed part way. Only for a caller
   // that knows no other write to `path` is running.
   static void RemoveTemporaries(const std::string& path);

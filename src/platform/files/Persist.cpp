@@ -8,7 +8,11 @@ namespace platform {
 
 void PersistWrites([[maybe_unused]] const std::string& path) {
 #ifdef __EMSCRIPTEN__
-  EM_ASM({ if (Module.twofoldPersist) Module.twofoldPersist(UTF8ToString($0)); }, path.c_str());
+  EM_ASM(
+      {
+        if (Module.twofoldPersist) Module.twofoldPersist(UTF8ToString($0));
+      },
+      path.c_str());
 #endif
 }
 

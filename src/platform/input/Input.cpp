@@ -8,10 +8,10 @@
 #include <thread>
 
 #include "platform/core/Log.h"
-#include "platform/serialization/JsonText.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/render/Renderer.h"
+#include "platform/serialization/JsonText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Joystick.h"
@@ -23,7 +23,8 @@ namespace {
 Joystick* FirstJoystick(Scene& scene) {
   Joystick* first = nullptr;
   for (const auto& [j, comp] : scene.Enabled<Joystick>())
-    if (j->IsActiveAndEnabled() && !j->IsDestroyed() && (!first || scene.TreeOrderLess(j->object(), first->object())))
+    if (j->IsActiveAndEnabled() && !j->IsDestroyed() &&
+        (!first || scene.TreeOrderLess(j->object(), first->object())))
       first = j;
   return first;
 }
@@ -34,20 +35,34 @@ struct KeyInfo {
   SDL_Scancode scancode;
 };
 constexpr KeyInfo kKeyTable[] = {
-    {Key::A, "A", SDL_SCANCODE_A},           {Key::D, "D", SDL_SCANCODE_D},
-    {Key::W, "W", SDL_SCANCODE_W},           {Key::S, "S", SDL_SCANCODE_S},
-    {Key::E, "E", SDL_SCANCODE_E},           {Key::X, "X", SDL_SCANCODE_X},
-    {Key::F, "F", SDL_SCANCODE_F},           {Key::Space, "Space", SDL_SCANCODE_SPACE},
-    {Key::Return, "Return", SDL_SCANCODE_RETURN}, {Key::Escape, "Escape", SDL_SCANCODE_ESCAPE},
-    {Key::Left, "Left", SDL_SCANCODE_LEFT},  {Key::Right, "Right", SDL_SCANCODE_RIGHT},
-    {Key::Up, "Up", SDL_SCANCODE_UP},        {Key::Down, "Down", SDL_SCANCODE_DOWN},
+    {Key::A, "A", SDL_SCANCODE_A},
+    {Key::D, "D", SDL_SCANCODE_D},
+    {Key::W, "W", SDL_SCANCODE_W},
+    {Key::S, "S", SDL_SCANCODE_S},
+    {Key::E, "E", SDL_SCANCODE_E},
+    {Key::X, "X", SDL_SCANCODE_X},
+    {Key::F, "F", SDL_SCANCODE_F},
+    {Key::Space, "Space", SDL_SCANCODE_SPACE},
+    {Key::Return, "Return", SDL_SCANCODE_RETURN},
+    {Key::Escape, "Escape", SDL_SCANCODE_ESCAPE},
+    {Key::Left, "Left", SDL_SCANCODE_LEFT},
+    {Key::Right, "Right", SDL_SCANCODE_RIGHT},
+    {Key::Up, "Up", SDL_SCANCODE_UP},
+    {Key::Down, "Down", SDL_SCANCODE_DOWN},
     {Key::F11, "F11", SDL_SCANCODE_F11},
 };
 
 const std::vector<Key>& KeysOf(Action a) {
-  static const std::vector<Key> table[] = {
-      {Key::A, Key::Left}, {Key::D, Key::Right}, {Key::W, Key::Up}, {Key::S, Key::Down}, {Key::Space},
-      {Key::Return},       {Key::F},             {Key::X},          {Key::E},            {Key::Escape}};
+  static const std::vector<Key> table[] = {{Key::A, Key::Left},
+                                           {Key::D, Key::Right},
+                                           {Key::W, Key::Up},
+                                           {Key::S, Key::Down},
+                                           {Key::Space},
+                                           {Key::Return},
+                                           {Key::F},
+                                           {Key::X},
+                                           {Key::E},
+                                           {Key::Escape}};
   return table[static_cast<size_t>(a)];
 }
 
@@ -65,8 +80,10 @@ void Input::ListenToDevices() {
   if (sdlEvents_) return;
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers are pointers of their own
   // Pads already plugged in are announced as added devices too, so hot-plugging needs nothing more.
-  if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0) sdlEvents_ = true;
-  else Log::Warning("No gamepad support: {}", SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0)
+    sdlEvents_ = true;
+  else
+    Log::Warning("No gamepad support: {}", SDL_GetError());
 }
 
 Input::~Input() {
@@ -160,9 +177,15 @@ void Input::QueueKey(Key k, bool down) {
   if (k == Key::Count) return;
   pending_.push_back({Pending::KeyEvent, k, down, 0, {}});
 }
-void Input::PointerDown(int pointer, Vec2 s) { pending_.push_back({Pending::Down, Key::Count, true, pointer, s}); }
-void Input::PointerMove(int pointer, Vec2 s) { pending_.push_back({Pending::Move, Key::Count, true, pointer, s}); }
-void Input::PointerUp(int pointer, Vec2 s) { pending_.push_back({Pending::Up, Key::Count, false, pointer, s}); }
+void Input::PointerDown(int pointer, Vec2 s) {
+  pending_.push_back({Pending::Down, Key::Count, true, pointer, s});
+}
+void Input::PointerMove(int pointer, Vec2 s) {
+  pending_.push_back({Pending::Move, Key::Count, true, pointer, s});
+}
+void Input::PointerUp(int pointer, Vec2 s) {
+  pending_.push_back({Pending::Up, Key::Count, false, pointer, s});
+}
 
 void Input::BeginFrame() {
   // A headless run stands for the phone; a window shows the controls only on a touch screen (known
@@ -193,8 +216,10 @@ void Input::BeginFrame() {
   if (heldBack_) padStickX_ = 0;
   for (size_t i = 0; i < kKeys; ++i) {
     const bool was = held_[i], down = keyboard_[i] || pad[i], wasSwallowed = swallowed_[i];
-    if (heldBack_) swallowed_[i] = swallowed_[i] || down || downEvent_[i];
-    else if (!down || upEvent_[i]) swallowed_[i] = false;
+    if (heldBack_)
+      swallowed_[i] = swallowed_[i] || down || downEvent_[i];
+    else if (!down || upEvent_[i])
+      swallowed_[i] = false;
     const bool live = !heldBack_ && !swallowed_[i];
     held_[i] = down && live;
     // A tap that went down and up between two frames still counts as pressed and released.
@@ -236,8 +261,10 @@ void Input::Route(const Pending& p) {
   WidgetPlacement place;
   PlacementOf(scene, w, h, c->object(), place);
   PointerEvent e = eventFor(place);
-  if (p.kind == Pending::Move) t->OnPointerDrag(e);
-  else t->OnPointerUp(e);
+  if (p.kind == Pending::Move)
+    t->OnPointerDrag(e);
+  else
+    t->OnPointerUp(e);
 }
 
 void Input::PadKeys(std::array<bool, kKeys>& keys) const {
@@ -317,7 +344,8 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
           e.window.event == SDL_WINDOWEVENT_HIDDEN)
         SetFocus(false);
-      else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) SetFocus(true);
+      else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+        SetFocus(true);
       else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         if (Renderer* r = engine_.Service<Renderer>()) r->RefreshOutputSize();
       break;
@@ -330,8 +358,10 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      if (e.type == SDL_MOUSEBUTTONDOWN) PointerDown(0, toPixels(e.button.x, e.button.y));
-      else PointerUp(0, toPixels(e.button.x, e.button.y));
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        PointerDown(0, toPixels(e.button.x, e.button.y));
+      else
+        PointerUp(0, toPixels(e.button.x, e.button.y));
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
@@ -365,7 +395,8 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
         pads_.push_back(pad);
-        Log::Message("Gamepad connected: {}", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
+        Log::Message("Gamepad connected: {}",
+                     SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
       }
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
@@ -441,9 +472,10 @@ bool Input::SetScript(const json& events, std::string& error, double startAt) {
     Key key = Key::Count;
     if (e.contains("key") && (!e["key"].is_string() || !KeyFromName(e["key"].get<std::string>(), key)))
       return fail("unknown key " + e["key"].dump());
-    if (e.contains("key") && !(e.contains("down") && e["down"].is_boolean())) return fail("a key event needs \"down\"");
-    if (e.contains("joystick") &&
-        !(e["joystick"].is_array() && e["joystick"].size() == 2 && number(e["joystick"][0], 1) && number(e["joystick"][1], 1)))
+    if (e.contains("key") && !(e.contains("down") && e["down"].is_boolean()))
+      return fail("a key event needs \"down\"");
+    if (e.contains("joystick") && !(e["joystick"].is_array() && e["joystick"].size() == 2 &&
+                                    number(e["joystick"][0], 1) && number(e["joystick"][1], 1)))
       return fail("\"joystick\" needs [x, y], each from -1 to 1");
     for (const char* k : {"click", "press", "release"})
       if (e.contains(k) && !e[k].is_string()) return fail(std::string("\"") + k + "\" needs an object path");
@@ -452,8 +484,7 @@ bool Input::SetScript(const json& events, std::string& error, double startAt) {
       if (!id.is_number_integer() || id.get<long long>() < 0 || id.get<long long>() >= kScriptPointer)
         return fail("\"pointer\" needs a pointer number from 0 to " + std::to_string(kScriptPointer - 1));
       const json* phase = e.contains("phase") ? &e["phase"] : nullptr;
-      if (!phase || !phase->is_string() ||
-          (*phase != "down" && *phase != "move" && *phase != "up"))
+      if (!phase || !phase->is_string() || (*phase != "down" && *phase != "move" && *phase != "up"))
         return fail("\"phase\" must be down, move or up");
       if (!(e.contains("pos") && e["pos"].is_array() && e["pos"].size() == 2 && number(e["pos"][0], 1e6) &&
             number(e["pos"][1], 1e6)))
@@ -461,7 +492,8 @@ bool Input::SetScript(const json& events, std::string& error, double startAt) {
     }
     parsed.push_back({e["t"].get<double>() + startAt, e, i});
   }
-  std::stable_sort(parsed.begin(), parsed.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.t < b.t; });
+  std::stable_sort(parsed.begin(), parsed.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.t < b.t; });
   script_ = std::move(parsed);
   nextScriptEvent_ = 0;
   return true;
@@ -484,15 +516,20 @@ void Input::ApplyScriptEvent(const ScriptEvent& s) {
     Joystick* j = nullptr;
     if (SceneObject* o = scene.FindWithTag("Joystick")) j = o->GetComponent<Joystick>();
     if (!j) j = scene.FindComponent<Joystick>();
-    if (!j) Log::Warning("Input script event {}: no joystick in the scene", s.index);
-    else j->SetHeldValue({e["joystick"][0].get<float>(), e["joystick"][1].get<float>()});
+    if (!j)
+      Log::Warning("Input script event {}: no joystick in the scene", s.index);
+    else
+      j->SetHeldValue({e["joystick"][0].get<float>(), e["joystick"][1].get<float>()});
   } else if (e.contains("pointer")) {
     const std::string phase = e["phase"].get<std::string>();
     Vec2 pos{e["pos"][0].get<float>(), e["pos"][1].get<float>()};
     int id = e["pointer"].get<int>();
-    if (phase == "down") PointerDown(id, pos);
-    else if (phase == "move") PointerMove(id, pos);
-    else PointerUp(id, pos);
+    if (phase == "down")
+      PointerDown(id, pos);
+    else if (phase == "move")
+      PointerMove(id, pos);
+    else
+      PointerUp(id, pos);
   } else {
     const char* verb = e.contains("click") ? "click" : e.contains("press") ? "press" : "release";
     const std::string path = e[verb].get<std::string>();
@@ -509,9 +546,12 @@ void Input::ApplyScriptEvent(const ScriptEvent& s) {
       return;
     }
     if (auto* b = dynamic_cast<Button*>(target)) {
-      if (verb[0] == 'c') b->Click();
-      else if (verb[0] == 'p') b->Press();
-      else b->Release(true);
+      if (verb[0] == 'c')
+        b->Click();
+      else if (verb[0] == 'p')
+        b->Press();
+      else
+        b->Release(true);
       return;
     }
     // Other widgets get a pointer at their centre.

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/scene/Handle.h"
 #include "platform/core/Math.h"
+#include "platform/scene/Handle.h"
 #include "platform/ui/TouchControls.h"
 
 typedef struct _SDL_GameController SDL_GameController;

@@ -21,6 +21,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void twofold_page_hidden() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* twofold_dump() {
   static std::string text;
   platform::Engine* engine = platform::Engine::Current();
-  text = engine ? platform::DumpEngine(*engine).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : "{}";
+  text = engine ? platform::DumpEngine(*engine).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                : "{}";
   return text.c_str();
 }

@@ -42,7 +42,8 @@ double EffectiveFrameCap(Engine& engine, double setting) {
   return refresh > 0 ? refresh : 60;
 }
 
-RealTimeLoop::RealTimeLoop(Engine& engine, const RealTimeOptions& options, std::function<void(double elapsed)> beforeFrame)
+RealTimeLoop::RealTimeLoop(Engine& engine, const RealTimeOptions& options,
+                           std::function<void(double elapsed)> beforeFrame)
     : engine_(engine),
       options_(options),
       beforeFrame_(std::move(beforeFrame)),
@@ -60,13 +61,17 @@ RealTimeLoop::RealTimeLoop(Engine& engine, const RealTimeOptions& options, std::
   last_ = lastInput_ = Now();
 }
 
-double RealTimeLoop::Now() const { return SteadySeconds() - origin_; }
+double RealTimeLoop::Now() const {
+  return SteadySeconds() - origin_;
+}
 
 bool RealTimeLoop::finished() const {
   return engine_.quitRequested() || (options_.limitSeconds >= 0 && elapsed_ >= options_.limitSeconds);
 }
 
-void RealTimeLoop::InputArrived() { inputArrived_ = true; }
+void RealTimeLoop::InputArrived() {
+  inputArrived_ = true;
+}
 
 RealTimeLoop::Wait RealTimeLoop::Turn() {
   Input& input = engine_.Get<Input>();
@@ -103,7 +108,8 @@ RealTimeLoop::Wait RealTimeLoop::Turn() {
 }
 
 #ifndef __EMSCRIPTEN__
-void RunRealTime(Engine& engine, const RealTimeOptions& options, const std::function<void(double elapsed)>& beforeFrame) {
+void RunRealTime(Engine& engine, const RealTimeOptions& options,
+                 const std::function<void(double elapsed)>& beforeFrame) {
   RealTimeLoop loop(engine, options, beforeFrame);
   Input& input = engine.Get<Input>();
   while (!loop.finished()) {
@@ -118,7 +124,8 @@ void RunRealTime(Engine& engine, const RealTimeOptions& options, const std::func
 #else
 // The browser calls the loop once per animation frame, paced by the display; the loop's own cap
 // then only matters when a setting asks for fewer frames. Waiting for input is looking for it.
-void RunRealTime(Engine& engine, const RealTimeOptions& options, const std::function<void(double elapsed)>& beforeFrame) {
+void RunRealTime(Engine& engine, const RealTimeOptions& options,
+                 const std::function<void(double elapsed)>& beforeFrame) {
   static RealTimeLoop* loop = nullptr;  // the page has one loop, for its whole life
   RealTimeOptions paced = options;
   if (paced.frameCap <= 0) paced.frameCap = 1000;
@@ -132,7 +139,8 @@ void RunRealTime(Engine& engine, const RealTimeOptions& options, const std::func
         const RealTimeLoop::Wait wait = loop->Turn();
         if (wait.kind == RealTimeLoop::Wait::Kind::kInput) {
           SDL_PumpEvents();
-          if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) loop->InputArrived();
+          if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            loop->InputArrived();
         }
       },
       0, 1);

@@ -45,7 +45,8 @@ struct RealTimeOptions {
 // far, before each frame.
 class RealTimeLoop {
  public:
-  RealTimeLoop(Engine& engine, const RealTimeOptions& options, std::function<void(double elapsed)> beforeFrame);
+  RealTimeLoop(Engine& engine, const RealTimeOptions& options,
+               std::function<void(double elapsed)> beforeFrame);
   struct Wait {
     enum class Kind { kNone, kSleep, kInput } kind = Kind::kNone;
     double seconds = 0;  // how long at most (kInput: the wait ends early when input arrives)
@@ -72,7 +73,8 @@ class RealTimeLoop {
 // Runs frames in real time until the game quits or the limit is reached, sleeping between frames.
 // In the browser it hands the loop to the page's animation frames instead and never returns: what
 // the caller holds on its stack stays alive while the page lives.
-void RunRealTime(Engine& engine, const RealTimeOptions& options, const std::function<void(double elapsed)>& beforeFrame);
+void RunRealTime(Engine& engine, const RealTimeOptions& options,
+                 const std::function<void(double elapsed)>& beforeFrame);
 
 // The cap a frame cap setting stands for (0 or less: the display's rate, else 60).
 double EffectiveFrameCap(Engine& engine, double setting);

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/serialization/ComponentRegistry.h"
 
 namespace platform {
 
@@ -96,17 +96,22 @@ void Body::SetAngularVelocity(float degreesPerSecond) {
     return;
   }
   if (freezeRotation) degreesPerSecond = 0;  // the simulation would still turn a frozen body by it
-  if (b2Body* b = world_ ? world_->SimBody(slot_) : nullptr) b->SetAngularVelocity(degreesPerSecond * kDegToRad);
-  else pendingAngular_ = degreesPerSecond;
+  if (b2Body* b = world_ ? world_->SimBody(slot_) : nullptr)
+    b->SetAngularVelocity(degreesPerSecond * kDegToRad);
+  else
+    pendingAngular_ = degreesPerSecond;
 }
 
 void Body::AddImpulse(Vec2 impulse) {
   if (!Finite(impulse)) {
-    Log::Warning("Body on \"{}\": impulse ({}, {}) is not a number; ignored", object().name(), impulse.x, impulse.y);
+    Log::Warning("Body on \"{}\": impulse ({}, {}) is not a number; ignored", object().name(), impulse.x,
+                 impulse.y);
     return;
   }
-  if (b2Body* b = world_ ? world_->SimBody(slot_) : nullptr) b->ApplyLinearImpulseToCenter(b2Vec2(impulse.x, impulse.y), true);
-  else pendingVelocity_ += impulse / mass;
+  if (b2Body* b = world_ ? world_->SimBody(slot_) : nullptr)
+    b->ApplyLinearImpulseToCenter(b2Vec2(impulse.x, impulse.y), true);
+  else
+    pendingVelocity_ += impulse / mass;
 }
 
 void Body::AddForce(Vec2 force) {
@@ -114,21 +119,26 @@ void Body::AddForce(Vec2 force) {
     Log::Warning("Body on \"{}\": force is not a number; ignored", object().name());
     return;
   }
-  if (b2Body* b = world_ ? world_->SimBody(slot_) : nullptr) b->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
+  if (b2Body* b = world_ ? world_->SimBody(slot_) : nullptr)
+    b->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
 }
 
 void Body::SetBodyType(BodyType t) {
   bodyType = t;
   b2Body* b = world_ ? world_->SimBody(slot_) : nullptr;
   if (!b) return;
-  b2BodyType bt = t == BodyType::Kinematic ? b2_kinematicBody : t == BodyType::Static ? b2_staticBody : b2_dynamicBody;
+  b2BodyType bt = t == BodyType::Kinematic ? b2_kinematicBody
+                  : t == BodyType::Static  ? b2_staticBody
+                                           : b2_dynamicBody;
   if (b->GetType() == bt) return;
   b->SetType(bt);
   world_->BodyChanged(slot_);
   if (bt != b2_staticBody) b->SetAwake(true);
 }
 
-void Body::SetKinematic(bool on) { SetBodyType(on ? BodyType::Kinematic : BodyType::Dynamic); }
+void Body::SetKinematic(bool on) {
+  SetBodyType(on ? BodyType::Kinematic : BodyType::Dynamic);
+}
 
 void Body::SetMass(float m) {
   if (!(m > 0) || !std::isfinite(m)) {

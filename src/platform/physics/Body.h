@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/scene/Component.h"
 #include "platform/core/Math.h"
+#include "platform/scene/Component.h"
 
 namespace platform {
 
@@ -17,7 +17,7 @@ enum class BodyType { Dynamic, Kinematic, Static };
 class Body final : public Component {
  public:
   BodyType bodyType = BodyType::Dynamic;
-  float mass = 1;           // whole-body mass, whatever the colliders' sizes
+  float mass = 1;  // whole-body mass, whatever the colliders' sizes
   float gravityScale = 1;
   float linearDamping = 0;
   float angularDamping = 0;
@@ -25,8 +25,8 @@ class Body final : public Component {
   bool continuous = false;  // swept collision for fast bodies
 
   Vec2 velocity() const;
-  void SetVelocity(Vec2 v);  // non-finite values are refused with a warning
-  float angularVelocity() const;  // degrees per second
+  void SetVelocity(Vec2 v);                         // non-finite values are refused with a warning
+  float angularVelocity() const;                    // degrees per second
   void SetAngularVelocity(float degreesPerSecond);  // 0 while rotation is frozen
   // An impulse at the centre of mass, in mass × units per second.
   void AddImpulse(Vec2 impulse);

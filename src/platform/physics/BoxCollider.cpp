@@ -5,6 +5,8 @@
 
 namespace platform {
 
-REGISTER_COMPONENT(BoxCollider, "BoxCollider") { type.Field("size", &BoxCollider::size).Inherit<Collider>(); }
+REGISTER_COMPONENT(BoxCollider, "BoxCollider") {
+  type.Field("size", &BoxCollider::size).Inherit<Collider>();
+}
 
 }  // namespace platform

@@ -5,7 +5,9 @@
 
 namespace platform {
 
-Body* Collider::body() const { return world_ && slot_ >= 0 ? world_->BodyOfCollider(slot_) : nullptr; }
+Body* Collider::body() const {
+  return world_ && slot_ >= 0 ? world_->BodyOfCollider(slot_) : nullptr;
+}
 
 void Collider::OnCreate() {
   world_ = &engine().Get<PhysicsWorld>();

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/scene/Component.h"
 #include "platform/core/Math.h"
+#include "platform/scene/Component.h"
 
 namespace platform {
 
@@ -19,10 +19,10 @@ class Collider : public Component {
  public:
   enum class Shape { Box, Circle };
 
-  Vec2 offset;            // in the object's local space (scaled and rotated with it)
-  bool isTrigger = false; // a trigger area senses overlaps (enter/stay/leave) and pushes nothing
+  Vec2 offset;             // in the object's local space (scaled and rotated with it)
+  bool isTrigger = false;  // a trigger area senses overlaps (enter/stay/leave) and pushes nothing
   float friction = 0.4f;
-  float bounciness = 0;   // 0 = no bounce, 1 = full
+  float bounciness = 0;  // 0 = no bounce, 1 = full
 
   virtual Shape shape() const = 0;
   // The Body this collider is attached to, or null for a static collider (this call only).

@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "platform/core/Log.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CircleCollider.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/serialization/JsonText.h"
 
 namespace platform {
@@ -28,9 +28,15 @@ constexpr float kMinRadius = 0.005f;
 // Simulation user data holds a slot index with its generation, never an address: a stale id from a
 // removed component resolves to nothing.
 using Id = uint64_t;
-Id Pack(int32_t slot, uint32_t gen) { return (static_cast<Id>(gen) << 32) | static_cast<uint32_t>(slot); }
-int32_t SlotOf(Id id) { return static_cast<int32_t>(id & 0xffffffffu); }
-uint32_t GenOf(Id id) { return static_cast<uint32_t>(id >> 32); }
+Id Pack(int32_t slot, uint32_t gen) {
+  return (static_cast<Id>(gen) << 32) | static_cast<uint32_t>(slot);
+}
+int32_t SlotOf(Id id) {
+  return static_cast<int32_t>(id & 0xffffffffu);
+}
+uint32_t GenOf(Id id) {
+  return static_cast<uint32_t>(id >> 32);
+}
 
 // A JSON number that fits a float; converting a larger one is undefined.
 bool FloatIn(const json& v, float& out) {
@@ -39,14 +45,21 @@ bool FloatIn(const json& v, float& out) {
   return true;
 }
 
-b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
-Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+b2Vec2 ToB2(Vec2 v) {
+  return {v.x, v.y};
+}
+Vec2 FromB2(const b2Vec2& v) {
+  return {v.x, v.y};
+}
 
 b2BodyType ToB2(BodyType t) {
   switch (t) {
-    case BodyType::Kinematic: return b2_kinematicBody;
-    case BodyType::Static: return b2_staticBody;
-    default: return b2_dynamicBody;
+    case BodyType::Kinematic:
+      return b2_kinematicBody;
+    case BodyType::Static:
+      return b2_staticBody;
+    default:
+      return b2_dynamicBody;
   }
 }
 
@@ -130,13 +143,13 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     Material mat;
     int layer = 0;
     bool warned = false;
-    bool touched = false;  // in touchedColliders
+    bool touched = false;   // in touchedColliders
     bool reattach = false;  // a body joined on its object or above it
   };
   struct Pending {
     bool begin;
     bool trigger;
-    Id a, b;  // a < b
+    Id a, b;             // a < b
     Vec2 normal, point;  // normal from a to b
   };
   enum class PairState { New, Reported, Ended };
@@ -204,7 +217,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
   // Called as a body or collider joins: the first one of an emptied world (the first of a newly
   // loaded scene, when nothing with physics was kept) finds the world as new.
   void RestartIfEmpty() {
-    if (usedBodies == 0 && usedColliders == 0 && (!bodies.empty() || !colliders.empty())) Restart(world->GetGravity());
+    if (usedBodies == 0 && usedColliders == 0 && (!bodies.empty() || !colliders.empty()))
+      Restart(world->GetGravity());
   }
 
   // Simulation callbacks: only record, never call game code (the world is locked here).
@@ -223,7 +237,9 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
   void Queue(b2Contact* c, bool begin) {
     b2Fixture* fa = c->GetFixtureA();
     b2Fixture* fb = c->GetFixtureB();
-    Pending p{begin, fa->IsSensor() || fb->IsSensor(), fa->GetUserData().pointer, fb->GetUserData().pointer, {}, {}};
+    Pending p{
+        begin, fa->IsSensor() || fb->IsSensor(), fa->GetUserData().pointer, fb->GetUserData().pointer, {},
+        {}};
     if (begin && !p.trigger) {
       b2WorldManifold wm;
       c->GetWorldManifold(&wm);
@@ -259,7 +275,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     b2Body* body = s.fixture->GetBody();
     // Bodies asleep against it would otherwise hang in the air.
     for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next)
-      if (ce->contact->GetFixtureA() == s.fixture || ce->contact->GetFixtureB() == s.fixture) ce->other->SetAwake(true);
+      if (ce->contact->GetFixtureA() == s.fixture || ce->contact->GetFixtureB() == s.fixture)
+        ce->other->SetAwake(true);
     body->DestroyFixture(s.fixture);
     s.fixture = nullptr;
     if (s.bodySlot >= 0) ApplyMass(s.bodySlot);
@@ -324,13 +341,17 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     if (g.shape == Collider::Shape::Box) {
       Vec2 size = static_cast<const BoxCollider&>(c).size;
       g.half = {size.x * 0.5f * sx, size.y * 0.5f * sy};
-      if (!(size.x > 0 && size.y > 0)) ok = false, what = "size must be positive";
-      else if (!(g.half.x >= kMinHalfExtent && g.half.y >= kMinHalfExtent)) ok = false, what = "too small after scaling";
+      if (!(size.x > 0 && size.y > 0))
+        ok = false, what = "size must be positive";
+      else if (!(g.half.x >= kMinHalfExtent && g.half.y >= kMinHalfExtent))
+        ok = false, what = "too small after scaling";
     } else {
       float r = static_cast<const CircleCollider&>(c).radius;
       g.radius = r * std::max(sx, sy);
-      if (!(r > 0)) ok = false, what = "radius must be positive";
-      else if (!(g.radius >= kMinRadius)) ok = false, what = "too small after scaling";
+      if (!(r > 0))
+        ok = false, what = "radius must be positive";
+      else if (!(g.radius >= kMinRadius))
+        ok = false, what = "too small after scaling";
     }
     if (!ok && !s.warned) {
       s.warned = true;
@@ -477,15 +498,17 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     std::erase_if(touchedBodies, [&](int32_t i) {
       BodySlot& s = bodies[i];
       Body* b = s.used ? s.owner.get() : nullptr;
-      const bool same = b && !b->IsDestroyed() && !b->object().IsDestroyed() && b->object().transformVersion() == s.version;
+      const bool same =
+          b && !b->IsDestroyed() && !b->object().IsDestroyed() && b->object().transformVersion() == s.version;
       if (same) s.touched = false;
       return same;
     });
     std::erase_if(touchedColliders, [&](int32_t i) {
       ColliderSlot& s = colliders[i];
       Collider* c = s.used ? s.owner.get() : nullptr;
-      const bool same = c && s.fixture && s.versionKnown && !s.reattach && !c->IsDestroyed() && !c->object().IsDestroyed() &&
-                        c->object().transformVersion() == s.version && c->object().layer() == s.layer;
+      const bool same = c && s.fixture && s.versionKnown && !s.reattach && !c->IsDestroyed() &&
+                        !c->object().IsDestroyed() && c->object().transformVersion() == s.version &&
+                        c->object().layer() == s.layer;
       if (same) s.touched = false;
       return same;
     });
@@ -504,7 +527,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
 
   void PullBack(long step) {
     for (auto& s : bodies) {
-      if (!s.used || !s.body || s.body->GetType() == b2_staticBody || !s.body->IsAwake() || !s.body->IsEnabled())
+      if (!s.used || !s.body || s.body->GetType() == b2_staticBody || !s.body->IsAwake() ||
+          !s.body->IsEnabled())
         continue;
       Body* b = s.owner.get();
       if (!b || b->IsDestroyed()) continue;
@@ -547,7 +571,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     each(obj);
     int32_t bs = colliders[self.slot_].bodySlot;
     if (bs >= 0)
-      if (Body* b = bodies[bs].owner.get(); b && &b->object() != &obj && !b->object().IsDestroyed()) each(b->object());
+      if (Body* b = bodies[bs].owner.get(); b && &b->object() != &obj && !b->object().IsDestroyed())
+        each(b->object());
   }
 
   enum class Kind { Begin, End, Stay };
@@ -562,15 +587,20 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
       if (!Resolve(selfId) || !IsOn(selfId)) return;
       if (trigger) {
         Notify(*self, [&](Component& comp) {
-          if (kind == Kind::Begin) comp.OnTriggerEnter(*other);
-          else if (kind == Kind::Stay) comp.OnTriggerStay(*other);
-          else comp.OnTriggerLeave(*other);
+          if (kind == Kind::Begin)
+            comp.OnTriggerEnter(*other);
+          else if (kind == Kind::Stay)
+            comp.OnTriggerStay(*other);
+          else
+            comp.OnTriggerLeave(*other);
         });
       } else {
         Contact contact{self, other, &other->object(), pair.point, normal};
         Notify(*self, [&](Component& comp) {
-          if (kind == Kind::Begin) comp.OnContactBegin(contact);
-          else comp.OnContactEnd(contact);
+          if (kind == Kind::Begin)
+            comp.OnContactBegin(contact);
+          else
+            comp.OnContactEnd(contact);
         });
       }
     };
@@ -592,7 +622,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
           it->second.state = PairState::Reported;  // touched again before anyone was told it ended
         }
       } else if (it != map.end()) {
-        if (it->second.state == PairState::New) map.erase(it);
+        if (it->second.state == PairState::New)
+          map.erase(it);
         else if (it->second.state == PairState::Reported) {
           it->second.state = PairState::Ended;
           changed.push_back({key, p.trigger});
@@ -685,8 +716,10 @@ void PhysicsWorld::ApplySettings(const json& doc, const std::string& label) {
       Log::Warning("{}: /layers: must be a list of at most 32 names; ignored", label);
     } else {
       for (size_t i = 0; i < names.size(); ++i) {
-        if (names[i].is_string()) impl_->layerNames[i] = names[i].get<std::string>();
-        else Log::Warning("{}: /layers/{}: not a name; ignored", label, i);
+        if (names[i].is_string())
+          impl_->layerNames[i] = names[i].get<std::string>();
+        else
+          Log::Warning("{}: /layers/{}: not a name; ignored", label, i);
       }
     }
   }
@@ -704,8 +737,10 @@ void PhysicsWorld::ApplySettings(const json& doc, const std::string& label) {
         const json& p = pairs[i];
         int a = p.is_array() && p.size() == 2 ? layerOf(p[0]) : -1;
         int b = p.is_array() && p.size() == 2 ? layerOf(p[1]) : -1;
-        if (a < 0 || b < 0) Log::Warning("{}: /ignore/{}: does not name two layers; skipped", label, i);
-        else SetLayersCollide(a, b, false);
+        if (a < 0 || b < 0)
+          Log::Warning("{}: /ignore/{}: does not name two layers; skipped", label, i);
+        else
+          SetLayersCollide(a, b, false);
       }
     }
   }
@@ -717,11 +752,15 @@ void PhysicsWorld::SceneLoaded() {
   if (settings.is_object() && settings.contains("gravity")) {
     const json& v = settings["gravity"];
     bool ok = true;
-    if (v.is_number()) ok = FloatIn(v, g.y), g.x = 0;
-    else if (v.is_array() && v.size() == 2) ok = FloatIn(v[0], g.x) && FloatIn(v[1], g.y);
-    else ok = false;
+    if (v.is_number())
+      ok = FloatIn(v, g.y), g.x = 0;
+    else if (v.is_array() && v.size() == 2)
+      ok = FloatIn(v[0], g.x) && FloatIn(v[1], g.y);
+    else
+      ok = false;
     if (!ok || !Finite(g)) {
-      Log::Warning("Scene \"{}\": gravity must be a number or [x, y]; the default is used", engine_.activeSceneName());
+      Log::Warning("Scene \"{}\": gravity must be a number or [x, y]; the default is used",
+                   engine_.activeSceneName());
       g = impl_->projectGravity;
     }
   }
@@ -740,14 +779,18 @@ void PhysicsWorld::PhysicsStep(float step) {
   m.Dispatch();
 }
 
-void PhysicsWorld::Sync() { impl_->Sync(true); }
+void PhysicsWorld::Sync() {
+  impl_->Sync(true);
+}
 
 void PhysicsWorld::Dump(json& out) const {
   Vec2 g = gravity();
   out["physics"] = {{"bodies", bodyCount()}, {"colliders", colliderCount()}, {"gravity", {g.x, g.y}}};
 }
 
-Vec2 PhysicsWorld::gravity() const { return FromB2(impl_->world->GetGravity()); }
+Vec2 PhysicsWorld::gravity() const {
+  return FromB2(impl_->world->GetGravity());
+}
 
 void PhysicsWorld::SetGravity(Vec2 g) {
   if (!Finite(g)) {
@@ -769,8 +812,10 @@ void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
     return;
   }
   auto set = [&](int r, int c) {
-    if (collide) impl_->rows[r] |= 1u << c;
-    else impl_->rows[r] &= ~(1u << c);
+    if (collide)
+      impl_->rows[r] |= 1u << c;
+    else
+      impl_->rows[r] &= ~(1u << c);
   };
   set(a, b);
   set(b, a);
@@ -829,7 +874,8 @@ RayHit PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float distance, int la
 std::vector<Collider*> PhysicsWorld::OverlapCircle(Vec2 point, float radius, int layerMask) {
   std::vector<Collider*> out;
   if (!Finite(point) || !std::isfinite(radius)) {
-    Log::Warning("Circle query at ({}, {}) with a value that is not a number; nothing found", point.x, point.y);
+    Log::Warning("Circle query at ({}, {}) with a value that is not a number; nothing found", point.x,
+                 point.y);
     return out;
   }
   if (radius <= 0) return out;
@@ -864,7 +910,9 @@ std::vector<Collider*> PhysicsWorld::OverlapCircle(Vec2 point, float radius, int
   return out;
 }
 
-b2World& PhysicsWorld::simulation() { return *impl_->world; }
+b2World& PhysicsWorld::simulation() {
+  return *impl_->world;
+}
 
 int PhysicsWorld::bodyCount() const {
   int n = 0;
@@ -939,7 +987,8 @@ void PhysicsWorld::BodySwitched(int32_t slot, bool on) {
 }
 
 b2Body* PhysicsWorld::SimBody(int32_t slot) const {
-  if (slot < 0 || slot >= static_cast<int32_t>(impl_->bodies.size()) || !impl_->bodies[slot].used) return nullptr;
+  if (slot < 0 || slot >= static_cast<int32_t>(impl_->bodies.size()) || !impl_->bodies[slot].used)
+    return nullptr;
   return impl_->bodies[slot].body;
 }
 
@@ -978,12 +1027,18 @@ void PhysicsWorld::ColliderSwitched(int32_t slot, bool on) {
   Impl& m = *impl_;
   if (slot < 0 || slot >= static_cast<int32_t>(m.colliders.size()) || !m.colliders[slot].used) return;
   m.colliders[slot].on = on;
-  if (!on) m.Detach(slot);
-  else m.TouchCollider(slot);
+  if (!on)
+    m.Detach(slot);
+  else
+    m.TouchCollider(slot);
 }
 
-void PhysicsWorld::BodyTouched(int32_t slot) { impl_->TouchBody(slot); }
-void PhysicsWorld::ColliderTouched(int32_t slot) { impl_->TouchCollider(slot); }
+void PhysicsWorld::BodyTouched(int32_t slot) {
+  impl_->TouchBody(slot);
+}
+void PhysicsWorld::ColliderTouched(int32_t slot) {
+  impl_->TouchCollider(slot);
+}
 
 Body* PhysicsWorld::BodyOfCollider(int32_t slot) const {
   const Impl& m = *impl_;

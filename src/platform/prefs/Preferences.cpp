@@ -27,11 +27,13 @@ std::atomic<int> injectedReadError{0};
 // "<millis>-<n>" of a moved-aside copy, or the older "<seconds>"; nullopt for names not ours.
 std::optional<std::pair<long long, int>> AsideOrder(std::string_view suffix) {
   auto digits = [](std::string_view t) {
-    return !t.empty() && t.size() < 19 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !t.empty() && t.size() < 19 &&
+           std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
   size_t dash = suffix.find('-');
   if (dash == std::string_view::npos)
-    return digits(suffix) ? std::optional(std::pair(std::stoll(std::string(suffix)) * 1000, -1)) : std::nullopt;
+    return digits(suffix) ? std::optional(std::pair(std::stoll(std::string(suffix)) * 1000, -1))
+                          : std::nullopt;
   std::string_view ms = suffix.substr(0, dash), n = suffix.substr(dash + 1);
   if (!digits(ms) || !digits(n) || n.size() > 6) return std::nullopt;
   return std::pair(std::stoll(std::string(ms)), std::stoi(std::string(n)));
@@ -75,8 +77,7 @@ SetDisplayLostHandler DisplayLostSetter() {
 
 }  // namespace
 
-Preferences::Preferences(Engine& engine)
-    : path_(engine.Get<Files>().DataPath(kFileName)) {
+Preferences::Preferences(Engine& engine) : path_(engine.Get<Files>().DataPath(kFileName)) {
   if (path_.empty()) {
     readOnly_ = ReadOnly::kNoFolder;  // Files has said why
   } else {
@@ -137,10 +138,12 @@ std::string Preferences::NoticeForPlayer() const {
       return "";
     case ReadOnly::kUnreadable:
       return "Your saved game could not be read. It is left as it is; progress and settings of this "
-             "session will not be saved.\n\n" + path_;
+             "session will not be saved.\n\n" +
+             path_;
     case ReadOnly::kNewerVersion:
       return "Your saved game was made by a newer version of Twofold. It is left as it is; progress and "
-             "settings of this session will not be saved.\n\n" + path_;
+             "settings of this session will not be saved.\n\n" +
+             path_;
     case ReadOnly::kAnotherCopy:
       return "Twofold is already running and using your saved game. This copy can be played, but its "
              "progress and settings will not be saved.";
@@ -156,13 +159,15 @@ void Preferences::WatchBackground() {
   watching_ = true;
 }
 
-void Preferences::SetReadFailureForTesting(int error) { injectedReadError = error; }
+void Preferences::SetReadFailureForTesting(int error) {
+  injectedReadError = error;
+}
 
 void Preferences::Load() {
   std::string text, why;
   int readError = ::access(path_.c_str(), F_OK) == 0 ? injectedReadError.load() : 0;
-  Files::ReadStatus status = readError ? Files::ReadStatus::kFailed
-                                       : Files::Read(path_, text, why, kMaxFileBytes, &readError);
+  Files::ReadStatus status =
+      readError ? Files::ReadStatus::kFailed : Files::Read(path_, text, why, kMaxFileBytes, &readError);
   if (status == Files::ReadStatus::kFailed && readError == ENOENT) status = Files::ReadStatus::kMissing;
   switch (status) {
     case Files::ReadStatus::kMissing:
@@ -170,9 +175,10 @@ void Preferences::Load() {
     case Files::ReadStatus::kFailed:
       // The file may be perfectly good (a passing I/O fault, a permission): leave it untouched.
       if (readOnly_ == ReadOnly::kNo) readOnly_ = ReadOnly::kUnreadable;
-      Log::Error("Preferences file {} cannot be read ({}); it is left as it is, the game starts with "
-                 "defaults and changes made in this run will not be saved",
-                 path_, std::strerror(readError));
+      Log::Error(
+          "Preferences file {} cannot be read ({}); it is left as it is, the game starts with "
+          "defaults and changes made in this run will not be saved",
+          path_, std::strerror(readError));
       return;
     case Files::ReadStatus::kRefused:
       // Nothing the game wrote: a device, a FIFO or a file far larger than any store.
@@ -187,17 +193,20 @@ void Preferences::Load() {
     for (const std::string& why : report.dropped) Log::Error("Preferences file {}: {}; left out", path_, why);
     // Another copy's store is only read; the copy that owns the folder repairs it.
     if (!report.salvaged || readOnly_ != ReadOnly::kNo) return;
-    if (MoveAside("not valid JSON as a whole", true)) dirty_ = true;  // the repaired store replaces it
-    else readOnly_ = ReadOnly::kUnreadable;                              // never written over
+    if (MoveAside("not valid JSON as a whole", true))
+      dirty_ = true;  // the repaired store replaces it
+    else
+      readOnly_ = ReadOnly::kUnreadable;  // never written over
     return;
   }
   values_.clear();
   if (report.newerVersion) {
     // Its format is not ours to read, and what it holds is the player's newest progress.
     if (readOnly_ == ReadOnly::kNo) readOnly_ = ReadOnly::kNewerVersion;
-    Log::Error("Preferences file {} was saved by a newer version of the game (format {}); it is left as it "
-               "is, the game starts with defaults and changes made in this run will not be saved",
-               path_, report.newerVersion);
+    Log::Error(
+        "Preferences file {} was saved by a newer version of the game (format {}); it is left as it "
+        "is, the game starts with defaults and changes made in this run will not be saved",
+        path_, report.newerVersion);
     return;
   }
   if (readOnly_ == ReadOnly::kNo) MoveAside(error);
@@ -209,7 +218,8 @@ bool Preferences::MoveAside(const std::string& reason, bool valuesKept) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::system_clock::now().time_since_epoch()).count();
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
   const std::string prefix = path_ + ".damaged-";
   const fs::path file(path_);
   const std::string namePrefix = file.filename().string() + ".damaged-";
@@ -240,18 +250,22 @@ bool Preferences::MoveAside(const std::string& reason, bool valuesKept) {
   fs::rename(path_, aside, ec);
   if (ec) {
     if (valuesKept)
-      Log::Error("Preferences file {} is damaged ({}) and cannot be moved aside ({}); the entries that could "
-                 "be read are used, and it is not written over", path_, reason, ec.message());
+      Log::Error(
+          "Preferences file {} is damaged ({}) and cannot be moved aside ({}); the entries that could "
+          "be read are used, and it is not written over",
+          path_, reason, ec.message());
     else
-      Log::Error("Preferences file {} is unusable ({}) and cannot be moved aside ({}); starting with defaults",
-                 path_, reason, ec.message());
+      Log::Error(
+          "Preferences file {} is unusable ({}) and cannot be moved aside ({}); starting with defaults",
+          path_, reason, ec.message());
     return false;
   }
   if (valuesKept)
     Log::Error("Preferences file {} is damaged ({}); moved to {}, the {} entries that could be read are kept",
                path_, reason, aside, values_.size());
   else
-    Log::Error("Preferences file {} is unusable ({}); moved to {}, starting with defaults", path_, reason, aside);
+    Log::Error("Preferences file {} is unusable ({}); moved to {}, starting with defaults", path_, reason,
+               aside);
 
   copies.emplace_back(std::pair(stamp, n), fs::path(aside));  // the newest, so it stays sorted
   if (copies.size() <= static_cast<size_t>(kDamagedCopiesKept)) return true;
@@ -265,10 +279,12 @@ bool Preferences::MoveAside(const std::string& reason, bool valuesKept) {
 bool Preferences::RefuseWrite() {
   if (readOnly_ == ReadOnly::kNo) return false;
   if (!refusalLogged_) {
-    static constexpr const char* kWhy[] = {"", "it could not be read at start", "it was saved by a newer version",
-                                           "another copy of the game is using its folder", "there is no data folder"};
-    Log::Error("Preferences not saved: {} is not written over ({}); changes made in this run are lost when it ends",
-               path_.empty() ? std::string("the store") : path_, kWhy[static_cast<int>(readOnly_)]);
+    static constexpr const char* kWhy[] = {
+        "", "it could not be read at start", "it was saved by a newer version",
+        "another copy of the game is using its folder", "there is no data folder"};
+    Log::Error(
+        "Preferences not saved: {} is not written over ({}); changes made in this run are lost when it ends",
+        path_.empty() ? std::string("the store") : path_, kWhy[static_cast<int>(readOnly_)]);
     refusalLogged_ = true;
   }
   return true;
@@ -295,7 +311,9 @@ std::string Preferences::GetString(std::string_view key, const std::string& fall
   return v ? *v : fallback;
 }
 
-bool Preferences::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Preferences::HasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
 
 void Preferences::SetInt(const std::string& key, int value) {
   values_[key] = value;
@@ -412,9 +430,12 @@ bool Preferences::Save() {
 std::string Preferences::Serialize(const Values& values) {
   json v = json::object();
   for (const auto& [key, value] : values) {
-    if (const int* i = std::get_if<int>(&value)) v[key] = {{"int", *i}};
-    else if (const float* f = std::get_if<float>(&value)) v[key] = {{"float", *f}};
-    else v[key] = {{"string", std::get<std::string>(value)}};
+    if (const int* i = std::get_if<int>(&value))
+      v[key] = {{"int", *i}};
+    else if (const float* f = std::get_if<float>(&value))
+      v[key] = {{"float", *f}};
+    else
+      v[key] = {{"string", std::get<std::string>(value)}};
   }
   json doc = {{"version", kFormatVersion}, {"values", std::move(v)}};
   // Invalid UTF-8 in a stored string must not make the whole file unwritable.
@@ -473,8 +494,10 @@ class Scanner {
   // Past the closing quote of the string at `i`.
   size_t String(size_t i) const {
     for (++i; i < t_.size(); ++i) {
-      if (t_[i] == '\\') ++i;
-      else if (t_[i] == '"') return i + 1;
+      if (t_[i] == '\\')
+        ++i;
+      else if (t_[i] == '"')
+        return i + 1;
     }
     return npos;
   }
@@ -488,9 +511,12 @@ class Scanner {
         if (i == npos) return npos;
         continue;
       }
-      if (c == '{' || c == '[') ++depth;
-      else if ((c == '}' || c == ']') && depth-- == 0) return i;
-      else if (c == ',' && depth == 0) return i;
+      if (c == '{' || c == '[')
+        ++depth;
+      else if ((c == '}' || c == ']') && depth-- == 0)
+        return i;
+      else if (c == ',' && depth == 0)
+        return i;
       ++i;
     }
     return npos;
@@ -505,15 +531,22 @@ std::string Shown(std::string_view raw) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
-    const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 && c >= 0xC2 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E && c <= 0xF4 ? 4 : 0;
+    const size_t n = c < 0x80                        ? 1
+                     : (c >> 5) == 0x6 && c >= 0xC2  ? 2
+                     : (c >> 4) == 0xE               ? 3
+                     : (c >> 3) == 0x1E && c <= 0xF4 ? 4
+                                                     : 0;
     bool ok = n > 0 && i + n <= text.size();
     for (size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
     if (ok && n > 2) {  // no overlong forms, surrogates or code points past U+10FFFF
       const auto d = static_cast<unsigned char>(text[i + 1]);
-      ok = !((c == 0xE0 && d < 0xA0) || (c == 0xED && d >= 0xA0) || (c == 0xF0 && d < 0x90) || (c == 0xF4 && d >= 0x90));
+      ok = !((c == 0xE0 && d < 0xA0) || (c == 0xED && d >= 0xA0) || (c == 0xF0 && d < 0x90) ||
+             (c == 0xF4 && d >= 0x90));
     }
-    if (ok) out.append(text, i, n);
-    else out += '?';
+    if (ok)
+      out.append(text, i, n);
+    else
+      out += '?';
     i += ok ? n : 1;
   }
   return out;
@@ -575,7 +608,8 @@ bool Preferences::Parse(std::string_view text, Values& out, std::string& error, 
   if (!version.is_number_unsigned() || version.get<unsigned long long>() != kFormatVersion) {
     error = "unknown format version " + version.dump();
     if (version.is_number_unsigned() && version.get<unsigned long long>() > kFormatVersion)
-      r.newerVersion = static_cast<long long>(std::min<unsigned long long>(version.get<unsigned long long>(), INT64_MAX));
+      r.newerVersion =
+          static_cast<long long>(std::min<unsigned long long>(version.get<unsigned long long>(), INT64_MAX));
     r.dropped.clear();
     return false;
   }

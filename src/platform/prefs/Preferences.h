@@ -23,8 +23,8 @@ class Preferences : public EngineService {
   using Values = std::map<std::string, Value, std::less<>>;
   static constexpr const char* kFileName = "preferences.json";
 
-  explicit Preferences(Engine& engine);           // the file in the engine's data folder
-  explicit Preferences(std::string filePath);     // an explicit file (tools, tests)
+  explicit Preferences(Engine& engine);        // the file in the engine's data folder
+  explicit Preferences(std::string filePath);  // an explicit file (tools, tests)
   ~Preferences() override;
   Preferences(const Preferences&) = delete;
   Preferences& operator=(const Preferences&) = delete;

@@ -38,8 +38,10 @@ void CameraShake::Animate(float dt) {
     Shake& s = shakes_[i];
     s.age += dt;
     float env;
-    if (s.age < s.fadeIn) env = s.age / s.fadeIn;
-    else if (s.fadeOut > 0 && s.age < s.fadeIn + s.fadeOut) env = 1 - (s.age - s.fadeIn) / s.fadeOut;
+    if (s.age < s.fadeIn)
+      env = s.age / s.fadeIn;
+    else if (s.fadeOut > 0 && s.age < s.fadeIn + s.fadeOut)
+      env = 1 - (s.age - s.fadeIn) / s.fadeOut;
     else {
       shakes_.erase(shakes_.begin() + static_cast<long>(i));
       continue;
@@ -53,7 +55,8 @@ void CameraShake::Animate(float dt) {
 }
 
 void CameraShake::Dump(json& out) const {
-  out["cameraShake"] = {{"active", shakes_.size()}, {"offset", {offset_.x, offset_.y}}, {"rotation", rotation_}};
+  out["cameraShake"] = {
+      {"active", shakes_.size()}, {"offset", {offset_.x, offset_.y}}, {"rotation", rotation_}};
 }
 
 }  // namespace platform

@@ -23,7 +23,8 @@ std::optional<FontFileFace> FindFontFace(const std::string& lang) {
     return doc;
   }();
   const auto it = faces.find(lang);
-  if (it == faces.end() || !it->is_object() || !it->contains("file") || !(*it)["file"].is_string()) return std::nullopt;
+  if (it == faces.end() || !it->is_object() || !it->contains("file") || !(*it)["file"].is_string())
+    return std::nullopt;
   Engine* engine = Engine::Current();
   FontFileFace face;
   const std::string file = (*it)["file"].get<std::string>();

@@ -116,14 +116,64 @@ bool BreaksAnywhere(uint32_t cp) {
 // Closing marks, small kana and the long-vowel mark may not start a line, opening marks may not end one.
 bool NoLineStart(uint32_t cp) {
   switch (cp) {
-    case 0x3001: case 0x3002: case 0x3009: case 0x300B: case 0x300D: case 0x300F: case 0x3011: case 0x3015:
-    case 0x301F: case 0x30FB: case 0x30FC: case 0x2026: case 0x2025: case 0xFF01: case 0xFF09: case 0xFF0C:
-    case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF1F: case 0xFF5E: case 0x3005: case 0x309D: case 0x309E:
-    case 0x30FD: case 0x30FE: case '!': case '?': case ')': case ',': case '.': case ':': case ';':
+    case 0x3001:
+    case 0x3002:
+    case 0x3009:
+    case 0x300B:
+    case 0x300D:
+    case 0x300F:
+    case 0x3011:
+    case 0x3015:
+    case 0x301F:
+    case 0x30FB:
+    case 0x30FC:
+    case 0x2026:
+    case 0x2025:
+    case 0xFF01:
+    case 0xFF09:
+    case 0xFF0C:
+    case 0xFF0E:
+    case 0xFF1A:
+    case 0xFF1B:
+    case 0xFF1F:
+    case 0xFF5E:
+    case 0x3005:
+    case 0x309D:
+    case 0x309E:
+    case 0x30FD:
+    case 0x30FE:
+    case '!':
+    case '?':
+    case ')':
+    case ',':
+    case '.':
+    case ':':
+    case ';':
     // small kana
-    case 0x3041: case 0x3043: case 0x3045: case 0x3047: case 0x3049: case 0x3063: case 0x3083: case 0x3085:
-    case 0x3087: case 0x308E: case 0x3095: case 0x3096: case 0x30A1: case 0x30A3: case 0x30A5: case 0x30A7:
-    case 0x30A9: case 0x30C3: case 0x30E3: case 0x30E5: case 0x30E7: case 0x30EE: case 0x30F5: case 0x30F6:
+    case 0x3041:
+    case 0x3043:
+    case 0x3045:
+    case 0x3047:
+    case 0x3049:
+    case 0x3063:
+    case 0x3083:
+    case 0x3085:
+    case 0x3087:
+    case 0x308E:
+    case 0x3095:
+    case 0x3096:
+    case 0x30A1:
+    case 0x30A3:
+    case 0x30A5:
+    case 0x30A7:
+    case 0x30A9:
+    case 0x30C3:
+    case 0x30E3:
+    case 0x30E5:
+    case 0x30E7:
+    case 0x30EE:
+    case 0x30F5:
+    case 0x30F6:
       return true;
     default:
       return false;
@@ -131,11 +181,20 @@ bool NoLineStart(uint32_t cp) {
 }
 
 // The text's own "keep these together" (the key "F" beside its word).
-bool IsNoBreakSpace(uint32_t cp) { return cp == 0xA0 || cp == 0x202F || cp == 0x2060 || cp == 0xFEFF; }
+bool IsNoBreakSpace(uint32_t cp) {
+  return cp == 0xA0 || cp == 0x202F || cp == 0x2060 || cp == 0xFEFF;
+}
 
 bool NoLineEnd(uint32_t cp) {
   switch (cp) {
-    case 0x3008: case 0x300A: case 0x300C: case 0x300E: case 0x3010: case 0x3014: case 0x301D: case 0xFF08:
+    case 0x3008:
+    case 0x300A:
+    case 0x300C:
+    case 0x300E:
+    case 0x3010:
+    case 0x3014:
+    case 0x301D:
+    case 0xFF08:
     case '(':
       return true;
     default:
@@ -148,10 +207,14 @@ std::vector<LineBreak> SimpleBreaks(const std::vector<uint32_t>& text, const std
   const bool korean = Primary(language) == "ko";
   for (size_t i = 1; i < text.size(); ++i) {
     const uint32_t before = text[i - 1], at = text[i];
-    if (at == ' ' || NoLineStart(at) || NoLineEnd(before) || IsNoBreakSpace(at) || IsNoBreakSpace(before)) continue;
-    if (before == ' ' || before == '\n') out[i] = LineBreak::Allowed;
-    else if (BreaksAnywhere(before) || BreaksAnywhere(at)) out[i] = LineBreak::Allowed;
-    else if (korean && IsHangul(before) && IsHangul(at)) out[i] = LineBreak::Fallback;
+    if (at == ' ' || NoLineStart(at) || NoLineEnd(before) || IsNoBreakSpace(at) || IsNoBreakSpace(before))
+      continue;
+    if (before == ' ' || before == '\n')
+      out[i] = LineBreak::Allowed;
+    else if (BreaksAnywhere(before) || BreaksAnywhere(at))
+      out[i] = LineBreak::Allowed;
+    else if (korean && IsHangul(before) && IsHangul(at))
+      out[i] = LineBreak::Fallback;
   }
   return out;
 }

@@ -9,7 +9,8 @@ namespace platform {
 // How good a place to end a line is, before a code point.
 enum class LineBreak : uint8_t {
   None,      // never (inside a word, before a closing mark, after an opening one)
-  Fallback,  // only when nothing better fits: between two characters of a word or phrase too long for the line
+  Fallback,  // only when nothing better fits: between two characters of a word or phrase too long for the
+             // line
   Allowed,   // between words (after a space; in Japanese between phrases)
 };
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/serialization/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/serialization/ComponentRegistry.h"
 
 namespace platform {
 

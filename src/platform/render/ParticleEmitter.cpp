@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/serialization/ComponentRegistry.h"
-#include "platform/scene/Scene.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/serialization/ComponentRegistry.h"
 
 namespace platform {
 
@@ -29,8 +29,10 @@ void ParticleEmitter::DrawInWorld(Renderer& r, const View& view) {
     const Vec2 c = view.WorldToScreen(p.position);
     if (c.x + size < 0 || c.x - size > view.width || c.y + size < 0 || c.y - size > view.height) continue;
     const ScreenRect rect{c.x - size * 0.5f, c.y - size * 0.5f, size, size};
-    if (f) r.DrawFrame(*f, rect, col);
-    else r.FillRect(rect, col);
+    if (f)
+      r.DrawFrame(*f, rect, col);
+    else
+      r.FillRect(rect, col);
     r.CountParticle();
   }
 }
@@ -43,15 +45,20 @@ void ParticleEmitter::Play() {
   Emit(burst);
 }
 
-void ParticleEmitter::Stop() { emitting_ = false; }
-void ParticleEmitter::Clear() { particles_.clear(); }
+void ParticleEmitter::Stop() {
+  emitting_ = false;
+}
+void ParticleEmitter::Clear() {
+  particles_.clear();
+}
 
 void ParticleEmitter::Emit(int count) {
   Vec2 origin = object().position().xy();
   for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
     float angle = (direction + (random().Value() - 0.5f) * spread) * kDegToRad;
     float s = Lerp(speed.x, speed.y, random().Value());
-    particles_.push_back({origin, Vec2{std::cos(angle), std::sin(angle)} * s, 0, Lerp(lifetime.x, lifetime.y, random().Value())});
+    particles_.push_back({origin, Vec2{std::cos(angle), std::sin(angle)} * s, 0,
+                          Lerp(lifetime.x, lifetime.y, random().Value())});
   }
 }
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/scene/Component.h"
 #include "platform/core/Math.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRef.h"
+#include "platform/scene/Component.h"
 
 namespace platform {
 
@@ -19,13 +19,13 @@ class ParticleEmitter : public Component, public WorldDrawable {
   SpriteRef sprite;  // none: plain squares
   bool playOnStart = true;
   bool looping = false;
-  float duration = 1;        // seconds of emission per play
-  float rate = 0;            // particles per second while emitting
-  int burst = 10;            // particles at the start of a play
+  float duration = 1;         // seconds of emission per play
+  float rate = 0;             // particles per second while emitting
+  int burst = 10;             // particles at the start of a play
   Vec2 lifetime{0.4f, 0.8f};  // seconds, min and max
-  Vec2 speed{1, 3};          // world units per second, min and max
-  float direction = 90;      // degrees, 90 = up
-  float spread = 360;        // full width of the cone, degrees
+  Vec2 speed{1, 3};           // world units per second, min and max
+  float direction = 90;       // degrees, 90 = up
+  float spread = 360;         // full width of the cone, degrees
   Vec2 gravity{0, -4};
   float startSize = 0.25f, endSize = 0.05f;  // world units
   Color startColor, endColor{1, 1, 1, 0};

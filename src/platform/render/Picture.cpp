@@ -71,6 +71,8 @@ SDL_Surface* LoadPicture(const std::string& path, std::string& error) {
   return DecodePicture(bytes, error);
 }
 
-void FreePicture(SDL_Surface* picture) { SDL_FreeSurface(picture); }
+void FreePicture(SDL_Surface* picture) {
+  SDL_FreeSurface(picture);
+}
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/scene/Component.h"
 #include "platform/core/Math.h"
 #include "platform/render/PostProcessingVolume.h"  // the two are used together
+#include "platform/scene/Component.h"
 
 namespace platform {
 
@@ -11,8 +11,8 @@ namespace platform {
 // blurred and added back), so it needs no shaders; it costs a few full-screen copies per frame.
 class PostProcessingLayer : public Component {
  public:
-  float glowIntensity = 0.5f;   // 0..1 strength of the added glow
-  float vignette = 0.45f;       // 0..1 darkness at the corners
+  float glowIntensity = 0.5f;  // 0..1 strength of the added glow
+  float vignette = 0.45f;      // 0..1 darkness at the corners
   bool IsOn() const { return IsActiveAndEnabled(); }
   void SetOn(bool on) { SetEnabled(on); }
 };

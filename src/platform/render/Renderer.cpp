@@ -16,8 +16,6 @@
 #include "platform/core/Jobs.h"
 #include "platform/core/Log.h"
 #include "platform/files/Files.h"
-#include "platform/scene/Scene.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraShake.h"
 #include "platform/render/ParticleEmitter.h"
@@ -26,6 +24,8 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteSheet.h"
 #include "platform/render/WorldDrawable.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/serialization/JsonText.h"
 
 namespace platform {
@@ -41,7 +41,8 @@ void OpaqueCore(SDL_Surface* s, int& ox, int& oy, int& ow, int& oh) {
   ox = oy = ow = oh = 0;
   if (!s || s->w <= 0 || s->h <= 0) return;
   auto opaque = [&](int x, int y) {
-    return (reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x] >> 24) == 255;
+    return (reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x] >>
+            24) == 255;
   };
   int x0 = s->w / 2, x1 = x0, y0 = s->h / 2, y1 = y0;  // inclusive bounds
   if (!opaque(x0, y0)) return;
@@ -68,14 +69,18 @@ void OpaqueCore(SDL_Surface* s, int& ox, int& oy, int& ow, int& oh) {
   oh = y1 - y0 + 1;
 }
 
-Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+Uint8 Byte(float v) {
+  return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
 
 void Modulate(SDL_Texture* t, Color c) {
   SDL_SetTextureColorMod(t, Byte(c.r), Byte(c.g), Byte(c.b));
   SDL_SetTextureAlphaMod(t, Byte(c.a));
 }
 
-SDL_FRect ToSdl(const ScreenRect& r) { return {r.x, r.y, r.w, r.h}; }
+SDL_FRect ToSdl(const ScreenRect& r) {
+  return {r.x, r.y, r.w, r.h};
+}
 
 }  // namespace
 
@@ -162,7 +167,8 @@ bool HasGraphicsDevice() {
   std::error_code ec;
   if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
   for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
-    if (e.path().filename().string().rfind("renderD", 0) == 0 || e.path().filename().string().rfind("card", 0) == 0)
+    if (e.path().filename().string().rfind("renderD", 0) == 0 ||
+        e.path().filename().string().rfind("card", 0) == 0)
       return true;
   return false;
 #else
@@ -204,8 +210,8 @@ void Renderer::OpenWindow() {
   if (choice == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!open()) return;
   if (choice != "software") {
-    renderer_ = SDL_CreateRenderer(window_, driver,
-                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    renderer_ = SDL_CreateRenderer(
+        window_, driver, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (renderer_ && choice == "auto" && IsSoftwareGl(renderer_)) {
       // OpenGL emulated on the processor costs several times SDL's own software renderer; the window
       // is made again, as one that has had an OpenGL context keeps presenting through it.
@@ -233,7 +239,8 @@ int Renderer::refreshRate() const {
   SDL_DisplayMode mode;
   if (!window_) return 0;
   const int display = SDL_GetWindowDisplayIndex(window_);
-  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
   return 0;
 }
 
@@ -301,8 +308,10 @@ void Renderer::SetSize(int w, int h) {
 
 void Renderer::SetFullscreen(bool on) {
   if (!window_) return;
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
-  else Log::Warning("Fullscreen cannot be switched: {}", SDL_GetError());
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    fullscreen_ = on;
+  else
+    Log::Warning("Fullscreen cannot be switched: {}", SDL_GetError());
   RefreshOutputSize();
 }
 
@@ -320,18 +329,21 @@ void Renderer::Preload(const std::vector<std::string>& files) {
   if (!renderer_) return;
   std::vector<std::string> wanted;
   for (const std::string& f : files)
-    if (!textures_.count(f) && IsContentRelativePath(f) && std::find(wanted.begin(), wanted.end(), f) == wanted.end())
+    if (!textures_.count(f) && IsContentRelativePath(f) &&
+        std::find(wanted.begin(), wanted.end(), f) == wanted.end())
       wanted.push_back(f);
   if (wanted.size() < 2) return;
   std::vector<SDL_Surface*> decoded(wanted.size(), nullptr);
-  const size_t workers = std::min<size_t>({wanted.size(), std::max(2u, std::thread::hardware_concurrency()) - 1, 4});
+  const size_t workers =
+      std::min<size_t>({wanted.size(), std::max(2u, std::thread::hardware_concurrency()) - 1, 4});
   {
     std::unique_ptr<JobQueue> jobs = JobQueue::Make(workers);
     const bool threaded = !jobs->inlined();
     std::atomic<size_t> next{0};
     for (size_t w = 0; w < workers; ++w)
       jobs->Post([&] {
-        for (size_t i = next++; i < wanted.size(); i = next++) decoded[i] = DecodePicture(engine_.ContentPath(wanted[i]));
+        for (size_t i = next++; i < wanted.size(); i = next++)
+          decoded[i] = DecodePicture(engine_.ContentPath(wanted[i]));
         // A failed decode leaves its message in SDL's storage for this thread, which SDL frees only
         // for threads it made itself or when asked.
         if (threaded) SDL_TLSCleanup();
@@ -517,8 +529,8 @@ const Renderer::Scaled* Renderer::ScaledCopy(const SpriteFrame& f, int dw, int d
   return stored.texture ? &stored : nullptr;
 }
 
-const Renderer::Scaled* Renderer::RotatedCopy(const SpriteFrame& f, int dw, int dh, bool mirrored, int angle, int& bw,
-                                              int& bh) {
+const Renderer::Scaled* Renderer::RotatedCopy(const SpriteFrame& f, int dw, int dh, bool mirrored, int angle,
+                                              int& bw, int& bh) {
   if (angle == 0) {
     // A turn that rounds to no turn is the upright copy; under its own key it would replace that copy
     // in the cache and strand its texture.
@@ -590,7 +602,8 @@ void Renderer::DrawCopy(const Scaled& sc, const SDL_Rect& d, Color c) {
     return;
   }
   const int x0 = sc.opaqueX, y0 = sc.opaqueY, x1 = sc.opaqueX + sc.opaqueW, y1 = sc.opaqueY + sc.opaqueH;
-  const SDL_Rect rim[4] = {{0, 0, d.w, y0}, {0, y1, d.w, d.h - y1}, {0, y0, x0, y1 - y0}, {x1, y0, d.w - x1, y1 - y0}};
+  const SDL_Rect rim[4] = {
+      {0, 0, d.w, y0}, {0, y1, d.w, d.h - y1}, {0, y0, x0, y1 - y0}, {x1, y0, d.w - x1, y1 - y0}};
   for (const SDL_Rect& r : rim) {
     if (r.w <= 0 || r.h <= 0) continue;
     SDL_Rect to{d.x + r.x, d.y + r.y, r.w, r.h};
@@ -604,11 +617,14 @@ void Renderer::DrawCopy(const Scaled& sc, const SDL_Rect& d, Color c) {
   SDL_SetTextureBlendMode(sc.texture, SDL_BLENDMODE_BLEND);
 }
 
-Camera* Renderer::drawingCamera() const { return camera_.get(); }
+Camera* Renderer::drawingCamera() const {
+  return camera_.get();
+}
 
 void Renderer::CountPixels(float x, float y, float w, float h, bool blended) {
   const float x0 = std::max(x, 0.0f), y0 = std::max(y, 0.0f);
-  const float x1 = std::min(x + w, static_cast<float>(width_)), y1 = std::min(y + h, static_cast<float>(height_));
+  const float x1 = std::min(x + w, static_cast<float>(width_)),
+              y1 = std::min(y + h, static_cast<float>(height_));
   if (!(x1 > x0 && y1 > y0)) return;
   const long long n = std::llround((x1 - x0) * (y1 - y0));
   stats_.pixels += n;
@@ -616,14 +632,16 @@ void Renderer::CountPixels(float x, float y, float w, float h, bool blended) {
   ++stats_.copies;
 }
 
-void Renderer::DrawFrame(const SpriteFrame& f, const ScreenRect& dst, Color c, float angle, bool flipX, bool flipY) {
+void Renderer::DrawFrame(const SpriteFrame& f, const ScreenRect& dst, Color c, float angle, bool flipX,
+                         bool flipY) {
   SDL_Rect src{f.x, f.y, f.w, f.h};
   SDL_FRect d = ToSdl(dst);
   if (angle == 0 && !flipY) {
     const int dw = static_cast<int>(std::lround(dst.w)), dh = static_cast<int>(std::lround(dst.h));
     if (software_ && dw > 0 && dh > 0 && dw <= 4096 && dh <= 4096)
       if (const Scaled* sc = ScaledCopy(f, dw, dh, flipX)) {
-        DrawCopy(*sc, {static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), dw, dh}, c);
+        DrawCopy(*sc, {static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), dw, dh},
+                 c);
         return;
       }
     SDL_Texture* t = f.texture;
@@ -645,8 +663,8 @@ void Renderer::DrawFrame(const SpriteFrame& f, const ScreenRect& dst, Color c, f
     if (dw > 0 && dh > 0 && dw <= 2048 && dh <= 2048)
       if (const Scaled* sc = RotatedCopy(f, dw, dh, flipX, deg < 0 ? deg + 360 : deg, bw, bh)) {
         const Vec2 centre = dst.Center();
-        SDL_Rect d{static_cast<int>(std::lround(centre.x - bw * 0.5f)), static_cast<int>(std::lround(centre.y - bh * 0.5f)),
-                   bw, bh};
+        SDL_Rect d{static_cast<int>(std::lround(centre.x - bw * 0.5f)),
+                   static_cast<int>(std::lround(centre.y - bh * 0.5f)), bw, bh};
         DrawCopy(*sc, d, c);
         return;
       }
@@ -657,16 +675,18 @@ void Renderer::DrawFrame(const SpriteFrame& f, const ScreenRect& dst, Color c, f
   SDL_RenderCopyExF(renderer_, f.texture, &src, &d, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
-void Renderer::DrawFrameRegion(const SpriteFrame& f, float u0, float v0, float u1, float v1, const ScreenRect& dst,
-                               Color c) {
+void Renderer::DrawFrameRegion(const SpriteFrame& f, float u0, float v0, float u1, float v1,
+                               const ScreenRect& dst, Color c) {
   if (software_ && u1 > u0 && v1 > v0) {
     // A part of the whole picture resampled to the size it would have on screen.
-    const int fw = static_cast<int>(std::lround(dst.w / (u1 - u0))), fh = static_cast<int>(std::lround(dst.h / (v1 - v0)));
+    const int fw = static_cast<int>(std::lround(dst.w / (u1 - u0))),
+              fh = static_cast<int>(std::lround(dst.h / (v1 - v0)));
     if (fw > 0 && fh > 0 && fw <= 4096 && fh <= 4096 && (fw != f.w || fh != f.h))
       if (const Scaled* sc = ScaledCopy(f, fw, fh, false)) {
         SDL_Texture* t = sc->texture;
         SDL_Rect src{static_cast<int>(std::lround(u0 * fw)), static_cast<int>(std::lround(v0 * fh)),
-                     std::max(1, static_cast<int>(std::lround(dst.w))), std::max(1, static_cast<int>(std::lround(dst.h)))};
+                     std::max(1, static_cast<int>(std::lround(dst.w))),
+                     std::max(1, static_cast<int>(std::lround(dst.h)))};
         SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), src.w, src.h};
         Modulate(t, c);
         CountPixels(d.x, d.y, d.w, d.h, true);
@@ -691,11 +711,20 @@ void Renderer::FillRect(const ScreenRect& dst, Color c) {
   SDL_RenderFillRectF(renderer_, &d);
 }
 
-void Renderer::DrawRadial(const SpriteFrame* f, const ScreenRect& dst, float fill, bool anticlockwise, Color c) {
+void Renderer::DrawRadial(const SpriteFrame* f, const ScreenRect& dst, float fill, bool anticlockwise,
+                          Color c) {
   const int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
   if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return;
   const int step = static_cast<int>(std::lround(Clamp01(fill) * 1024));
-  ScaledKey key{f ? f->texture : nullptr, f ? f->x : 0, f ? f->y : 0, f ? f->w : 0, f ? f->h : 0, w, h, anticlockwise, step};
+  ScaledKey key{f ? f->texture : nullptr,
+                f ? f->x : 0,
+                f ? f->y : 0,
+                f ? f->w : 0,
+                f ? f->h : 0,
+                w,
+                h,
+                anticlockwise,
+                step};
   auto it = pictures_.find(key);
   if (it == pictures_.end()) {
     EvictLeastRecentlyUsed(pictures_, kMaxPictures, kMaxScaledBytes / 4, size_t(w) * h * 4, copiesAlive_);
@@ -908,7 +937,8 @@ void Renderer::DrawWorld(Camera* cam) {
     if (!c->enabled() || c->IsDestroyed() || !c->object().activeInScene()) continue;
     if (!wholeBranches_.empty() && underWhole(c->object())) continue;
     DrawOrder order;
-    if (d->WorldDrawOrder(order)) items.push_back({order, &c->object(), componentIndex(*c), d, IsBackdrop(c->object())});
+    if (d->WorldDrawOrder(order))
+      items.push_back({order, &c->object(), componentIndex(*c), d, IsBackdrop(c->object())});
   }
   std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
     if (a.order.layer != b.order.layer) return a.order.layer < b.order.layer;
@@ -919,7 +949,9 @@ void Renderer::DrawWorld(Camera* cam) {
   for (const Item& it : items) it.drawable->DrawInWorld(*this, it.backdrop ? backdropView : view_);
 }
 
-void Renderer::InstallInterfacePass(InterfacePass pass) { gInterfacePass = pass; }
+void Renderer::InstallInterfacePass(InterfacePass pass) {
+  gInterfacePass = pass;
+}
 
 void Renderer::DrawInterface() {
   if (gInterfacePass.draw) gInterfacePass.draw(*this, engine_.scene());
@@ -934,13 +966,15 @@ void Renderer::PostProcess(Camera& cam, SDL_Texture* world) {
   for (const auto& [v, c] : scene.Enabled<PostProcessingVolume>())
     if (v->IsActiveAndEnabled() && !v->IsDestroyed()) volumes.push_back(v);
   // Summed in the scene's order, so that the glow is the same to the last bit from run to run.
-  std::sort(volumes.begin(), volumes.end(), [&](const PostProcessingVolume* a, const PostProcessingVolume* b) {
-    return scene.TreeOrderLess(a->object(), b->object());
-  });
+  std::sort(volumes.begin(), volumes.end(),
+            [&](const PostProcessingVolume* a, const PostProcessingVolume* b) {
+              return scene.TreeOrderLess(a->object(), b->object());
+            });
   for (PostProcessingVolume* v : volumes) {
     const float w = Clamp01(v->weight) * Clamp01(flashStrength);
     glow += w * v->glowBoost;
-    if (w * v->flashColor.a > flash.a) flash = {v->flashColor.r, v->flashColor.g, v->flashColor.b, w * v->flashColor.a};
+    if (w * v->flashColor.a > flash.a)
+      flash = {v->flashColor.r, v->flashColor.g, v->flashColor.b, w * v->flashColor.a};
   }
   const int sw = std::max(1, width_ / 8), sh = std::max(1, height_ / 8);
   SDL_Texture* small = Target(1, sw, sh);
@@ -968,7 +1002,8 @@ void Renderer::PostProcess(Camera& cam, SDL_Texture* world) {
     SDL_SetTextureBlendMode(bright, SDL_BLENDMODE_ADD);
     SDL_SetTextureColorMod(bright, 255, 255, 255);
     SDL_SetTextureAlphaMod(bright, 56);
-    const SDL_Point offsets[] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {2, 1}, {-2, -1}, {1, -2}, {-1, 2}};
+    const SDL_Point offsets[] = {{0, 0}, {1, 0},   {-1, 0}, {0, 1}, {0, -1},
+                                 {2, 1}, {-2, -1}, {1, -2}, {-1, 2}};
     for (const SDL_Point& o : offsets) {
       SDL_Rect d{o.x, o.y, sw, sh};
       SDL_RenderCopy(renderer_, bright, nullptr, &d);
@@ -1003,7 +1038,8 @@ void Renderer::PostProcess(Camera& cam, SDL_Texture* world) {
 
 std::vector<uint32_t> Renderer::ReadPixels() const {
   std::vector<uint32_t> px(static_cast<size_t>(width_) * height_);
-  if (renderer_ && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), width_ * 4) != 0)
+  if (renderer_ &&
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), width_ * 4) != 0)
     Log::Error("Pixels cannot be read: {}", SDL_GetError());
   return px;
 }

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -29,7 +29,7 @@ struct SpriteFrame {
   SDL_Texture* mirrored = nullptr;  // made on first use: the software renderer's flipped copy is slow
   int x = 0, y = 0, w = 0, h = 0;   // region in the texture, pixels
   int textureWidth = 0, textureHeight = 0;
-  Vec2 pivot{0.5f, 0.5f};           // from the region's bottom-left, 0..1
+  Vec2 pivot{0.5f, 0.5f};  // from the region's bottom-left, 0..1
   float pixelsPerUnit = 64;
 };
 
@@ -42,9 +42,9 @@ struct ScreenRect {
 
 // How the drawing camera maps the world to the screen this frame.
 struct View {
-  Vec2 center;          // world point at the screen's centre (shake included)
-  float rotation = 0;   // degrees, shake included
-  float scale = 64;     // screen pixels per world unit
+  Vec2 center;         // world point at the screen's centre (shake included)
+  float rotation = 0;  // degrees, shake included
+  float scale = 64;    // screen pixels per world unit
   int width = 1280, height = 720;
   Vec2 WorldToScreen(Vec2 world) const;
   Vec2 ScreenToWorld(Vec2 screen) const;
@@ -140,7 +140,8 @@ class Renderer final : public EngineService {
   // Drawing primitives for components (only during Render). Colours are 0..1.
   void DrawFrame(const SpriteFrame& f, const ScreenRect& dst, Color c, float angleDeg = 0, bool flipX = false,
                  bool flipY = false);
-  void DrawFrameRegion(const SpriteFrame& f, float u0, float v0, float u1, float v1, const ScreenRect& dst, Color c);
+  void DrawFrameRegion(const SpriteFrame& f, float u0, float v0, float u1, float v1, const ScreenRect& dst,
+                       Color c);
   void FillRect(const ScreenRect& dst, Color c);
   void DrawTexture(SDL_Texture* t, const ScreenRect& dst, Color c);
   // `fill` (0..1) of a picture (or of a plain rectangle when `f` is null), clockwise from twelve
@@ -246,8 +247,8 @@ class Renderer final : public EngineService {
   // the pictures only earlier scenes drew (a land's tiles and backdrops would otherwise stay decoded
   // for the rest of the run).
   std::unordered_map<SDL_Texture*, long> textureUse_;  // the scene (sceneCount_) that last used each
-  long sceneCount_ = 0;    // counts scene loads
-  long trimAtDraw_ = -1;   // the draw that lets go of the others; -1 once done
+  long sceneCount_ = 0;                                // counts scene loads
+  long trimAtDraw_ = -1;                               // the draw that lets go of the others; -1 once done
   void ReleaseUnusedTextures();
   struct TargetSlot {
     SDL_Texture* texture = nullptr;
@@ -266,7 +267,7 @@ class Renderer final : public EngineService {
   SDL_Texture* vignette_ = nullptr;
   View view_, backdropView_;
   float touchRoom_ = 0;
-  bool snapTouchRoom_ = true;  // a scene starts with the room it needs, not easing into it
+  bool snapTouchRoom_ = true;     // a scene starts with the room it needs, not easing into it
   bool touchRoomWanted_ = false;  // this frame
   Handle<Camera> camera_;
   Stats stats_;

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/Component.h"
-#include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Math.h"
 #include "platform/render/SpriteRef.h"
 #include "platform/render/WorldDrawable.h"
+#include "platform/scene/Component.h"
+#include "platform/serialization/ComponentRegistry.h"
 
 namespace platform {
 

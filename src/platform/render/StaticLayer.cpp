@@ -13,14 +13,22 @@
 
 namespace platform {
 
-REGISTER_COMPONENT(StaticLayer, "StaticLayer") { type.Field("cached", &StaticLayer::cached); }
+REGISTER_COMPONENT(StaticLayer, "StaticLayer") {
+  type.Field("cached", &StaticLayer::cached);
+}
 
 namespace {
-int FloorDiv(float v, int d) { return static_cast<int>(std::floor(v / static_cast<float>(d))); }
+int FloorDiv(float v, int d) {
+  return static_cast<int>(std::floor(v / static_cast<float>(d)));
+}
 }  // namespace
 
-void StaticLayer::OnDisable() { Release(); }
-void StaticLayer::OnDestroy() { Release(); }
+void StaticLayer::OnDisable() {
+  Release();
+}
+void StaticLayer::OnDestroy() {
+  Release();
+}
 
 void StaticLayer::Release() {
   Renderer* r = engine().Service<Renderer>();
@@ -44,7 +52,8 @@ bool StaticLayer::DrawsBranch(const View& view) {
     Release();
     generation_ = r->generation();
   }
-  if (!built_ || object().branchVersion() != builtVersion_ || view.scale != builtScale_) Rebuild(*r, view.scale);
+  if (!built_ || object().branchVersion() != builtVersion_ || view.scale != builtScale_)
+    Rebuild(*r, view.scale);
   drawing_ = usable_;
   return drawing_;
 }
@@ -69,8 +78,10 @@ void StaticLayer::Rebuild(Renderer& r, float scale) {
   bool first = true;
   for (Sprite* s : sprites) {
     DrawOrder o{static_cast<int>(s->sortingLayer), s->sortingOrder, s->object().position().z};
-    if (first) order_ = o;
-    else if (o.layer != order_.layer || o.order != order_.order || o.z != order_.z) return;
+    if (first)
+      order_ = o;
+    else if (o.layer != order_.layer || o.order != order_.order || o.z != order_.z)
+      return;
     first = false;
   }
   usable_ = true;
@@ -98,8 +109,8 @@ void StaticLayer::Rebuild(Renderer& r, float scale) {
 bool StaticLayer::Unchanged(const Tile& t) const {
   for (const Snapshot& s : t.sprites) {
     const Sprite* sp = s.sprite.get();
-    if (!sp || sp->sprite != s.picture || !(sp->color == s.color) || sp->flipX != s.flipX || sp->flipY != s.flipY ||
-        sp->enabled() != s.enabled)
+    if (!sp || sp->sprite != s.picture || !(sp->color == s.color) || sp->flipX != s.flipX ||
+        sp->flipY != s.flipY || sp->enabled() != s.enabled)
       return false;
   }
   return true;
@@ -134,7 +145,9 @@ void StaticLayer::Make(Renderer& r, int tx, int ty, Tile& t, const View& view) {
   for (uint32_t& p : pixels_) {
     const uint32_t a = p >> 24;
     if (a == 0 || a == 255) continue;
-    auto un = [&](int shift) { return std::min<uint32_t>(255, (((p >> shift) & 255) * 255 + a / 2) / a) << shift; };
+    auto un = [&](int shift) {
+      return std::min<uint32_t>(255, (((p >> shift) & 255) * 255 + a / 2) / a) << shift;
+    };
     p = (a << 24) | un(16) | un(8) | un(0);
   }
   // Short gaps and short opaque stretches are not worth a copy of their own.
@@ -159,8 +172,10 @@ void StaticLayer::Make(Renderer& r, int tx, int ty, Tile& t, const View& view) {
       const bool opaque = cols[x] == Opaque && e - x >= kMinOpaque;
       if (cols[x] != Empty) {
         Run r{static_cast<int16_t>(x), static_cast<int16_t>(e), opaque};
-        if (!band.empty() && !band.back().opaque && !opaque && x - band.back().x1 < kMinGap) band.back().x1 = r.x1;
-        else band.push_back(r);
+        if (!band.empty() && !band.back().opaque && !opaque && x - band.back().x1 < kMinGap)
+          band.back().x1 = r.x1;
+        else
+          band.push_back(r);
       }
       x = e;
     }
@@ -179,8 +194,10 @@ void StaticLayer::DrawInWorld(Renderer& r, const View& view) {
   // One rounding for the whole layer, so squares meet without seams.
   const long ox = std::lround(view.width * 0.5f - view.center.x * view.scale);
   const long oy = std::lround(view.height * 0.5f + view.center.y * view.scale);
-  const int tx0 = FloorDiv(static_cast<float>(-ox), n), tx1 = FloorDiv(static_cast<float>(view.width - ox - 1), n);
-  const int ty0 = FloorDiv(static_cast<float>(-oy), n), ty1 = FloorDiv(static_cast<float>(view.height - oy - 1), n);
+  const int tx0 = FloorDiv(static_cast<float>(-ox), n),
+            tx1 = FloorDiv(static_cast<float>(view.width - ox - 1), n);
+  const int ty0 = FloorDiv(static_cast<float>(-oy), n),
+            ty1 = FloorDiv(static_cast<float>(view.height - oy - 1), n);
   size_t held = 0;
   for (auto& [key, t] : tiles_) held += t.texture ? 1 : 0;
   for (int ty = ty0; ty <= ty1; ++ty)
@@ -212,7 +229,8 @@ void StaticLayer::DrawInWorld(Renderer& r, const View& view) {
         while (e < bands && t.bands[e] == band) ++e;
         const int y = b * kBandRows, rows = (e - b) * kBandRows;
         b = e;
-        for (const Run& run : band) copy(run.x0, run.x1, y, rows, run.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        for (const Run& run : band)
+          copy(run.x0, run.x1, y, rows, run.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       }
       r.CountCachedTile();
     }

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/scene/Component.h"
-#include "platform/scene/Handle.h"
 #include "platform/render/SpriteRef.h"
 #include "platform/render/WorldDrawable.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
 
 struct SDL_Texture;
 

@@ -60,7 +60,9 @@ const std::string& Text::Language() {
   return fallback;
 }
 
-void Text::SetCurrentLanguage(const std::string& code) { language_ = code.empty() ? "en" : code; }
+void Text::SetCurrentLanguage(const std::string& code) {
+  language_ = code.empty() ? "en" : code;
+}
 
 Text::FontFace Text::FaceFor(const std::string& language) {
   static std::map<std::string, FontFace> cache;
@@ -73,7 +75,8 @@ Text::FontFace Text::FaceFor(const std::string& language) {
     face.index = found->index;
   }
   if (face.file.empty()) {
-    Log::Warning("No font found through fontconfig for language \"{}\"; the packaged default is used", language);
+    Log::Warning("No font found through fontconfig for language \"{}\"; the packaged default is used",
+                 language);
     face.file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   }
   cache[lang] = face;
@@ -100,7 +103,8 @@ void Text::FreeFont(Font& f) {
 
 TTF_Font* Text::Sized(Font& f) {
   if (!f.font) return nullptr;
-  if (f.face->pixelSize != f.pixelSize && TTF_SetFontSize(f.font, f.pixelSize) == 0) f.face->pixelSize = f.pixelSize;
+  if (f.face->pixelSize != f.pixelSize && TTF_SetFontSize(f.font, f.pixelSize) == 0)
+    f.face->pixelSize = f.pixelSize;
   return f.font;
 }
 
@@ -263,7 +267,8 @@ std::vector<std::vector<size_t>> Text::WrapIndices(Font& font, const std::vector
   return lines;
 }
 
-std::vector<size_t> Text::BreakPoints(const std::string& utf8, const std::string& language, int pixelSize, int boxWidth) {
+std::vector<size_t> Text::BreakPoints(const std::string& utf8, const std::string& language, int pixelSize,
+                                      int boxWidth) {
   std::vector<size_t> out;
   if (utf8.empty() || pixelSize <= 0 || boxWidth <= 0) return out;
   TrimFonts();
@@ -275,14 +280,16 @@ std::vector<size_t> Text::BreakPoints(const std::string& utf8, const std::string
   for (size_t n = 0; n < lines.size(); ++n) {
     if (lines[n].empty()) continue;
     const size_t first = lines[n].front();
-    if (n > 0 && std::find(cps.begin() + previousEnd, cps.begin() + first, uint32_t('\n')) == cps.begin() + first)
+    if (n > 0 &&
+        std::find(cps.begin() + previousEnd, cps.begin() + first, uint32_t('\n')) == cps.begin() + first)
       out.push_back(first);
     previousEnd = lines[n].back() + 1;
   }
   return out;
 }
 
-Text::Block Text::Render(const std::string& utf8, const std::string& language, int pixelSize, int boxWidth, TextAlign align, bool wrap) {
+Text::Block Text::Render(const std::string& utf8, const std::string& language, int pixelSize, int boxWidth,
+                         TextAlign align, bool wrap) {
   Block block;
   if (utf8.empty() || pixelSize <= 0) return block;
   TrimFonts();
@@ -297,7 +304,8 @@ Text::Block Text::Render(const std::string& utf8, const std::string& language, i
   for (uint32_t cp : cps)
     if (cp != '\r' && cp != '\n' && GlyphFor(*font, cp).missing) ++block.missingGlyphs;
   std::vector<Line> lines;
-  for (const std::vector<size_t>& indices : WrapIndices(*font, cps, language.empty() ? language_ : language, boxWidth, wrap)) {
+  for (const std::vector<size_t>& indices :
+       WrapIndices(*font, cps, language.empty() ? language_ : language, boxWidth, wrap)) {
     Line l;
     for (size_t i : indices) {
       l.cps.push_back(cps[i]);
@@ -317,7 +325,9 @@ Text::Block Text::Render(const std::string& utf8, const std::string& language, i
   SDL_FillRect(surface, nullptr, 0x00FFFFFF);
   int y = 0;
   for (const Line& l : lines) {
-    int x = align == TextAlign::Left ? 0 : align == TextAlign::Center ? (width - l.width) / 2 : width - l.width;
+    int x = align == TextAlign::Left     ? 0
+            : align == TextAlign::Center ? (width - l.width) / 2
+                                         : width - l.width;
     for (uint32_t cp : l.cps) {
       Glyph& g = GlyphFor(*font, cp);
       if (g.surface) {

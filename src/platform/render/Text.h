@@ -38,15 +38,18 @@ class Text {
 
   struct Block {
     SDL_Texture* texture = nullptr;  // owned by the caller (TextLabel's cache); white, tint with colour mod
-    int width = 0, height = 0;  // the longest line's width; lines are aligned within it
-    int missingGlyphs = 0;  // drawn as boxes
+    int width = 0, height = 0;       // the longest line's width; lines are aligned within it
+    int missingGlyphs = 0;           // drawn as boxes
   };
-  // Lays out `utf8` in the font of `language` (empty: the current one) at `pixelSize` inside a box `boxWidth` pixels wide (wrapping at the language's line
-  // breaks, platform/render/LineBreaks.h; 0: no wrapping) with the lines aligned. Empty text gives no texture.
-  Block Render(const std::string& utf8, const std::string& language, int pixelSize, int boxWidth, TextAlign align, bool wrap);
+  // Lays out `utf8` in the font of `language` (empty: the current one) at `pixelSize` inside a box `boxWidth`
+  // pixels wide (wrapping at the language's line breaks, platform/render/LineBreaks.h; 0: no wrapping) with
+  // the lines aligned. Empty text gives no texture.
+  Block Render(const std::string& utf8, const std::string& language, int pixelSize, int boxWidth,
+               TextAlign align, bool wrap);
   // Where Render would wrap `utf8` in that box: the code point index starting each wrapped line
   // (breaks the text makes itself with '\n' are not listed).
-  std::vector<size_t> BreakPoints(const std::string& utf8, const std::string& language, int pixelSize, int boxWidth);
+  std::vector<size_t> BreakPoints(const std::string& utf8, const std::string& language, int pixelSize,
+                                  int boxWidth);
 
   // The font file and face a language uses (for tests and the log).
   struct FontFace {
@@ -98,14 +101,14 @@ class Text {
   void FreeFont(Font& f);
   long calls_ = 0;
   Font* FontFor(const std::string& language, int pixelSize);
-  std::vector<std::vector<size_t>> WrapIndices(Font& font, const std::vector<uint32_t>& cps, const std::string& language,
-                                               int boxWidth, bool wrap);
+  std::vector<std::vector<size_t>> WrapIndices(Font& font, const std::vector<uint32_t>& cps,
+                                               const std::string& language, int boxWidth, bool wrap);
   Glyph& GlyphFor(Font& f, uint32_t cp);
 
   SDL_Renderer* renderer_;
   std::string language_ = "en";
-  size_t glyphBytes_ = 0;  // of every font's glyph images
-  std::map<std::string, Face> faces_;  // by file#index
+  size_t glyphBytes_ = 0;                                               // of every font's glyph images
+  std::map<std::string, Face> faces_;                                   // by file#index
   std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts_;  // (file#index, size)
 };
 

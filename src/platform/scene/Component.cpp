@@ -13,23 +13,39 @@ const ComponentTypes* gComponentTypes = nullptr;
 
 }  // namespace
 
-const ComponentTypes* ComponentTypes::Installed() { return gComponentTypes; }
-void ComponentTypes::Install(const ComponentTypes* types) { gComponentTypes = types; }
+const ComponentTypes* ComponentTypes::Installed() {
+  return gComponentTypes;
+}
+void ComponentTypes::Install(const ComponentTypes* types) {
+  gComponentTypes = types;
+}
 
 Component::Component() : anchor_(std::make_shared<Anchor>()) {}
-Component::~Component() { anchor_->alive = false; }
+Component::~Component() {
+  anchor_->alive = false;
+}
 
-Scene& Component::scene() const { return *object_->scene(); }
-Engine& Component::engine() const { return object_->scene()->engine(); }
-Time& Component::time() const { return engine().time(); }
-Random& Component::random() const { return engine().random(); }
+Scene& Component::scene() const {
+  return *object_->scene();
+}
+Engine& Component::engine() const {
+  return object_->scene()->engine();
+}
+Time& Component::time() const {
+  return engine().time();
+}
+Random& Component::random() const {
+  return engine().random();
+}
 
 const std::string& Component::TypeName() const {
   static const std::string unnamed = "(unregistered component)";
   return type_ && gComponentTypes ? gComponentTypes->NameOf(*type_) : unnamed;
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->activeInScene(); }
+bool Component::IsActiveAndEnabled() const {
+  return enabled_ && object_ && object_->activeInScene();
+}
 
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
@@ -64,11 +80,18 @@ void Component::CallRepeating(std::function<void()> fn, float delay, float inter
   if (object_ && object_->scene()) scene().AddCall(*this, std::move(fn), delay, interval, true);
 }
 void Component::CallOperationLater(const std::string& operation, float delay) {
-  CallLater([this, operation] { if (gComponentTypes) gComponentTypes->Invoke(*this, operation); }, delay);
+  CallLater(
+      [this, operation] {
+        if (gComponentTypes) gComponentTypes->Invoke(*this, operation);
+      },
+      delay);
 }
 void Component::CallOperationRepeating(const std::string& operation, float delay, float interval) {
-  CallRepeating([this, operation] { if (gComponentTypes) gComponentTypes->Invoke(*this, operation); }, delay,
-                interval);
+  CallRepeating(
+      [this, operation] {
+        if (gComponentTypes) gComponentTypes->Invoke(*this, operation);
+      },
+      delay, interval);
 }
 void Component::CancelCalls() {
   if (object_ && object_->scene()) scene().CancelCalls(*this);

@@ -103,7 +103,7 @@ class Component {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyMarked_ = false;
-  bool registered_ = false;   // in the scene's tick list
+  bool registered_ = false;  // in the scene's tick list
   bool watching_ = false;
 };
 

@@ -20,8 +20,8 @@ class Event {
     std::shared_ptr<Anchor> life;
     if constexpr (requires { owner->anchor(); }) life = owner->anchor();
     Prune();
-    handlers_.push_back({owner, MethodKey(method), [owner, method](Args... a) { (owner->*method)(a...); },
-                         std::move(life)});
+    handlers_.push_back(
+        {owner, MethodKey(method), [owner, method](Args... a) { (owner->*method)(a...); }, std::move(life)});
   }
   template <class T>
   void Unsubscribe(T* owner, void (T::*method)(Args...)) {
@@ -34,7 +34,9 @@ class Event {
       }
   }
   // A handler without an owner (tests, one-off listeners); it cannot be unsubscribed.
-  void Subscribe(std::function<void(Args...)> fn) { handlers_.push_back({nullptr, {}, std::move(fn), nullptr}); }
+  void Subscribe(std::function<void(Args...)> fn) {
+    handlers_.push_back({nullptr, {}, std::move(fn), nullptr});
+  }
 
   // Handlers added or removed while raising take effect from the next raise.
   void Raise(Args... a) const {

@@ -26,7 +26,9 @@ class Handle {
 
   // Handles compare by target; two dead handles to different targets still differ.
   template <class U>
-  bool operator==(const Handle<U>& o) const { return ptr_ == o.raw() && (ptr_ == nullptr || anchor_ == o.anchor()); }
+  bool operator==(const Handle<U>& o) const {
+    return ptr_ == o.raw() && (ptr_ == nullptr || anchor_ == o.anchor());
+  }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
   template <class U>

@@ -60,10 +60,16 @@ struct WaitAwaiter {
 }  // namespace detail
 
 // co_await WaitFrame() resumes on the next frame.
-inline detail::WaitAwaiter WaitFrame() { return {{RoutineWait::Kind::Frame, 0, {}}}; }
+inline detail::WaitAwaiter WaitFrame() {
+  return {{RoutineWait::Kind::Frame, 0, {}}};
+}
 // co_await WaitSeconds(s) resumes once s seconds of scaled time have passed.
-inline detail::WaitAwaiter WaitSeconds(float s) { return {{RoutineWait::Kind::Seconds, s, {}}}; }
+inline detail::WaitAwaiter WaitSeconds(float s) {
+  return {{RoutineWait::Kind::Seconds, s, {}}};
+}
 // co_await WaitUntil(f) resumes on the first frame on which f() is true.
-inline detail::WaitAwaiter WaitUntil(std::function<bool()> f) { return {{RoutineWait::Kind::Until, 0, std::move(f)}}; }
+inline detail::WaitAwaiter WaitUntil(std::function<bool()> f) {
+  return {{RoutineWait::Kind::Until, 0, std::move(f)}};
+}
 
 }  // namespace platform

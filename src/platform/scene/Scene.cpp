@@ -20,7 +20,9 @@ std::unique_ptr<SceneObject> NoObjectSource(std::vector<std::string>& errors) {
 
 Scene::Scene(Engine& engine) : engine_(engine) {}
 
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+  Clear();
+}
 
 SceneObject& Scene::CreateObject(const std::string& name, SceneObject* parent) {
   return Adopt(std::make_unique<SceneObject>(name), parent);
@@ -98,8 +100,10 @@ void Scene::ComponentEnabledChanged(Component& c) {
     c.created_ = true;
     c.OnCreate();
   }
-  if (c.enabled_ && !c.enableFired_ && o.activeInScene_) FireEnable(c);
-  else if (!c.enabled_ && c.enableFired_) FireDisable(c);
+  if (c.enabled_ && !c.enableFired_ && o.activeInScene_)
+    FireEnable(c);
+  else if (!c.enabled_ && c.enableFired_)
+    FireDisable(c);
 }
 
 void Scene::FireEnable(Component& c) {
@@ -123,8 +127,7 @@ void Scene::QueueStart(Component& c) {
 
 SceneObject* Scene::Clone(SceneObject& original, Vec3 position, float rotation, SceneObject* parent) {
   std::vector<std::string> errors;
-  std::unique_ptr<SceneObject> copy =
-      objects_ ? objects_->Copy(original, errors) : NoObjectSource(errors);
+  std::unique_ptr<SceneObject> copy = objects_ ? objects_->Copy(original, errors) : NoObjectSource(errors);
   if (!copy) {
     for (const auto& e : errors) Log::Error("Clone of \"{}\": {}", original.name(), e);
     return nullptr;
@@ -178,7 +181,9 @@ void Scene::Destroy(Component& component) {
   componentDestroyQueue_.push_back(&component);
 }
 
-void Scene::KeepAcrossLoads(SceneObject& object) { object.Root().kept_ = true; }
+void Scene::KeepAcrossLoads(SceneObject& object) {
+  object.Root().kept_ = true;
+}
 
 namespace {
 template <class Pred>
@@ -277,7 +282,9 @@ void Scene::FillRegistry(RegistryBase& reg) {
   for (auto& r : roots_) fill(fill, *r);
 }
 
-size_t Scene::ObjectCount() const { return CountTree(roots_); }
+size_t Scene::ObjectCount() const {
+  return CountTree(roots_);
+}
 
 // ---- frame phases ----
 
@@ -360,8 +367,8 @@ void Scene::StopAllRoutines(Component& owner) {
 }
 
 void Scene::AddCall(Component& owner, std::function<void()> fn, float delay, float interval, bool repeat) {
-  calls_.push_back({&owner, owner.anchor_, std::move(fn), delay, interval, repeat, false,
-                    engine_.time().frameCount});
+  calls_.push_back(
+      {&owner, owner.anchor_, std::move(fn), delay, interval, repeat, false, engine_.time().frameCount});
 }
 
 void Scene::CancelCalls(Component& owner) {
@@ -384,12 +391,16 @@ void Scene::RunRoutinesAndCalls(float dt) {
     RoutineWait& w = h.promise().wait;
     bool ready = false;
     switch (w.kind) {
-      case RoutineWait::Kind::Frame: ready = true; break;
+      case RoutineWait::Kind::Frame:
+        ready = true;
+        break;
       case RoutineWait::Kind::Seconds:
         w.seconds -= dt;
         ready = w.seconds <= kDueEpsilon;
         break;
-      case RoutineWait::Kind::Until: ready = !w.condition || w.condition(); break;
+      case RoutineWait::Kind::Until:
+        ready = !w.condition || w.condition();
+        break;
     }
     if (!ready || routines_[i].stopped) continue;
     routines_[i].lastStepFrame = frame;

@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
-#include "platform/core/Math.h"
 #include "platform/scene/Routine.h"
 #include "platform/scene/SceneObject.h"
 
@@ -23,7 +23,8 @@ class ObjectSource {
  public:
   // A copy of a live object's tree (its registered fields; references inside it point into the copy).
   virtual std::unique_ptr<SceneObject> Copy(SceneObject& original, std::vector<std::string>& errors) = 0;
-  virtual std::unique_ptr<SceneObject> FromTemplate(const std::string& path, std::vector<std::string>& errors) = 0;
+  virtual std::unique_ptr<SceneObject> FromTemplate(const std::string& path,
+                                                    std::vector<std::string>& errors) = 0;
 
  protected:
   ~ObjectSource() = default;
@@ -60,8 +61,8 @@ class Scene {
   void KeepAcrossLoads(SceneObject& object);
 
   // Lookups.
-  SceneObject* Find(const std::string& name) const;  // active objects only
-  SceneObject* FindPath(const std::string& path) const;  // "Canvas/Fill Sun", inactive ones too
+  SceneObject* Find(const std::string& name) const;        // active objects only
+  SceneObject* FindPath(const std::string& path) const;    // "Canvas/Fill Sun", inactive ones too
   SceneObject* FindWithTag(const std::string& tag) const;  // active objects only
   std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const;
   template <class T>

@@ -12,7 +12,9 @@ namespace platform {
 
 SceneObject::SceneObject(std::string name) : name_(std::move(name)), anchor_(std::make_shared<Anchor>()) {}
 
-SceneObject::~SceneObject() { anchor_->alive = false; }
+SceneObject::~SceneObject() {
+  anchor_->alive = false;
+}
 
 bool SceneObject::keptAcrossLoads() const {
   const SceneObject* o = this;
@@ -193,7 +195,8 @@ void SceneObject::SetRotation(float deg) {
 
 Vec2 SceneObject::lossyScale() const {
   Vec2 s = localScale_;
-  for (const SceneObject* p = parent_; p; p = p->parent_) s = {s.x * p->localScale_.x, s.y * p->localScale_.y};
+  for (const SceneObject* p = parent_; p; p = p->parent_)
+    s = {s.x * p->localScale_.x, s.y * p->localScale_.y};
   return s;
 }
 
@@ -201,7 +204,8 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> c) {
   Component& ref = *c;
   c->object_ = this;
   if (!c->type_)
-    if (const ComponentTypes* types = ComponentTypes::Installed()) c->type_ = types->Find(std::type_index(typeid(ref)));
+    if (const ComponentTypes* types = ComponentTypes::Installed())
+      c->type_ = types->Find(std::type_index(typeid(ref)));
   components_.push_back(std::move(c));
   if (scene_) scene_->ComponentEnabledChanged(ref);  // registers it and runs creation if active
   return ref;
@@ -209,7 +213,8 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> c) {
 
 Component* SceneObject::GetComponentByTypeName(const std::string& typeName) const {
   for (const auto& c : components_)
-    if (!c->destroyMarked_ && c->type_ && ComponentTypes::Installed()->NameOf(*c->type_) == typeName) return c.get();
+    if (!c->destroyMarked_ && c->type_ && ComponentTypes::Installed()->NameOf(*c->type_) == typeName)
+      return c.get();
   return nullptr;
 }
 

@@ -5,9 +5,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
-#include "platform/core/Math.h"
 
 namespace platform {
 
@@ -56,10 +56,22 @@ class SceneObject {
   Vec3 localPosition() const { return localPosition_; }
   float localRotation() const { return localRotation_; }  // degrees about depth
   Vec2 localScale() const { return localScale_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; Moved(); }
-  void SetLocalPosition(Vec2 p) { localPosition_ = Vec3(p, localPosition_.z); Moved(); }
-  void SetLocalRotation(float deg) { localRotation_ = deg; Moved(); }
-  void SetLocalScale(Vec2 s) { localScale_ = s; Moved(); }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Moved();
+  }
+  void SetLocalPosition(Vec2 p) {
+    localPosition_ = Vec3(p, localPosition_.z);
+    Moved();
+  }
+  void SetLocalRotation(float deg) {
+    localRotation_ = deg;
+    Moved();
+  }
+  void SetLocalScale(Vec2 s) {
+    localScale_ = s;
+    Moved();
+  }
   Affine2 LocalMatrix() const { return Affine2::FromTRS(localPosition_.xy(), localRotation_, localScale_); }
   Affine2 WorldMatrix() const;
   Vec3 position() const;  // world position with depth

@@ -56,7 +56,9 @@ void LoadContext::ErrorFromException(const std::exception& e) {
   unwinding_ = false;
 }
 
-void LoadContext::Defer(std::function<void(LoadContext&)> fixup) { fixups_.push_back({path_, std::move(fixup)}); }
+void LoadContext::Defer(std::function<void(LoadContext&)> fixup) {
+  fixups_.push_back({path_, std::move(fixup)});
+}
 
 void LoadContext::RunFixups() {
   auto list = std::move(fixups_);
@@ -75,7 +77,8 @@ json SaveContext::WriteReference(SceneObject* target) const {
   if (target == root) return ".";
   if (target->IsDescendantOf(*root)) {
     std::string rel;
-    for (const SceneObject* o = target; o != root; o = o->parent()) rel = rel.empty() ? o->name() : o->name() + "/" + rel;
+    for (const SceneObject* o = target; o != root; o = o->parent())
+      rel = rel.empty() ? o->name() : o->name() + "/" + rel;
     return rel;
   }
   if (!externals) return nullptr;
@@ -98,7 +101,8 @@ bool ReadNumber(const json& j, LoadContext& ctx, double& out) {
   return true;
 }
 
-void ReadResolvedReference(const json& j, LoadContext& ctx, std::function<void(SceneObject*, LoadContext&)> assign) {
+void ReadResolvedReference(const json& j, LoadContext& ctx,
+                           std::function<void(SceneObject*, LoadContext&)> assign) {
   if (j.is_null()) {
     assign(nullptr, ctx);
     return;
@@ -236,12 +240,18 @@ void FieldCodec<TemplateRef>::Read(const json& j, TemplateRef& v, LoadContext& c
 
 const char* ArgKindName(ArgKind k) {
   switch (k) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Int: return "an int";
-    case ArgKind::Float: return "a float";
-    case ArgKind::String: return "a string";
-    case ArgKind::Bool: return "a bool";
-    case ArgKind::Object: return "an object";
+    case ArgKind::None:
+      return "no argument";
+    case ArgKind::Int:
+      return "an int";
+    case ArgKind::Float:
+      return "a float";
+    case ArgKind::String:
+      return "a string";
+    case ArgKind::Bool:
+      return "a bool";
+    case ArgKind::Object:
+      return "an object";
   }
   return "?";
 }
@@ -281,7 +291,9 @@ namespace {
 // What the scene asks of the registry, installed before main runs.
 class RegistryForScene final : public ComponentTypes {
  public:
-  const ComponentType* Find(std::type_index type) const override { return ComponentRegistry::Instance().Find(type); }
+  const ComponentType* Find(std::type_index type) const override {
+    return ComponentRegistry::Instance().Find(type);
+  }
   const std::string& NameOf(const ComponentType& type) const override { return type.name; }
   bool Invoke(Component& component, const std::string& operation) const override {
     return InvokeOperation(component, operation, OpArg{});

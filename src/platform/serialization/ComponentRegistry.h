@@ -47,8 +47,9 @@ class ComponentRegistry {
 // In one .cpp per component: REGISTER_COMPONENT(PlayerController, "PlayerController") { type.Field(...); }
 // The names are numbered by __COUNTER__, not the line, so sources compiled together never clash.
 #define REGISTER_COMPONENT(Class, Name) TF_REGISTER_COMPONENT(Class, Name, __COUNTER__)
-#define TF_REGISTER_COMPONENT(Class, Name, Id)                                                       \
-  static void TF_CONCAT(DescribeComponent_, Id)(::platform::ComponentTypeBuilder<Class> & type);     \
-  [[maybe_unused]] static const bool TF_CONCAT(componentRegistered_, Id) =                           \
+#define TF_REGISTER_COMPONENT(Class, Name, Id)                                                        \
+  static void TF_CONCAT(DescribeComponent_, Id)(::platform::ComponentTypeBuilder<Class> & type);      \
+  [[maybe_unused]] static const bool TF_CONCAT(componentRegistered_, Id) =                            \
       ::platform::ComponentRegistry::Instance().Add<Class>(Name, &TF_CONCAT(DescribeComponent_, Id)); \
-  static void TF_CONCAT(DescribeComponent_, Id)([[maybe_unused]] ::platform::ComponentTypeBuilder<Class> & type)
+  static void TF_CONCAT(DescribeComponent_,                                                           \
+                        Id)([[maybe_unused]] ::platform::ComponentTypeBuilder<Class> & type)

@@ -70,8 +70,7 @@ class ComponentTypeBuilder {
   explicit ComponentTypeBuilder(ComponentType& t) : t_(t) {}
 
   template <class M, class B>
-    requires std::is_base_of_v<B, C>
-  ComponentTypeBuilder& Field(const char* name, M B::*member) {
+  requires std::is_base_of_v<B, C> ComponentTypeBuilder& Field(const char* name, M B::*member) {
     t_.fields.push_back({name,
                          [member](void* o, const json& j, LoadContext& ctx) {
                            FieldCodec<M>::Read(j, static_cast<C*>(static_cast<Component*>(o))->*member, ctx);
@@ -84,8 +83,7 @@ class ComponentTypeBuilder {
   }
 
   template <class B>
-    requires std::is_base_of_v<B, C>
-  ComponentTypeBuilder& Inherit() {
+  requires std::is_base_of_v<B, C> ComponentTypeBuilder& Inherit() {
     BaseFields<B>::Describe(*this);
     return *this;
   }
@@ -98,66 +96,64 @@ class ComponentTypeBuilder {
   }
 
   template <class B>
-    requires std::is_base_of_v<B, C>
-  ComponentTypeBuilder& Operation(const char* name, void (B::*fn)()) {
+  requires std::is_base_of_v<B, C> ComponentTypeBuilder& Operation(const char* name, void (B::*fn)()) {
     return Add(name, ArgKind::None, [fn](C& c, const OpArg&) { (c.*fn)(); });
   }
   template <class B>
-    requires std::is_base_of_v<B, C>
-  ComponentTypeBuilder& Operation(const char* name, void (B::*fn)(int)) {
+  requires std::is_base_of_v<B, C> ComponentTypeBuilder& Operation(const char* name, void (B::*fn)(int)) {
     return Add(name, ArgKind::Int, [fn](C& c, const OpArg& a) { (c.*fn)(std::get<int>(a)); });
   }
   template <class B>
-    requires std::is_base_of_v<B, C>
-  ComponentTypeBuilder& Operation(const char* name, void (B::*fn)(float)) {
+  requires std::is_base_of_v<B, C> ComponentTypeBuilder& Operation(const char* name, void (B::*fn)(float)) {
     return Add(name, ArgKind::Float, [fn](C& c, const OpArg& a) { (c.*fn)(std::get<float>(a)); });
   }
   template <class B>
-    requires std::is_base_of_v<B, C>
-  ComponentTypeBuilder& Operation(const char* name, void (B::*fn)(bool)) {
+  requires std::is_base_of_v<B, C> ComponentTypeBuilder& Operation(const char* name, void (B::*fn)(bool)) {
     return Add(name, ArgKind::Bool, [fn](C& c, const OpArg& a) { (c.*fn)(std::get<bool>(a)); });
   }
   template <class B>
-    requires std::is_base_of_v<B, C>
-  ComponentTypeBuilder& Operation(const char* name, void (B::*fn)(const std::string&)) {
+  requires std::is_base_of_v<B, C> ComponentTypeBuilder& Operation(const char* name,
+                                                                   void (B::*fn)(const std::string&)) {
     return Add(name, ArgKind::String, [fn](C& c, const OpArg& a) { (c.*fn)(std::get<std::string>(a)); });
   }
   template <class B>
-    requires std::is_base_of_v<B, C>
-  ComponentTypeBuilder& Operation(const char* name, void (B::*fn)(std::string)) {
+  requires std::is_base_of_v<B, C> ComponentTypeBuilder& Operation(const char* name,
+                                                                   void (B::*fn)(std::string)) {
     return Add(name, ArgKind::String, [fn](C& c, const OpArg& a) { (c.*fn)(std::get<std::string>(a)); });
   }
   // An operation taking a scene object; a dead reference is passed as null.
   template <class B>
-    requires std::is_base_of_v<B, C>
-  ComponentTypeBuilder& Operation(const char* name, void (B::*fn)(SceneObject*)) {
-    return Add(name, ArgKind::Object, [fn](C& c, const OpArg& a) { (c.*fn)(std::get<Handle<SceneObject>>(a).get()); });
+  requires std::is_base_of_v<B, C> ComponentTypeBuilder& Operation(const char* name,
+                                                                   void (B::*fn)(SceneObject*)) {
+    return Add(name, ArgKind::Object,
+               [fn](C& c, const OpArg& a) { (c.*fn)(std::get<Handle<SceneObject>>(a).get()); });
   }
   ComponentTypeBuilder& Operation(const char* name, ArgKind kind, std::function<void(C&, const OpArg&)> fn) {
     return Add(name, kind, std::move(fn));
   }
 
   // Animatable properties.
-  ComponentTypeBuilder& Channel(const char* name, std::function<float(const C&)> get, std::function<void(C&, float)> set) {
+  ComponentTypeBuilder& Channel(const char* name, std::function<float(const C&)> get,
+                                std::function<void(C&, float)> set) {
     t_.floatChannels.push_back({name, [get](const Component& c) { return get(static_cast<const C&>(c)); },
                                 [set](Component& c, float v) { set(static_cast<C&>(c), v); }});
     return *this;
   }
   template <class B>
-    requires std::is_base_of_v<B, C>
-  ComponentTypeBuilder& Channel(const char* name, float B::*member) {
-    return Channel(name, [member](const C& c) { return c.*member; }, [member](C& c, float v) { c.*member = v; });
+  requires std::is_base_of_v<B, C> ComponentTypeBuilder& Channel(const char* name, float B::*member) {
+    return Channel(
+        name, [member](const C& c) { return c.*member; }, [member](C& c, float v) { c.*member = v; });
   }
   ComponentTypeBuilder& TextChannel(const char* name, std::function<void(C&, const std::string&)> set) {
-    t_.stringChannels.push_back({name, [set](Component& c, const std::string& v) { set(static_cast<C&>(c), v); }});
+    t_.stringChannels.push_back(
+        {name, [set](Component& c, const std::string& v) { set(static_cast<C&>(c), v); }});
     return *this;
   }
 
  private:
   ComponentTypeBuilder& Add(const char* name, ArgKind kind, std::function<void(C&, const OpArg&)> fn) {
-    t_.operations.push_back({name, kind, [fn = std::move(fn)](Component& c, const OpArg& a) {
-                               fn(static_cast<C&>(c), a);
-                             }});
+    t_.operations.push_back(
+        {name, kind, [fn = std::move(fn)](Component& c, const OpArg& a) { fn(static_cast<C&>(c), a); }});
     return *this;
   }
   ComponentType& t_;

@@ -55,7 +55,9 @@ json DumpEngine(const Engine& engineConst) {
   out["sceneLoads"] = engine.sceneLoadHistory();
   out["sceneLoadsRefused"] = engine.refusedLoads();
   const Time& t = engine.time();
-  out["time"] = {{"frames", t.frameCount}, {"time", t.time}, {"unscaledTime", t.unscaledTime},
+  out["time"] = {{"frames", t.frameCount},
+                 {"time", t.time},
+                 {"unscaledTime", t.unscaledTime},
                  {"timeScale", t.timeScale}};
   json objects = json::array();
   for (const auto& r : engine.scene().roots())
@@ -82,7 +84,9 @@ struct Fnv {
     }
   }
   template <class T>
-  void Value(const T& v) { Bytes(&v, sizeof v); }
+  void Value(const T& v) {
+    Bytes(&v, sizeof v);
+  }
   void Text(const std::string& s) {
     Value(s.size());
     Bytes(s.data(), s.size());
@@ -105,17 +109,28 @@ void HashTree(const json& j, Fnv& f) {
       f.Value(j.size());
       for (const json& e : j.get_ref<const json::array_t&>()) HashTree(e, f);
       break;
-    case json::value_t::string: f.Text(j.get_ref<const std::string&>()); break;
-    case json::value_t::boolean: f.Value(static_cast<uint8_t>(j.get<bool>())); break;
-    case json::value_t::number_integer: f.Value(j.get<int64_t>()); break;
-    case json::value_t::number_unsigned: f.Value(j.get<uint64_t>()); break;
-    case json::value_t::number_float: f.Value(j.get<double>()); break;
+    case json::value_t::string:
+      f.Text(j.get_ref<const std::string&>());
+      break;
+    case json::value_t::boolean:
+      f.Value(static_cast<uint8_t>(j.get<bool>()));
+      break;
+    case json::value_t::number_integer:
+      f.Value(j.get<int64_t>());
+      break;
+    case json::value_t::number_unsigned:
+      f.Value(j.get<uint64_t>());
+      break;
+    case json::value_t::number_float:
+      f.Value(j.get<double>());
+      break;
     case json::value_t::binary:
       f.Value(j.get_binary().size());
       f.Bytes(j.get_binary().data(), j.get_binary().size());
       break;
     case json::value_t::null:
-    case json::value_t::discarded: break;
+    case json::value_t::discarded:
+      break;
   }
 }
 

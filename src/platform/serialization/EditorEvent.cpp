@@ -25,12 +25,23 @@ bool InvokeOperation(Component& c, const std::string& operation, const OpArg& ar
     // An operation with an argument called without one (an animation event) gets the type's zero.
     OpArg zero;
     switch (op->arg) {
-      case ArgKind::None: break;
-      case ArgKind::Int: zero = 0; break;
-      case ArgKind::Float: zero = 0.0f; break;
-      case ArgKind::String: zero = std::string(); break;
-      case ArgKind::Bool: zero = false; break;
-      case ArgKind::Object: zero = Handle<SceneObject>(); break;
+      case ArgKind::None:
+        break;
+      case ArgKind::Int:
+        zero = 0;
+        break;
+      case ArgKind::Float:
+        zero = 0.0f;
+        break;
+      case ArgKind::String:
+        zero = std::string();
+        break;
+      case ArgKind::Bool:
+        zero = false;
+        break;
+      case ArgKind::Object:
+        zero = Handle<SceneObject>();
+        break;
     }
     op->call(c, zero);
     return true;
@@ -92,12 +103,18 @@ void FieldCodec<EditorEvent>::Read(const json& j, EditorEvent& v, LoadContext& c
     // The argument's JSON type picks the overload.
     const json arg = e.contains("arg") ? e["arg"] : json();
     ArgKind want = ArgKind::None;
-    if (arg.is_null()) want = ArgKind::None;
-    else if (arg.is_boolean()) want = ArgKind::Bool;
-    else if (arg.is_number_integer()) want = ArgKind::Int;
-    else if (arg.is_number_float()) want = ArgKind::Float;
-    else if (arg.is_string()) want = ArgKind::String;
-    else if (arg.is_object() && arg.contains("object")) want = ArgKind::Object;
+    if (arg.is_null())
+      want = ArgKind::None;
+    else if (arg.is_boolean())
+      want = ArgKind::Bool;
+    else if (arg.is_number_integer())
+      want = ArgKind::Int;
+    else if (arg.is_number_float())
+      want = ArgKind::Float;
+    else if (arg.is_string())
+      want = ArgKind::String;
+    else if (arg.is_object() && arg.contains("object"))
+      want = ArgKind::Object;
     else {
       ctx.Error("unsupported argument");
       continue;
@@ -113,8 +130,12 @@ void FieldCodec<EditorEvent>::Read(const json& j, EditorEvent& v, LoadContext& c
       continue;
     }
     switch (chosen->arg) {
-      case ArgKind::None: call.arg = std::monostate{}; break;
-      case ArgKind::Int: call.arg = arg.get<int>(); break;
+      case ArgKind::None:
+        call.arg = std::monostate{};
+        break;
+      case ArgKind::Int:
+        call.arg = arg.get<int>();
+        break;
       case ArgKind::Float: {
         double d = arg.get<double>();
         if (!(std::fabs(d) <= 1e30)) {
@@ -124,8 +145,12 @@ void FieldCodec<EditorEvent>::Read(const json& j, EditorEvent& v, LoadContext& c
         call.arg = static_cast<float>(d);
         break;
       }
-      case ArgKind::String: call.arg = arg.get<std::string>(); break;
-      case ArgKind::Bool: call.arg = arg.get<bool>(); break;
+      case ArgKind::String:
+        call.arg = arg.get<std::string>();
+        break;
+      case ArgKind::Bool:
+        call.arg = arg.get<bool>();
+        break;
       case ArgKind::Object: {
         call.arg = Handle<SceneObject>();
         EditorCall* target = &call;
@@ -156,12 +181,15 @@ void FieldCodec<EditorEvent>::Read(const json& j, EditorEvent& v, LoadContext& c
 json FieldCodec<EditorEvent>::Write(const EditorEvent& v, SaveContext& s) {
   json out = json::array();
   for (const EditorCall& c : v.calls) {
-    json e{{"target", s.WriteReference(c.target.get())}, {"component", c.component}, {"operation", c.operation}};
+    json e{
+        {"target", s.WriteReference(c.target.get())}, {"component", c.component}, {"operation", c.operation}};
     std::visit(
         [&](const auto& a) {
           using A = std::decay_t<decltype(a)>;
-          if constexpr (std::is_same_v<A, Handle<SceneObject>>) e["arg"] = {{"object", s.WriteReference(a.get())}};
-          else if constexpr (!std::is_same_v<A, std::monostate>) e["arg"] = a;
+          if constexpr (std::is_same_v<A, Handle<SceneObject>>)
+            e["arg"] = {{"object", s.WriteReference(a.get())}};
+          else if constexpr (!std::is_same_v<A, std::monostate>)
+            e["arg"] = a;
         },
         c.arg);
     out.push_back(e);

@@ -32,8 +32,8 @@ class EngineScene final : public SceneHost, public ObjectSource {
 
   bool PrepareLoad(const json* document, const std::string& file, const std::string& label, json& settings,
                    std::vector<std::string>& errors) override {
-    LoadResult result =
-        document ? SceneLoader::FromJson(&engine_, *document, label) : SceneLoader::LoadSceneFile(engine_, file);
+    LoadResult result = document ? SceneLoader::FromJson(&engine_, *document, label)
+                                 : SceneLoader::LoadSceneFile(engine_, file);
     if (!result.ok()) {
       errors = std::move(result.errors);
       return false;
@@ -59,7 +59,8 @@ class EngineScene final : public SceneHost, public ObjectSource {
     json data = SceneLoader::Serialize(original, save);
     return SceneLoader::InstantiateObject(&engine_, data, externals, errors);
   }
-  std::unique_ptr<SceneObject> FromTemplate(const std::string& path, std::vector<std::string>& errors) override {
+  std::unique_ptr<SceneObject> FromTemplate(const std::string& path,
+                                            std::vector<std::string>& errors) override {
     return SceneLoader::InstantiateTemplate(engine_, path, errors);
   }
 
@@ -69,9 +70,10 @@ class EngineScene final : public SceneHost, public ObjectSource {
   std::vector<std::unique_ptr<SceneObject>> prepared_;
 };
 
-[[maybe_unused]] const bool gEngineSceneInstalled = (SceneHost::Install([](Engine& engine) -> std::unique_ptr<SceneHost> {
-  return std::make_unique<EngineScene>(engine);
-}), true);
+[[maybe_unused]] const bool gEngineSceneInstalled =
+    (SceneHost::Install(
+         [](Engine& engine) -> std::unique_ptr<SceneHost> { return std::make_unique<EngineScene>(engine); }),
+     true);
 
 }  // namespace
 }  // namespace platform

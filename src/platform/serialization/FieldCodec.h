@@ -35,9 +35,13 @@ struct EnumNames;  // static std::vector<std::string> Names() in value order fro
 
 namespace detail {
 template <class T>
-concept HasRecordFields = requires(RecordBuilder<T>& b) { RecordFields<T>::Describe(b); };
+concept HasRecordFields = requires(RecordBuilder<T>& b) {
+  RecordFields<T>::Describe(b);
+};
 template <class E>
-concept HasEnumNames = requires { EnumNames<E>::Names(); };
+concept HasEnumNames = requires {
+  EnumNames<E>::Names();
+};
 template <class T>
 struct IsHandle : std::false_type {};
 template <class T>
@@ -50,8 +54,10 @@ void ReadResolvedReference(const json& j, LoadContext& ctx,
 template <>
 struct FieldCodec<bool> {
   static void Read(const json& j, bool& v, LoadContext& ctx) {
-    if (j.is_boolean()) v = j.get<bool>();
-    else ctx.Error("expected true or false");
+    if (j.is_boolean())
+      v = j.get<bool>();
+    else
+      ctx.Error("expected true or false");
   }
   static json Write(const bool& v, SaveContext&) { return v; }
 };
@@ -112,8 +118,10 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <>
 struct FieldCodec<std::string> {
   static void Read(const json& j, std::string& v, LoadContext& ctx) {
-    if (j.is_string()) v = j.get<std::string>();
-    else ctx.Error("expected a string");
+    if (j.is_string())
+      v = j.get<std::string>();
+    else
+      ctx.Error("expected a string");
   }
   static json Write(const std::string& v, SaveContext&) { return v; }
 };
@@ -161,9 +169,8 @@ template <>
 struct FieldCodec<Handle<SceneObject>> {
   static void Read(const json& j, Handle<SceneObject>& v, LoadContext& ctx) {
     Handle<SceneObject>* field = &v;
-    detail::ReadResolvedReference(j, ctx, [field](SceneObject* o, LoadContext&) {
-      *field = o ? o->handle() : Handle<SceneObject>();
-    });
+    detail::ReadResolvedReference(
+        j, ctx, [field](SceneObject* o, LoadContext&) { *field = o ? o->handle() : Handle<SceneObject>(); });
   }
   static json Write(const Handle<SceneObject>& v, SaveContext& s) { return s.WriteReference(v.get()); }
 };
@@ -186,7 +193,9 @@ struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> 
       *field = t->template handle<T>();
     });
   }
-  static json Write(const Handle<T>& v, SaveContext& s) { return s.WriteReference(v ? &v->object() : nullptr); }
+  static json Write(const Handle<T>& v, SaveContext& s) {
+    return s.WriteReference(v ? &v->object() : nullptr);
+  }
 };
 
 template <class R>
@@ -249,7 +258,8 @@ json WriteRecord(const std::vector<FieldInfo>& fields, const void* record, SaveC
 }  // namespace detail
 
 template <class R>
-void FieldCodec<R, std::enable_if_t<detail::HasRecordFields<R>>>::Read(const json& j, R& v, LoadContext& ctx) {
+void FieldCodec<R, std::enable_if_t<detail::HasRecordFields<R>>>::Read(const json& j, R& v,
+                                                                       LoadContext& ctx) {
   detail::ReadRecord(detail::RecordFieldList<R>(), &v, j, ctx);
 }
 template <class R>

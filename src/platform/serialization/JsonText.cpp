@@ -14,8 +14,10 @@ bool NestsTooDeep(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
@@ -47,7 +49,8 @@ bool ParseJsonText(std::string_view text, json& out, std::string& error, bool lo
     } catch (const json::exception& e) {
       std::string what = e.what();
       const size_t at = what.find("at line");
-      error = at == std::string::npos ? "not valid JSON" : "not valid JSON (" + what.substr(at, what.find(':', at) - at) + ")";
+      error = at == std::string::npos ? "not valid JSON"
+                                      : "not valid JSON (" + what.substr(at, what.find(':', at) - at) + ")";
     }
     return false;
   }

@@ -82,7 +82,9 @@ class LoadContext {
 class JsonPathGuard {
  public:
   template <class K>
-  JsonPathGuard(LoadContext& ctx, K key) : ctx_(ctx), exceptions_(std::uncaught_exceptions()) { ctx_.Push(key); }
+  JsonPathGuard(LoadContext& ctx, K key) : ctx_(ctx), exceptions_(std::uncaught_exceptions()) {
+    ctx_.Push(key);
+  }
   ~JsonPathGuard() {
     if (std::uncaught_exceptions() > exceptions_) ctx_.NoteUnwinding();
     ctx_.Pop();

@@ -16,7 +16,9 @@ constexpr int kMaxTemplateDepth = 16;
 // Building, cloning and destroying a tree recurse once per level; shipped trees are under ten deep.
 constexpr int kMaxObjectDepth = 100;
 
-bool IsComment(const std::string& key) { return !key.empty() && key[0] == '_'; }
+bool IsComment(const std::string& key) {
+  return !key.empty() && key[0] == '_';
+}
 
 class Builder {
  public:
@@ -34,8 +36,8 @@ class Builder {
     // Past the limit the load is refused: the rest is not built at all. Templates' objects count.
     if (++ctx_.objectsBuilt > SceneLoader::kMaxObjectsPerScene) {
       if (ctx_.objectsBuilt == SceneLoader::kMaxObjectsPerScene + 1)
-        ctx_.Error(fmt::format("more than {} objects; a scene may have {} at most", SceneLoader::kMaxObjectsPerScene,
-                               SceneLoader::kMaxObjectsPerScene));
+        ctx_.Error(fmt::format("more than {} objects; a scene may have {} at most",
+                               SceneLoader::kMaxObjectsPerScene, SceneLoader::kMaxObjectsPerScene));
       return nullptr;
     }
     ++depth_;
@@ -55,8 +57,8 @@ class Builder {
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& k = it.key();
-      static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                    "components", "children", "template", "fields", "overrides"};
+      static const char* known[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
+                                    "scale", "components", "children", "template", "fields",   "overrides"};
       bool ok = IsComment(k);
       for (const char* n : known) ok = ok || k == n;
       if (!ok) {
@@ -155,19 +157,19 @@ class Builder {
   void ApplyOverrides(SceneObject& root, const json& list) {
     EachEntryWith(list, "overrides", "expected a list", "path", "an override needs a \"path\"",
                   [&](const json& o, const std::string& path) {
-      SceneObject* target = root.FindPath(path);
-      if (!target) {
-        ctx_.Error("the template has no object \"" + path + "\"");
-        return;
-      }
-      ApplyProperties(*target, o);
-      if (o.contains("fields")) {
-        JsonPathGuard gf(ctx_, "fields");
-        OverrideFields(*target, o["fields"]);
-      }
-      if (o.contains("components")) AddComponents(*target, o["components"]);
-      if (o.contains("children")) AddChildren(*target, o["children"]);
-    });
+                    SceneObject* target = root.FindPath(path);
+                    if (!target) {
+                      ctx_.Error("the template has no object \"" + path + "\"");
+                      return;
+                    }
+                    ApplyProperties(*target, o);
+                    if (o.contains("fields")) {
+                      JsonPathGuard gf(ctx_, "fields");
+                      OverrideFields(*target, o["fields"]);
+                    }
+                    if (o.contains("components")) AddComponents(*target, o["components"]);
+                    if (o.contains("children")) AddChildren(*target, o["children"]);
+                  });
   }
 
   // Reads the member `key` of `j` when it is there, over the object's present value, and hands the
@@ -182,13 +184,17 @@ class Builder {
 
   void ApplyProperties(SceneObject& o, const json& j) {
     ReadProperty<std::string>(j, "name", o.name(), [&](const std::string& name) {
-      if (name.find('/') != std::string::npos) ctx_.Error("names cannot contain '/'");
-      else o.SetName(name);
+      if (name.find('/') != std::string::npos)
+        ctx_.Error("names cannot contain '/'");
+      else
+        o.SetName(name);
     });
     ReadProperty<std::string>(j, "tag", o.tag(), [&](const std::string& tag) { o.SetTag(tag); });
     ReadProperty<int>(j, "layer", o.layer(), [&](int layer) {
-      if (layer < 0 || layer > 31) ctx_.Error("layers are 0 to 31");
-      else o.SetLayer(layer);
+      if (layer < 0 || layer > 31)
+        ctx_.Error("layers are 0 to 31");
+      else
+        o.SetLayer(layer);
     });
     ReadProperty<bool>(j, "active", o.activeSelf(), [&](bool a) { o.SetActive(a); });
     ReadProperty<Vec3>(j, "position", o.localPosition(), [&](Vec3 p) { o.SetLocalPosition(p); });
@@ -197,31 +203,32 @@ class Builder {
   }
 
   void AddComponents(SceneObject& o, const json& list) {
-    EachEntryWith(list, "components", "expected a list of components", "type", "a component needs a \"type\"",
-                  [&](const json& cj, const std::string& typeName) {
-      const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
-      if (!type || !type->make) {
-        ctx_.Error("unknown component \"" + typeName + "\"");
-        return;
-      }
-      std::unique_ptr<Component> c = type->make();
-      for (auto it = cj.begin(); it != cj.end(); ++it)
-        if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields" && !IsComment(it.key())) {
-          JsonPathGuard gk(ctx_, it.key());
-          ctx_.Error("unknown member \"" + it.key() + "\"");
-        }
-      if (cj.contains("enabled")) {
-        JsonPathGuard ge(ctx_, "enabled");
-        bool e = true;
-        FieldCodec<bool>::Read(cj["enabled"], e, ctx_);
-        c->SetEnabled(e);
-      }
-      Component& ref = o.AddComponent(std::move(c));
-      if (cj.contains("fields")) {
-        JsonPathGuard gf(ctx_, "fields");
-        ReadFields(ref, cj["fields"]);
-      }
-    });
+    EachEntryWith(
+        list, "components", "expected a list of components", "type", "a component needs a \"type\"",
+        [&](const json& cj, const std::string& typeName) {
+          const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
+          if (!type || !type->make) {
+            ctx_.Error("unknown component \"" + typeName + "\"");
+            return;
+          }
+          std::unique_ptr<Component> c = type->make();
+          for (auto it = cj.begin(); it != cj.end(); ++it)
+            if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields" && !IsComment(it.key())) {
+              JsonPathGuard gk(ctx_, it.key());
+              ctx_.Error("unknown member \"" + it.key() + "\"");
+            }
+          if (cj.contains("enabled")) {
+            JsonPathGuard ge(ctx_, "enabled");
+            bool e = true;
+            FieldCodec<bool>::Read(cj["enabled"], e, ctx_);
+            c->SetEnabled(e);
+          }
+          Component& ref = o.AddComponent(std::move(c));
+          if (cj.contains("fields")) {
+            JsonPathGuard gf(ctx_, "fields");
+            ReadFields(ref, cj["fields"]);
+          }
+        });
   }
 
   void ReadFields(Component& c, const json& fields) {
@@ -300,43 +307,45 @@ LoadResult SceneLoader::FromJson(Engine* engine, const json& doc, const std::str
       ctx.Error("unknown member \"" + it.key() + "\"");
     }
   if (doc.contains("settings")) {
-    if (doc["settings"].is_object()) result.settings = doc["settings"];
+    if (doc["settings"].is_object())
+      result.settings = doc["settings"];
     else {
       JsonPathGuard g(ctx, "settings");
       ctx.Error("expected an object");
     }
   }
   Guarded(ctx, [&] {
-  Builder b(engine, ctx);
-  if (doc.contains("objects")) {
-    JsonPathGuard g(ctx, "objects");
-    const json& objs = doc["objects"];
-    if (!objs.is_array()) ctx.Error("expected a list of objects");
-    else
-      for (size_t i = 0; i < objs.size(); ++i) {
-        JsonPathGuard gi(ctx, i);
-        if (auto o = b.BuildObject(objs[i])) {
-          ctx.scope->roots.push_back(o.get());
-          result.roots.push_back(std::move(o));
+    Builder b(engine, ctx);
+    if (doc.contains("objects")) {
+      JsonPathGuard g(ctx, "objects");
+      const json& objs = doc["objects"];
+      if (!objs.is_array())
+        ctx.Error("expected a list of objects");
+      else
+        for (size_t i = 0; i < objs.size(); ++i) {
+          JsonPathGuard gi(ctx, i);
+          if (auto o = b.BuildObject(objs[i])) {
+            ctx.scope->roots.push_back(o.get());
+            result.roots.push_back(std::move(o));
+          }
         }
-      }
-  }
-  for (auto& [key, section] : SceneSections()) {
-    if (!doc.contains(key)) continue;
-    JsonPathGuard g(ctx, key);
-    section(engine, doc[key], ctx, result.roots);
-  }
-  ctx.scope->roots.clear();
-  for (auto& r : result.roots) ctx.scope->roots.push_back(r.get());
-  ctx.RunFixups();
-  int bodies = 0;
-  std::function<void(const SceneObject&)> count = [&](const SceneObject& o) {
-    for (const auto& c : o.components()) bodies += c->TypeName() == "Body";
-    for (const auto& child : o.children()) count(*child);
-  };
-  for (const auto& r : result.roots) count(*r);
-  if (bodies > kMaxBodiesPerScene)
-    ctx.Error(fmt::format("{} physics bodies; a scene may have {} at most", bodies, kMaxBodiesPerScene));
+    }
+    for (auto& [key, section] : SceneSections()) {
+      if (!doc.contains(key)) continue;
+      JsonPathGuard g(ctx, key);
+      section(engine, doc[key], ctx, result.roots);
+    }
+    ctx.scope->roots.clear();
+    for (auto& r : result.roots) ctx.scope->roots.push_back(r.get());
+    ctx.RunFixups();
+    int bodies = 0;
+    std::function<void(const SceneObject&)> count = [&](const SceneObject& o) {
+      for (const auto& c : o.components()) bodies += c->TypeName() == "Body";
+      for (const auto& child : o.children()) count(*child);
+    };
+    for (const auto& r : result.roots) count(*r);
+    if (bodies > kMaxBodiesPerScene)
+      ctx.Error(fmt::format("{} physics bodies; a scene may have {} at most", bodies, kMaxBodiesPerScene));
   });
   result.errors = ctx.TakeErrors();
   if (!result.errors.empty()) result.roots.clear();
@@ -354,8 +363,8 @@ LoadResult Unreadable(const std::string& fileLabel, const std::string& error) {
 
 // One tree, whole or not at all: references resolve within it, so they run after it is built. With
 // rootScope, reference paths start at the tree's root as they do inside a template.
-std::unique_ptr<SceneObject> BuildOneTree(Engine* engine, LoadContext& ctx, const json& object, bool rootScope,
-                                          std::vector<std::string>& errors) {
+std::unique_ptr<SceneObject> BuildOneTree(Engine* engine, LoadContext& ctx, const json& object,
+                                          bool rootScope, std::vector<std::string>& errors) {
   ctx.scope = std::make_shared<RefScope>();
   ctx.scope->templateScope = rootScope;
   std::unique_ptr<SceneObject> root;
@@ -431,7 +440,9 @@ json SceneLoader::Serialize(const SceneObject& o, SaveContext& save) {
       if (!save.forDump) Log::Warning("\"{}\": an unregistered component is not copied", o.name());
       continue;
     }
-    comps.push_back({{"type", c->type()->name}, {"enabled", c->enabled()}, {"fields", SerializeComponentFields(*c, save)}});
+    comps.push_back({{"type", c->type()->name},
+                     {"enabled", c->enabled()},
+                     {"fields", SerializeComponentFields(*c, save)}});
   }
   j["components"] = comps;
   json children = json::array();

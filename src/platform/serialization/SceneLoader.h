@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/serialization/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/serialization/ComponentRegistry.h"
 
 namespace platform {
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Engine.h"
+#include "platform/serialization/ComponentRegistry.h"
 #include "platform/serialization/JsonText.h"
 #include "platform/serialization/SceneLoader.h"
 
@@ -127,14 +127,16 @@ bool ReadTilesetChecked(const json& doc, const std::string& file, Tileset& ts, L
   ts.solid.assign(static_cast<size_t>(ts.tileCount), false);
   if (doc.contains("tiles")) {
     JsonPathGuard g(ctx, "tiles");
-    if (!doc["tiles"].is_array()) ctx.Error("expected a list of tiles");
+    if (!doc["tiles"].is_array())
+      ctx.Error("expected a list of tiles");
     else
       for (size_t i = 0; i < doc["tiles"].size(); ++i) {
         JsonPathGuard gi(ctx, i);
         const json& t = doc["tiles"][i];
         const int id = IntOr(t, "id", -1);
         if (!t.is_object() || id < 0 || id >= ts.tileCount) {
-          ctx.Error("tile id " + (t.is_object() && t.contains("id") ? t["id"].dump() : std::string("(none)")) +
+          ctx.Error("tile id " +
+                    (t.is_object() && t.contains("id") ? t["id"].dump() : std::string("(none)")) +
                     " is not one of the tileset's " + std::to_string(ts.tileCount) + " tiles");
           continue;
         }
@@ -152,7 +154,8 @@ json ConvertColor(const std::string& s) {
   return s;
 }
 
-json PropertyValue(const json& prop, const std::string& mapFile, const std::map<int, std::string>& objectPaths) {
+json PropertyValue(const json& prop, const std::string& mapFile,
+                   const std::map<int, std::string>& objectPaths) {
   const std::string type = prop.value("type", "string");
   const json& v = prop["value"];
   if (type == "object") {
@@ -196,7 +199,8 @@ std::vector<Rect> MergeSolidCells(const std::vector<bool>& solid, int width, int
     }
     std::vector<Rect> next;
     for (Rect& run : runs) {
-      auto it = std::find_if(open.begin(), open.end(), [&](const Rect& o) { return o.x == run.x && o.w == run.w; });
+      auto it =
+          std::find_if(open.begin(), open.end(), [&](const Rect& o) { return o.x == run.x && o.w == run.w; });
       if (it != open.end()) {
         Rect grown = *it;
         grown.h += 1;
@@ -241,15 +245,18 @@ json MapToSceneObject(Engine* engine, const json& sectionValue, LoadContext& ctx
   return TranslateMap(*engine, *mapDoc, file, {originX, originY}, ctx);
 }
 
-json TranslateMap(Engine& engineRef, const json& map, const std::string& file, Vec2 origin, LoadContext& ctx) {
+json TranslateMap(Engine& engineRef, const json& map, const std::string& file, Vec2 origin,
+                  LoadContext& ctx) {
   Engine* engine = &engineRef;
   const float originX = origin.x, originY = origin.y;
-  if (!map.is_object() || map.value("orientation", "orthogonal") != "orthogonal" || map.value("infinite", false)) {
+  if (!map.is_object() || map.value("orientation", "orthogonal") != "orthogonal" ||
+      map.value("infinite", false)) {
     ctx.Error("only finite orthogonal maps are supported");
     return nullptr;
   }
   const int mapW = IntOr(map, "width", 0), mapH = IntOr(map, "height", 0);
-  const int tileW = std::max(1, IntOr(map, "tilewidth", 64)), tileH = std::max(1, IntOr(map, "tileheight", 64));
+  const int tileW = std::max(1, IntOr(map, "tilewidth", 64)),
+            tileH = std::max(1, IntOr(map, "tileheight", 64));
   if (mapW <= 0 || mapH <= 0 || static_cast<long>(mapW) * mapH > 4'000'000) {
     ctx.Error("map size out of range");
     return nullptr;
@@ -263,7 +270,8 @@ json TranslateMap(Engine& engineRef, const json& map, const std::string& file, V
       Tileset ts;
       if (LoadTileset(*engine, file, map["tilesets"][i], ts, ctx)) tilesets.push_back(ts);
     }
-  std::sort(tilesets.begin(), tilesets.end(), [](const Tileset& a, const Tileset& b) { return a.firstGid < b.firstGid; });
+  std::sort(tilesets.begin(), tilesets.end(),
+            [](const Tileset& a, const Tileset& b) { return a.firstGid < b.firstGid; });
   auto tilesetOf = [&](uint32_t gid) -> const Tileset* {
     const Tileset* found = nullptr;
     for (const Tileset& t : tilesets)
@@ -282,12 +290,14 @@ json TranslateMap(Engine& engineRef, const json& map, const std::string& file, V
   // Object properties refer to other objects by id; in the scene they are paths.
   std::map<int, std::string> objectPaths;
   for (const json& layer : layers)
-    if (layer.is_object() && layer.contains("type") && layer["type"] == "objectgroup" && layer.contains("objects") &&
-        layer["objects"].is_array() && (!layer.contains("name") || layer["name"].is_string()))
+    if (layer.is_object() && layer.contains("type") && layer["type"] == "objectgroup" &&
+        layer.contains("objects") && layer["objects"].is_array() &&
+        (!layer.contains("name") || layer["name"].is_string()))
       for (const json& o : layer["objects"])
-        if (o.is_object() && o.contains("name") && o["name"].is_string() && !o["name"].get<std::string>().empty() &&
-            o.contains("id") && o["id"].is_number_integer())
-          objectPaths[o["id"].get<int>()] = mapName + "/" + layer.value("name", "") + "/" + o["name"].get<std::string>();
+        if (o.is_object() && o.contains("name") && o["name"].is_string() &&
+            !o["name"].get<std::string>().empty() && o.contains("id") && o["id"].is_number_integer())
+          objectPaths[o["id"].get<int>()] =
+              mapName + "/" + layer.value("name", "") + "/" + o["name"].get<std::string>();
   for (size_t li = 0; li < layers.size(); ++li) {
     JsonPathGuard gl(ctx, "layers");
     JsonPathGuard gli(ctx, li);
@@ -367,19 +377,20 @@ json TranslateMap(Engine& engineRef, const json& map, const std::string& file, V
       const json* physLayer = FindProperty(layer, "physicsLayer");
       int phys = 0;
       if (physLayer) {
-        if (physLayer->is_number_integer() && physLayer->get<long long>() >= 0 && physLayer->get<long long>() <= 31)
+        if (physLayer->is_number_integer() && physLayer->get<long long>() >= 0 &&
+            physLayer->get<long long>() <= 31)
           phys = physLayer->get<int>();
         else
           ctx.Error("property \"physicsLayer\" must be a layer from 0 to 31, not " + physLayer->dump());
       }
       int n = 0;
       for (const Rect& r : MergeSolidCells(solid, w, h)) {
-        colliders.push_back({{"name", "Collider " + std::to_string(n++)},
-                             {"layer", phys},
-                             {"position", {r.x + r.w * 0.5f, -(r.y + r.h * 0.5f), 0}},
-                             {"components",
-                              {{{"type", bind.colliderType},
-                                {"fields", {{bind.colliderSizeField, {r.w, r.h}}}}}}}});
+        colliders.push_back(
+            {{"name", "Collider " + std::to_string(n++)},
+             {"layer", phys},
+             {"position", {r.x + r.w * 0.5f, -(r.y + r.h * 0.5f), 0}},
+             {"components",
+              {{{"type", bind.colliderType}, {"fields", {{bind.colliderSizeField, {r.w, r.h}}}}}}}});
       }
       json kids = json::array();
       // The tiles never move: drawn once into cached pictures.
@@ -392,7 +403,8 @@ json TranslateMap(Engine& engineRef, const json& map, const std::string& file, V
       obj["layer"] = phys;
       children.push_back(obj);
     } else if (type == "objectgroup") {
-      json group{{"name", name}, {"position", {originX, originY, depth}}, {"active", layer.value("visible", true)}};
+      json group{
+          {"name", name}, {"position", {originX, originY, depth}}, {"active", layer.value("visible", true)}};
       json placed = json::array();
       if (layer.contains("objects") && layer["objects"].is_array())
         for (size_t oi = 0; oi < layer["objects"].size(); ++oi) {
@@ -427,7 +439,8 @@ json TranslateMap(Engine& engineRef, const json& map, const std::string& file, V
           json fields = json::object();
           if (o.contains("properties") && o["properties"].is_array())
             for (const json& p : o["properties"]) {
-              if (!p.is_object() || !p.contains("name") || !p["name"].is_string() || !p.contains("value")) continue;
+              if (!p.is_object() || !p.contains("name") || !p["name"].is_string() || !p.contains("value"))
+                continue;
               const std::string pname = p["name"].get<std::string>();
               json value = PropertyValue(p, file, objectPaths);
               if (pname == "tag" || pname == "layer" || pname == "active") {

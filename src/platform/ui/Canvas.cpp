@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/serialization/ComponentRegistry.h"
-#include "platform/scene/Scene.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/TouchControls.h"
@@ -28,8 +28,8 @@ bool IsTouchControls(const SceneObject& o) {
   return false;
 }
 
-void Walk(SceneObject& o, const RefRect& parent, WidgetPlacement inherited, float screenHeight, bool hideTouch,
-          const std::function<void(SceneObject&, const WidgetPlacement&)>& visit) {
+void Walk(SceneObject& o, const RefRect& parent, WidgetPlacement inherited, float screenHeight,
+          bool hideTouch, const std::function<void(SceneObject&, const WidgetPlacement&)>& visit) {
   if (!o.activeSelf()) return;
   RefRect r = parent;
   const Vec3 lp = o.localPosition();
@@ -99,7 +99,8 @@ void WalkInterface(Scene& scene, int screenWidth, int screenHeight,
       p.blocksPointer = g->blocksPointer;
     }
     visit(o, p);
-    for (const auto& ch : o.children()) Walk(*ch, full, p, static_cast<float>(screenHeight), hideTouch, visit);
+    for (const auto& ch : o.children())
+      Walk(*ch, full, p, static_cast<float>(screenHeight), hideTouch, visit);
   }
 }
 
@@ -149,8 +150,10 @@ PointerHit HitTestInterface(Scene& scene, int screenWidth, int screenHeight, Vec
       auto* t = dynamic_cast<PointerTarget*>(c.get());
       if (t && c->IsActiveAndEnabled() && t->AcceptsPointer()) {
         hit.target = c.get();
-        if (o == top) hit.placement = topPlacement;
-        else PlacementOf(scene, screenWidth, screenHeight, *o, hit.placement);
+        if (o == top)
+          hit.placement = topPlacement;
+        else
+          PlacementOf(scene, screenWidth, screenHeight, *o, hit.placement);
         return hit;
       }
     }
@@ -159,7 +162,8 @@ PointerHit HitTestInterface(Scene& scene, int screenWidth, int screenHeight, Vec
   return hit;
 }
 
-bool PlacementOf(Scene& scene, int screenWidth, int screenHeight, const SceneObject& object, WidgetPlacement& out) {
+bool PlacementOf(Scene& scene, int screenWidth, int screenHeight, const SceneObject& object,
+                 WidgetPlacement& out) {
   bool found = false;
   WalkInterface(scene, screenWidth, screenHeight, [&](SceneObject& o, const WidgetPlacement& p) {
     if (&o == &object) {
@@ -177,7 +181,8 @@ using platform::WidgetGroup;
 using platform::WidgetRect;
 
 REGISTER_COMPONENT(Canvas, "Canvas") {
-  type.Field("referenceResolution", &Canvas::referenceResolution).Field("sortingOrder", &Canvas::sortingOrder);
+  type.Field("referenceResolution", &Canvas::referenceResolution)
+      .Field("sortingOrder", &Canvas::sortingOrder);
 }
 
 REGISTER_COMPONENT(WidgetRect, "WidgetRect") {
@@ -185,8 +190,12 @@ REGISTER_COMPONENT(WidgetRect, "WidgetRect") {
       .Field("anchorMax", &WidgetRect::anchorMax)
       .Field("size", &WidgetRect::size)
       .Field("pivot", &WidgetRect::pivot)
-      .Channel("size.x", [](const WidgetRect& w) { return w.size.x; }, [](WidgetRect& w, float v) { w.size.x = v; })
-      .Channel("size.y", [](const WidgetRect& w) { return w.size.y; }, [](WidgetRect& w, float v) { w.size.y = v; });
+      .Channel(
+          "size.x", [](const WidgetRect& w) { return w.size.x; },
+          [](WidgetRect& w, float v) { w.size.x = v; })
+      .Channel(
+          "size.y", [](const WidgetRect& w) { return w.size.y; },
+          [](WidgetRect& w, float v) { w.size.y = v; });
 }
 
 REGISTER_COMPONENT(WidgetGroup, "WidgetGroup") {

@@ -3,10 +3,10 @@
 #include <functional>
 #include <vector>
 
-#include "platform/scene/Component.h"
-#include "platform/scene/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
 #include "platform/ui/PointerTarget.h"
 #include "platform/ui/WidgetDrawable.h"
 #include "platform/ui/WidgetGroup.h"
@@ -39,6 +39,7 @@ struct PointerHit {
 };
 PointerHit HitTestInterface(Scene& scene, int screenWidth, int screenHeight, Vec2 screenPoint);
 // The placement of one object below a canvas (for scripted presses on a named widget).
-bool PlacementOf(Scene& scene, int screenWidth, int screenHeight, const SceneObject& object, WidgetPlacement& out);
+bool PlacementOf(Scene& scene, int screenWidth, int screenHeight, const SceneObject& object,
+                 WidgetPlacement& out);
 
 }  // namespace platform

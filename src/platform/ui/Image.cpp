@@ -6,7 +6,9 @@
 namespace platform {
 namespace {
 
-Color Times(Color a, Color b, float alpha) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a * alpha}; }
+Color Times(Color a, Color b, float alpha) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a * alpha};
+}
 
 }  // namespace
 
@@ -92,10 +94,15 @@ REGISTER_COMPONENT(Image, "Image") {
       .Field("catchesPointer", &Image::catchesPointer)
       .Operation("SetFill", &Image::SetFill)
       .Operation("SetSprite", &Image::SetSprite)
-      .Channel("color.r", [](const Image& s) { return s.color.r; }, [](Image& s, float v) { s.color.r = v; })
-      .Channel("color.g", [](const Image& s) { return s.color.g; }, [](Image& s, float v) { s.color.g = v; })
-      .Channel("color.b", [](const Image& s) { return s.color.b; }, [](Image& s, float v) { s.color.b = v; })
-      .Channel("color.a", [](const Image& s) { return s.color.a; }, [](Image& s, float v) { s.color.a = v; })
-      .Channel("fill", [](const Image& s) { return s.fillAmount; }, [](Image& s, float v) { s.SetFill(v); })
+      .Channel(
+          "color.r", [](const Image& s) { return s.color.r; }, [](Image& s, float v) { s.color.r = v; })
+      .Channel(
+          "color.g", [](const Image& s) { return s.color.g; }, [](Image& s, float v) { s.color.g = v; })
+      .Channel(
+          "color.b", [](const Image& s) { return s.color.b; }, [](Image& s, float v) { s.color.b = v; })
+      .Channel(
+          "color.a", [](const Image& s) { return s.color.a; }, [](Image& s, float v) { s.color.a = v; })
+      .Channel(
+          "fill", [](const Image& s) { return s.fillAmount; }, [](Image& s, float v) { s.SetFill(v); })
       .TextChannel("sprite", [](Image& s, const std::string& v) { s.sprite = s.sprite.Named(v); });
 }

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "platform/scene/Component.h"
-#include "platform/serialization/ComponentRegistry.h"
 #include "platform/core/Math.h"
 #include "platform/render/SpriteRef.h"
+#include "platform/scene/Component.h"
+#include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/Canvas.h"
 
 namespace platform {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "platform/serialization/ComponentRegistry.h"
-#include "platform/scene/SceneObject.h"
-#include "platform/core/Time.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/TouchControls.h"
 
 namespace platform {
@@ -44,7 +44,8 @@ void Joystick::OnPointerUp(const PointerEvent& e) {
 void Joystick::OnFrameTick() {
   // On the screen, it asks the world to show room below the hero for it and the buttons beside it.
   for (const auto& service : engine().services())
-    if (const auto* touch = dynamic_cast<const TouchControls*>(service.get()); touch && touch->touchControlsShown())
+    if (const auto* touch = dynamic_cast<const TouchControls*>(service.get());
+        touch && touch->touchControlsShown())
       if (auto* r = engine().Service<Renderer>()) r->WantTouchRoom();
   if (held() || (value_.x == 0 && value_.y == 0)) return;
   // Interface time: the stick springs back while the game is paused too.

@@ -33,7 +33,8 @@ void FieldCodec<FloatEvent>::Read(const json& j, FloatEvent& v, LoadContext& ctx
           !e.contains("operation") || !e["operation"].is_string())
         continue;
       const ComponentType* type = ComponentRegistry::Instance().Find(e["component"].get<std::string>());
-      const OperationInfo* op = type ? type->FindOperation(e["operation"].get<std::string>(), ArgKind::Float) : nullptr;
+      const OperationInfo* op =
+          type ? type->FindOperation(e["operation"].get<std::string>(), ArgKind::Float) : nullptr;
       if (op && op->arg == ArgKind::Float) {
         withValue[i]["arg"] = 0.0;
         v.passesValue[i] = true;
@@ -77,8 +78,12 @@ void Slider::FromPointer(const PointerEvent& e) {
   SetValue(minValue + (maxValue - minValue) * t);
 }
 
-void Slider::OnPointerDown(const PointerEvent& e) { FromPointer(e); }
-void Slider::OnPointerDrag(const PointerEvent& e) { FromPointer(e); }
+void Slider::OnPointerDown(const PointerEvent& e) {
+  FromPointer(e);
+}
+void Slider::OnPointerDrag(const PointerEvent& e) {
+  FromPointer(e);
+}
 void Slider::OnFirstFrame() {
   value = Limit(value);
   RefreshLook();

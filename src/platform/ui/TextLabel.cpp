@@ -6,7 +6,9 @@
 
 namespace platform {
 
-TextLabel::~TextLabel() { Release(); }
+TextLabel::~TextLabel() {
+  Release();
+}
 
 void TextLabel::Release() {
   if (block_.texture) SDL_DestroyTexture(block_.texture);
@@ -16,7 +18,8 @@ void TextLabel::Release() {
 // `text` with line breaks where `layoutText` wraps, while it is the start of `layoutText`.
 std::string TextLabel::Displayed(Renderer& r, const std::string& lang, int pixels, int width) {
   if (!wrap || layoutText.empty() || layoutText.compare(0, text.size(), text) != 0) return text;
-  const std::string key = layoutText + '\0' + lang + '\0' + std::to_string(pixels) + 'x' + std::to_string(width);
+  const std::string key =
+      layoutText + '\0' + lang + '\0' + std::to_string(pixels) + 'x' + std::to_string(width);
   if (key != breaksKey_) {
     breaks_ = r.text().BreakPoints(layoutText, lang, pixels, width);
     breaksKey_ = key;
@@ -55,15 +58,18 @@ void TextLabel::DrawWidget(Renderer& r, const WidgetPlacement& p) {
   }
   if (!block_.texture || color.a * p.alpha <= 0) return;
   float x = p.rect.x;
-  if (alignment == TextAlign::Center) x += (p.rect.w - block_.width) * 0.5f;
-  else if (alignment == TextAlign::Right) x += p.rect.w - block_.width;
+  if (alignment == TextAlign::Center)
+    x += (p.rect.w - block_.width) * 0.5f;
+  else if (alignment == TextAlign::Right)
+    x += p.rect.w - block_.width;
   float y = verticalAlignment == TextVAlign::Top      ? p.rect.y
             : verticalAlignment == TextVAlign::Middle ? p.rect.y + (p.rect.h - block_.height) * 0.5f
                                                       : p.rect.y + p.rect.h - block_.height;
   Color c = color;
   c.a *= p.alpha;
-  r.DrawTexture(block_.texture, {std::round(x), std::round(y), static_cast<float>(block_.width),
-                                 static_cast<float>(block_.height)}, c);
+  r.DrawTexture(
+      block_.texture,
+      {std::round(x), std::round(y), static_cast<float>(block_.width), static_cast<float>(block_.height)}, c);
 }
 
 }  // namespace platform
@@ -80,9 +86,17 @@ REGISTER_COMPONENT(TextLabel, "TextLabel") {
       .Field("language", &TextLabel::language)
       .Field("layoutText", &TextLabel::layoutText)
       .Operation("SetText", static_cast<void (TextLabel::*)(const std::string&)>(&TextLabel::SetText))
-      .Channel("color.r", [](const TextLabel& s) { return s.color.r; }, [](TextLabel& s, float v) { s.color.r = v; })
-      .Channel("color.g", [](const TextLabel& s) { return s.color.g; }, [](TextLabel& s, float v) { s.color.g = v; })
-      .Channel("color.b", [](const TextLabel& s) { return s.color.b; }, [](TextLabel& s, float v) { s.color.b = v; })
-      .Channel("color.a", [](const TextLabel& s) { return s.color.a; }, [](TextLabel& s, float v) { s.color.a = v; })
+      .Channel(
+          "color.r", [](const TextLabel& s) { return s.color.r; },
+          [](TextLabel& s, float v) { s.color.r = v; })
+      .Channel(
+          "color.g", [](const TextLabel& s) { return s.color.g; },
+          [](TextLabel& s, float v) { s.color.g = v; })
+      .Channel(
+          "color.b", [](const TextLabel& s) { return s.color.b; },
+          [](TextLabel& s, float v) { s.color.b = v; })
+      .Channel(
+          "color.a", [](const TextLabel& s) { return s.color.a; },
+          [](TextLabel& s, float v) { s.color.a = v; })
       .TextChannel("text", [](TextLabel& s, const std::string& v) { s.text = v; });
 }

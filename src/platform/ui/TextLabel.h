@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/Text.h"
 #include "platform/scene/Component.h"
 #include "platform/serialization/ComponentRegistry.h"
-#include "platform/ui/TextDisplay.h"
-#include "platform/render/Text.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/TextDisplay.h"
 
 namespace platform {
 
@@ -31,7 +31,8 @@ class TextLabel : public Component, public WidgetDrawable, public TextDisplay {
   TextAlign alignment = TextAlign::Left;
   TextVAlign verticalAlignment = TextVAlign::Middle;
   bool wrap = true;
-  std::string language;  // whose font to use; empty: the current language (a language menu names each in its own)
+  std::string
+      language;  // whose font to use; empty: the current language (a language menu names each in its own)
   // The whole text while `text` shows only its beginning (typed out a character at a time): lines
   // break where the whole text's will, so a word being typed never jumps to the next line.
   std::string layoutText;

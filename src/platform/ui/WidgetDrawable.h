@@ -6,9 +6,9 @@ namespace platform {
 
 // What a laid-out widget knows when it draws or takes a pointer.
 struct WidgetPlacement {
-  ScreenRect rect;        // screen pixels, y down
-  float alpha = 1;        // product of the groups above
-  float scale = 1;        // screen pixels per reference unit
+  ScreenRect rect;  // screen pixels, y down
+  float alpha = 1;  // product of the groups above
+  float scale = 1;  // screen pixels per reference unit
   bool interactable = true;
   bool blocksPointer = true;
 };

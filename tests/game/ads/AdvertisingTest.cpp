@@ -13,17 +13,17 @@
 #include "game/ads/ShowVideoAd.h"
 #include "game/ads/UI_WatchAdToContinue.h"
 #include "game/core/GameManager.h"
-#include "game/player/PlayerController.h"
-#include "platform/prefs/Preferences.h"
 #include "game/core/UIManager.h"
+#include "game/player/PlayerController.h"
 #include "platform/ads/TestAdService.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/input/Input.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/render/Renderer.h"
 #include "support/TestEngine.h"
 
 using game::GameManager;
@@ -56,7 +56,9 @@ struct Ads : testing::Test {
   // The level, the hero on a floor with its checkpoint 4 units on, and two equipment offers.
   static json LevelWithHero() {
     return Scene({{{"template", "templates/Level.json"}},
-                  {{"name", "Floor"}, {"position", {0, -0.5}}, {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {60, 1}}}}}}}},
+                  {{"name", "Floor"},
+                   {"position", {0, -0.5}},
+                   {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {60, 1}}}}}}}},
                   {{"template", "templates/Player.json"}, {"position", {0, 0.01}}},
                   {{"template", "templates/Checkpoint.json"}, {"position", {4, 0}}},
                   {{"template", "templates/ads/AxeOffer.json"}, {"position", {20, 0}}},
@@ -64,7 +66,8 @@ struct Ads : testing::Test {
   }
   game::PlayerController& Hero() { return *t.scene().FindComponent<game::PlayerController>(); }
   static json Scene(json objects) {
-    json all = json::array({{{"template", "templates/AudioManager.json"}}, {{"template", "templates/ads/RewardedAd.json"}}});
+    json all = json::array(
+        {{{"template", "templates/AudioManager.json"}}, {{"template", "templates/ads/RewardedAd.json"}}});
     for (auto& o : objects) all.push_back(o);
     return {{"objects", all}};
   }
@@ -76,7 +79,10 @@ struct Ads : testing::Test {
     return *b;
   }
   // The stand-in's own buttons, as the player presses them.
-  void Skip() { ButtonAt("Test Ad Video/Window/Skip Button").Click(); t.Frames(1, kDt); }
+  void Skip() {
+    ButtonAt("Test Ad Video/Window/Skip Button").Click();
+    t.Frames(1, kDt);
+  }
   void WatchToTheEnd() {
     Seconds(3.1f);
     ASSERT_TRUE(t.scene().FindPath("Test Ad Video/Window/Close Button")->activeInScene());
@@ -111,7 +117,8 @@ TEST_F(Ads, WatchSkipThenWatchToTheEndRestoresFiveHeartsOnce) {
   EXPECT_FLOAT_EQ(t.engine.time().timeScale, 1);
   EXPECT_EQ(game::Level(t.engine).meter()->Heart, 0) << "a skipped video gives nothing";
   EXPECT_TRUE(t.scene().FindPath("Level/Canvas/Death Panel/I am Dead")->activeSelf());
-  EXPECT_TRUE(game::Level(t.engine).rewardedAd()->hasReward()) << "the reward waits for a video watched to its end";
+  EXPECT_TRUE(game::Level(t.engine).rewardedAd()->hasReward())
+      << "the reward waits for a video watched to its end";
 
   Seconds(1.1f);  // the next video loads
   ASSERT_TRUE(watch.interactable);
@@ -313,7 +320,8 @@ TEST_F(Ads, AFullScreenVideoShowsOnceAtTheStartOfTheSceneThatAsks) {
   Seconds(0.2f);
   ASSERT_TRUE(ads->showing());
   EXPECT_EQ(ads->showingPlacement(), "");
-  EXPECT_FALSE(t.scene().FindPath("Test Ad Video/Window/Skip Button")->activeSelf()) << "not skippable at once";
+  EXPECT_FALSE(t.scene().FindPath("Test Ad Video/Window/Skip Button")->activeSelf())
+      << "not skippable at once";
   const double gameTime = t.engine.time().time;
   WatchToTheEnd();
   EXPECT_NEAR(t.engine.time().time, gameTime, 0.02) << "game time stood still";
@@ -352,7 +360,8 @@ TEST(AdsOff, TheWatchButtonIsLeftOutAndRequestsFail) {
 namespace {
 
 // A scene file's text with the text of every template it names, and theirs in turn.
-std::string WithTemplates(const std::string& contentDir, const std::string& file, std::set<std::string>& seen) {
+std::string WithTemplates(const std::string& contentDir, const std::string& file,
+                          std::set<std::string>& seen) {
   if (!seen.insert(file).second) return "";
   std::ifstream in(contentDir + "/" + file);
   std::stringstream ss;
@@ -360,7 +369,8 @@ std::string WithTemplates(const std::string& contentDir, const std::string& file
   std::string text = ss.str(), all = text;
   for (size_t at = text.find("templates/"); at != std::string::npos; at = text.find("templates/", at + 1)) {
     size_t end = text.find(".json", at);
-    if (end != std::string::npos && end - at < 120) all += WithTemplates(contentDir, text.substr(at, end + 5 - at), seen);
+    if (end != std::string::npos && end - at < 120)
+      all += WithTemplates(contentDir, text.substr(at, end + 5 - at), seen);
   }
   return all;
 }
@@ -377,7 +387,8 @@ TEST(AdsContent, NoSceneOfTheTutorialOrABossFightAsksForAFullScreenVideo) {
                                 name.find("Boss") != std::string::npos;
     if (!protectedScene || t.engine.scenes().InlineAt(i)) continue;
     std::set<std::string> seen;
-    EXPECT_EQ(WithTemplates(t.engine.contentDir(), t.engine.scenes().FileAt(i), seen).find("ShowVideoAd"), std::string::npos)
+    EXPECT_EQ(WithTemplates(t.engine.contentDir(), t.engine.scenes().FileAt(i), seen).find("ShowVideoAd"),
+              std::string::npos)
         << name;
     ++checked;
   }

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "game/audio/AudioManager.h"
-#include "platform/core/Log.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
 #include "support/TestEngine.h"
 
@@ -40,8 +40,9 @@ struct AudioFixture : testing::Test {
 }  // namespace
 
 TEST_F(AudioFixture, TheShippedEntriesCoverEveryNameWithItsTypeAndARealClip) {
-  const std::set<std::string> music = {"music_a_1", "music_a_2", "music_a_3", "music_b_1", "music_b_2", "main_menu"};
-  const std::set<std::string> sounds = {"button", "nature", "night",  "jump",   "pickup", "throw",  "apple",
+  const std::set<std::string> music = {"music_a_1", "music_a_2", "music_a_3",
+                                       "music_b_1", "music_b_2", "main_menu"};
+  const std::set<std::string> sounds = {"button", "nature", "night",  "jump",   "pickup", "throw", "apple",
                                         "bomb",   "crate1", "crate2", "death1", "death2", "death3"};
   std::set<std::string> seen;
   auto& audio = run.engine.Get<platform::AudioSystem>();

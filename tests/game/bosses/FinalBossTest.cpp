@@ -59,12 +59,12 @@ struct BossFixture : testing::Test {
     json floor = {{"name", "Floor"},
                   {"position", {57, -11, 0}},
                   {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {60, 2}}}}}}}};
-    run.engine.scenes().AddInline("Boss Test", {{"objects",
-                                                 {{{"template", "templates/AudioManager.json"}},
-                                                  {{"template", "templates/Level.json"}},
-                                                  floor,
-                                                  {{"template", "templates/bosses/SmileyMan.json"},
-                                                   {"position", {50.6, -9.18, 0}}}}}});
+    run.engine.scenes().AddInline(
+        "Boss Test", {{"objects",
+                       {{{"template", "templates/AudioManager.json"}},
+                        {{"template", "templates/Level.json"}},
+                        floor,
+                        {{"template", "templates/bosses/SmileyMan.json"}, {"position", {50.6, -9.18, 0}}}}}});
     ASSERT_TRUE(run.engine.LoadSceneNow("Boss Test"));
     boss = run.scene().Find("Smiley Man")->GetComponent<SmileyMan>();
     run.Frames(1, kDt);
@@ -302,8 +302,9 @@ TEST_F(FinalLevel, TheIntroductionFreezesTheHeroShakesDropsTheBridgeAndAdamThenT
   EXPECT_FALSE(Box().showing());
   Seconds(1.0f);
   ASSERT_TRUE(Box().showing()) << "the speech a second later";
-  EXPECT_EQ(Keys(), (std::vector<std::string>{"npc_smiley_01_good", "npc_smiley_02_good", "npc_smiley_03_good",
-                                              "npc_smiley_04_good", "npc_smiley_05_good"}));
+  EXPECT_EQ(Keys(),
+            (std::vector<std::string>{"npc_smiley_01_good", "npc_smiley_02_good", "npc_smiley_03_good",
+                                      "npc_smiley_04_good", "npc_smiley_05_good"}));
   EXPECT_EQ(Box().dialogues[0].who, ending->badSmiley);
   EXPECT_EQ(Box().dialogues[2].who, game::Level(run.engine).assets()->goodCharacterHead);
 
@@ -382,7 +383,8 @@ TEST_F(FinalLevel, TheEvilGiantIsDestroyedAtOnceWithTheBloodAtTheScriptThenTheBa
   bool bloodAtScript = false;
   for (const auto& r : run.scene().roots())
     if (r->name() == "redBloodParticle")
-      bloodAtScript |= std::abs(r->position().x - script.x) < 1e-4 && std::abs(r->position().y - script.y) < 1e-4;
+      bloodAtScript |=
+          std::abs(r->position().x - script.x) < 1e-4 && std::abs(r->position().y - script.y) < 1e-4;
   EXPECT_TRUE(bloodAtScript);
   Seconds(1.0f);
   ASSERT_TRUE(Box().showing());
@@ -392,7 +394,8 @@ TEST_F(FinalLevel, TheEvilGiantIsDestroyedAtOnceWithTheBloodAtTheScriptThenTheBa
   for (const auto& d : Box().dialogues) EXPECT_EQ(d.who, game::Level(run.engine).assets()->badCharacterHead);
   EXPECT_LT(camera->position().y, view.y - 1) << "the view came down above the dialogue box";
   ASSERT_TRUE(game::Level(run.engine).HasHud() && game::Level(run.engine).hud()->fade);
-  EXPECT_FALSE(game::Level(run.engine).hud()->fade->object().activeSelf()) << "no fade of its own over the first line";
+  EXPECT_FALSE(game::Level(run.engine).hud()->fade->object().activeSelf())
+      << "no fade of its own over the first line";
   EXPECT_EQ(Box().currentKey(), "npc_smiley_01_bad_death");
   for (int i = 0; i < 4; ++i) Next();
   Box().NextDialogue();

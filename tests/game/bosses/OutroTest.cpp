@@ -2,9 +2,9 @@
 // the menu comes back, all on timers.
 #include <gtest/gtest.h>
 
+#include "game/core/Progress.h"
 #include "game/menu/MenuTestSupport.h"
 #include "platform/ui/Button.h"
-#include "game/core/Progress.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 
@@ -21,7 +21,8 @@ TEST(Outro, RecordsItsEndingAndRunsItsFourTimers) {
     EXPECT_FALSE(g.prefs().HasKey(bad ? "Good" : "Bad"));
     EXPECT_FALSE(g.prefs().HasKey("Animal"));
     g.prefs().WaitForBackgroundSave();
-    EXPECT_EQ(platform::Preferences(g.prefs().filePath()).GetInt(bad ? "Bad" : "Good"), 1) << "on disk at once";
+    EXPECT_EQ(platform::Preferences(g.prefs().filePath()).GetInt(bad ? "Bad" : "Good"), 1)
+        << "on disk at once";
 
     auto& fade = g.Get<platform::Image>("Canvas/Fade");
     auto& outro = g.At("Canvas/Outro Text");
@@ -54,7 +55,8 @@ TEST(Outro, TheAnimalLoverEndingIsMarkedWhenItsOutroIsReached) {
     const char* from;
     bool animal;
   };
-  for (const Case& c : {Case{"Animal Lover Ending", true}, Case{"Good Ending", false}, Case{nullptr, false}}) {
+  for (const Case& c :
+       {Case{"Animal Lover Ending", true}, Case{"Good Ending", false}, Case{nullptr, false}}) {
     SCOPED_TRACE(c.from ? c.from : "started directly");
     Game g;
     if (c.from) g.Load(c.from);
@@ -73,7 +75,8 @@ TEST(Outro, TheAnimalLoverEndingIsMarkedWhenItsOutroIsReached) {
     g.Seconds(4.1f);
     ASSERT_EQ(g.engine().activeSceneName(), "Main Menu");
     g.Frames(1);
-    EXPECT_EQ(g.Get<platform::Image>("Canvas/Endings/Animal Entry/Image").sprite.path, "sprites/menu/ending_animal.png");
+    EXPECT_EQ(g.Get<platform::Image>("Canvas/Endings/Animal Entry/Image").sprite.path,
+              "sprites/menu/ending_animal.png");
     g.Get<platform::Button>("Canvas/Buttons/New Game Button").Click();
     EXPECT_EQ(g.prefs().GetInt("Animal"), 1);
     EXPECT_EQ(g.prefs().GetInt("Good"), 1);
@@ -95,7 +98,8 @@ TEST(Outro, ReachingItAgainWritesTheKeyAgain) {
 // animal-lover ending the pets found stand in the valley; the credits roll up while the texts show.
 TEST(Outro, RecallsTheJourneyThePetsAndRollsTheCredits) {
   Game g;
-  for (auto [land, verdict] : {std::pair{1, 1}, {2, 0}, {3, 1}, {5, 0}}) g.prefs().SetInt(fmt::format("Level0{}", land), verdict);
+  for (auto [land, verdict] : {std::pair{1, 1}, {2, 0}, {3, 1}, {5, 0}})
+    g.prefs().SetInt(fmt::format("Level0{}", land), verdict);
   g.engine().Get<game::Progress>().PetCount = 2;
   g.Load("Animal Lover Ending");
   g.Load("Good Outro");

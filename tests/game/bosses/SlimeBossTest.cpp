@@ -10,10 +10,10 @@
 #include "game/bosses/BossServant.h"
 #include "game/bosses/SlimeBoss.h"
 #include "game/core/GameAssets.h"
-#include "game/player/Carriable.h"
-#include "game/player/CarrierManager.h"
 #include "game/dialogue/DialogueController.h"
 #include "game/dialogue/DialogueManager.h"
+#include "game/player/Carriable.h"
+#include "game/player/CarrierManager.h"
 #include "game/player/Health.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/audio/AudioSystem.h"
@@ -43,12 +43,12 @@ struct ArenaFixture : testing::Test {
     json floor = {{"name", "Floor"},
                   {"position", {9, -1, 0}},
                   {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {40, 2}}}}}}}};
-    run.engine.scenes().AddInline("Arena Test",
-                                  {{"objects",
-                                    {{{"template", "templates/AudioManager.json"}},
-                                     {{"template", "templates/Level.json"}},
-                                     floor,
-                                     {{"template", "templates/bosses/SlimeBossArena.json"}, {"name", "Arena"}}}}});
+    run.engine.scenes().AddInline(
+        "Arena Test", {{"objects",
+                        {{{"template", "templates/AudioManager.json"}},
+                         {{"template", "templates/Level.json"}},
+                         floor,
+                         {{"template", "templates/bosses/SlimeBossArena.json"}, {"name", "Arena"}}}}});
     Reload();
   }
   void Reload() { ASSERT_TRUE(run.engine.LoadSceneNow("Arena Test")); }
@@ -142,7 +142,8 @@ TEST_F(ArenaFixture, AFullCycleJumpsHangsOverALitPointFallsLandsAndRestsAgain) {
 TEST_F(ArenaFixture, ServantsSittingUnderTheDropPointsDoNotHoldTheBossUp) {
   auto& servants = *Find("Servants");
   const char* points[] = {"Drop Points/Left", "Drop Points/Middle", "Drop Points/Right"};
-  for (int i = 0; i < 3; ++i) servants.children()[i]->SetPosition(platform::Vec2{Find(points[i])->position().x, 0.0f});
+  for (int i = 0; i < 3; ++i)
+    servants.children()[i]->SetPosition(platform::Vec2{Find(points[i])->position().x, 0.0f});
   run.Frames(1, kDt);
   int landings = 0;
   std::string last = State();
@@ -193,7 +194,8 @@ TEST_F(ArenaFixture, EachServantCostsTheBossExactlyTenHoweverItDies) {
   }
   run.Frames(1, kDt);
   EXPECT_EQ(servants.children().size(), 2u);
-  EXPECT_EQ(Plays("death"), (1 + 2 + 4) + 3) << "a sound for every blow, also a late one; none for a plain health loss";
+  EXPECT_EQ(Plays("death"), (1 + 2 + 4) + 3)
+      << "a sound for every blow, also a late one; none for a plain health loss";
 }
 
 TEST_F(ArenaFixture, TheThreeDropPointsAreEquallyLikelyAndMayRepeat) {
@@ -236,7 +238,8 @@ TEST_F(ArenaFixture, DeathWhileHangingDestroysTheMarkerAndTheReleaseFindsNothing
   EXPECT_FLOAT_EQ(pet.position().z, petDepth);
   auto* carriable = pet.GetComponent<game::Carriable>();
   ASSERT_NE(carriable, nullptr);
-  EXPECT_TRUE(game::Level(run.engine).carrier()->IsRegistered(*carriable)) << "the freed pet can be picked up";
+  EXPECT_TRUE(game::Level(run.engine).carrier()->IsRegistered(*carriable))
+      << "the freed pet can be picked up";
   EXPECT_EQ(Plays("death"), 1);
   run.Frames(1, kDt);
   EXPECT_FALSE(bossHandle);

@@ -25,7 +25,8 @@ TEST(FuncTimer, ZeroDelayFiresOnFirstTickNeverInsideCreate) {
   TestEngine t;
   int calls = 0;
   const size_t objects = t.scene().ObjectCount();
-  FuncTimer::Create(t.scene(), [&] { ++calls; }, 0);
+  FuncTimer::Create(
+      t.scene(), [&] { ++calls; }, 0);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(t.scene().ObjectCount(), objects) << "a timer is no scene object";
   t.Frames(1);
@@ -38,7 +39,8 @@ TEST(FuncTimer, PausedTimeHoldsAOneShotThenItFiresAfterScaledTime) {
   TestEngine t;
   int calls = 0;
   t.engine.time().timeScale = 0;
-  FuncTimer::Create(t.scene(), [&] { ++calls; }, 2);
+  FuncTimer::Create(
+      t.scene(), [&] { ++calls; }, 2);
   t.Frames(600, 0.125f);
   EXPECT_EQ(calls, 0);
   t.engine.time().timeScale = 1;
@@ -52,7 +54,8 @@ TEST(FuncTimer, LoopDropsOvershootAndNeverCatchesUp) {
   TestEngine t;
   t.engine.time().maxFrameTime = 5;  // let one frame really be 2 s long
   std::vector<long> frames;
-  auto loop = FuncTimer::CreateLoop(t.scene(), [&] { frames.push_back(t.engine.time().frameCount); }, 0.5f);
+  auto loop = FuncTimer::CreateLoop(
+      t.scene(), [&] { frames.push_back(t.engine.time().frameCount); }, 0.5f);
   t.Frames(8, 0.125f);
   EXPECT_EQ(frames, (std::vector<long>{4, 8})) << "every fourth frame";
   t.Frames(1, 2.0f);
@@ -76,7 +79,8 @@ class FuncTimerTimedLoop : public ::testing::TestWithParam<TimedCase> {};
 TEST_P(FuncTimerTimedLoop, CallsEveryFrameForItsLifetimeWithoutACallOnTheLastTick) {
   TestEngine t;
   int calls = 0;
-  auto loop = FuncTimer::CreateTimedLoop(t.scene(), [&] { ++calls; }, 0.01f, 2);
+  auto loop = FuncTimer::CreateTimedLoop(
+      t.scene(), [&] { ++calls; }, 0.01f, 2);
   t.Frames(static_cast<int>(3 / GetParam().frameTime), GetParam().frameTime);
   EXPECT_NEAR(calls, GetParam().expectedCalls, 1);
   EXPECT_TRUE(loop->isDestroyed);
@@ -84,12 +88,15 @@ TEST_P(FuncTimerTimedLoop, CallsEveryFrameForItsLifetimeWithoutACallOnTheLastTic
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, FuncTimerTimedLoop,
                          ::testing::Values(TimedCase{1.0f / 60, 119}, TimedCase{1.0f / 30, 59}),
-                         [](const auto& info) { return std::to_string(std::lround(1 / info.param.frameTime)) + "fps"; });
+                         [](const auto& info) {
+                           return std::to_string(std::lround(1 / info.param.frameTime)) + "fps";
+                         });
 
 TEST(FuncTimer, TimedLoopShorterThanItsFirstFrameMakesNoCall) {
   TestEngine t;
   int calls = 0;
-  auto loop = FuncTimer::CreateTimedLoop(t.scene(), [&] { ++calls; }, 0.0f, 0.01f);
+  auto loop = FuncTimer::CreateTimedLoop(
+      t.scene(), [&] { ++calls; }, 0.0f, 0.01f);
   t.Frames(3);
   EXPECT_EQ(calls, 0);
   EXPECT_TRUE(loop->isDestroyed);
@@ -119,7 +126,8 @@ TEST(FuncTimer, StopFromAComponentTickInTheSameFramePreventsTheCall) {
     TestEngine t;
     Probe* probe = probeFirst ? &t.scene().CreateObject("Earlier").AddComponent<Probe>() : nullptr;
     int calls = 0;
-    auto loop = FuncTimer::CreateLoop(t.scene(), [&] { ++calls; }, 0.01f);
+    auto loop = FuncTimer::CreateLoop(
+        t.scene(), [&] { ++calls; }, 0.01f);
     if (!probe) probe = &t.scene().CreateObject("Later").AddComponent<Probe>();
     t.Frames(3);
     ASSERT_EQ(calls, 3);
@@ -140,7 +148,8 @@ TEST(FuncTimer, OutlivesTheComponentThatMadeIt) {
   probe.onFrame = [&] {
     if (made) return;
     made = true;
-    FuncTimer::Create(probe.scene(), [&] { ++calls; }, 0.1f);
+    FuncTimer::Create(
+        probe.scene(), [&] { ++calls; }, 0.1f);
     probe.scene().Destroy(maker);
   };
   t.Frames(2);
@@ -155,8 +164,10 @@ TEST(FuncTimer, PendingOneShotIsDroppedByASceneLoad) {
   t.engine.scenes().AddInline("B", json::parse(R"({"objects":[]})"));
   ASSERT_TRUE(t.engine.LoadSceneNow("A"));
   int calls = 0;
-  FuncTimer::Create(t.scene(), [&] { ++calls; }, 0.5f);
-  auto loop = FuncTimer::CreateLoop(t.scene(), [&] { ++calls; }, 0.1f);
+  FuncTimer::Create(
+      t.scene(), [&] { ++calls; }, 0.5f);
+  auto loop = FuncTimer::CreateLoop(
+      t.scene(), [&] { ++calls; }, 0.1f);
   t.Frames(2);
   t.engine.LoadScene("B");
   t.Frames(120);
@@ -174,7 +185,8 @@ TEST(FuncTimer, TimersMayBeCreatedFromTimerCallbacks) {
       t.scene(),
       [&] {
         order.push_back("first");
-        FuncTimer::Create(t.scene(), [&] { order.push_back("second"); }, 0);
+        FuncTimer::Create(
+            t.scene(), [&] { order.push_back("second"); }, 0);
         EXPECT_EQ(order.size(), 1u);
       },
       0.1f);

@@ -44,7 +44,8 @@ class LevelEnd : public ::testing::Test {
   // The lines of the sequence on show: key and whether the portrait is the good head.
   std::vector<std::pair<std::string, bool>> Lines() {
     std::vector<std::pair<std::string, bool>> out;
-    for (const auto& d : box->dialogues) out.emplace_back(d.key, d.who == game::Level(t.engine).assets()->goodCharacterHead);
+    for (const auto& d : box->dialogues)
+      out.emplace_back(d.key, d.who == game::Level(t.engine).assets()->goodCharacterHead);
     return out;
   }
   int Stored(const char* key) { return t.engine.Get<platform::Preferences>().GetInt(key, -1); }
@@ -68,19 +69,55 @@ struct EndCase {
 
 TEST_F(LevelEnd, ClosingDialogueByVerdictAndStoredAsItStarts) {
   const std::vector<EndCase> cases = {
-      {"level 1 at 0/0 counts as good", [](GameManager& g) { g.LevelEndDialogue(); }, 0, 0,
-       {{"lvl_01_ending_good_01", true}, {"lvl_01_ending_good_02", true}}, "Level01", 1},
-      {"level 1 evil", [](GameManager& g) { g.LevelEndDialogue(); }, 0, 10,
-       {{"lvl_01_ending_evil_01", true}, {"lvl_01_ending_evil_02", false}}, "Level01", 0},
-      {"level 2 evil", [](GameManager& g) { g.LevelEndDialogue02Good(); }, 10, 30,
-       {{"lvl_02_good_ending_evil_01", true}, {"lvl_02_good_ending_evil_02", false}}, "Level02", 0},
-      {"level 3 good", [](GameManager& g) { g.LevelEndDialogue03Good(); }, 20, 20, {{"lvl_03_good_ending_good_01", true}}, "Level03", 1},
-      {"level 4 good 10 evil 20", [](GameManager& g) { g.LevelEndDialogue04Good(); }, 10, 20,
-       {{"lvl_04_good_ending_evil_01", false}}, "Level04", 0},
-      {"level 5 good", [](GameManager& g) { g.LevelEndDialogue05Good(); }, 150, 30,
-       {{"lvl_05_good_ending_good_01", true}, {"lvl_05_good_ending_good_02", true}}, "Level05", 1},
-      {"level 6 good stores nothing", [](GameManager& g) { g.LevelEndDialogue06Good(); }, 40, 10,
-       {{"lvl_06_good_ending_good_01", true}, {"lvl_06_good_ending_good_02", true}}, nullptr, 0},
+      {"level 1 at 0/0 counts as good",
+       [](GameManager& g) { g.LevelEndDialogue(); },
+       0,
+       0,
+       {{"lvl_01_ending_good_01", true}, {"lvl_01_ending_good_02", true}},
+       "Level01",
+       1},
+      {"level 1 evil",
+       [](GameManager& g) { g.LevelEndDialogue(); },
+       0,
+       10,
+       {{"lvl_01_ending_evil_01", true}, {"lvl_01_ending_evil_02", false}},
+       "Level01",
+       0},
+      {"level 2 evil",
+       [](GameManager& g) { g.LevelEndDialogue02Good(); },
+       10,
+       30,
+       {{"lvl_02_good_ending_evil_01", true}, {"lvl_02_good_ending_evil_02", false}},
+       "Level02",
+       0},
+      {"level 3 good",
+       [](GameManager& g) { g.LevelEndDialogue03Good(); },
+       20,
+       20,
+       {{"lvl_03_good_ending_good_01", true}},
+       "Level03",
+       1},
+      {"level 4 good 10 evil 20",
+       [](GameManager& g) { g.LevelEndDialogue04Good(); },
+       10,
+       20,
+       {{"lvl_04_good_ending_evil_01", false}},
+       "Level04",
+       0},
+      {"level 5 good",
+       [](GameManager& g) { g.LevelEndDialogue05Good(); },
+       150,
+       30,
+       {{"lvl_05_good_ending_good_01", true}, {"lvl_05_good_ending_good_02", true}},
+       "Level05",
+       1},
+      {"level 6 good stores nothing",
+       [](GameManager& g) { g.LevelEndDialogue06Good(); },
+       40,
+       10,
+       {{"lvl_06_good_ending_good_01", true}, {"lvl_06_good_ending_good_02", true}},
+       nullptr,
+       0},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);

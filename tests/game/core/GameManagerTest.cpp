@@ -32,31 +32,50 @@ using testsupport::kDt;
 // A level with just what the managers look for.
 json LevelScene(bool withGauges, bool withLayer) {
   json objects = json::array();
-  objects.push_back({{"name", "Main Camera"},
-                     {"components", withLayer ? json::array({{{"type", "Camera"}}, {{"type", "PostProcessingLayer"}}})
-                                              : json::array({{{"type", "Camera"}}})}});
-  objects.push_back({{"name", "Assets"}, {"components", {{{"type", "GameAssets"}, {"fields", {{"moonSpr", "sprites/ui/moon.png"}}}}}}});
+  objects.push_back(
+      {{"name", "Main Camera"},
+       {"components", withLayer ? json::array({{{"type", "Camera"}}, {{"type", "PostProcessingLayer"}}})
+                                : json::array({{{"type", "Camera"}}})}});
+  objects.push_back(
+      {{"name", "Assets"},
+       {"components", {{{"type", "GameAssets"}, {"fields", {{"moonSpr", "sprites/ui/moon.png"}}}}}}});
   json ui = {{"name", "UI"},
              {"children",
-              {{{"name", "Sun"}, {"components", {{{"type", "Image"}, {"fields", {{"sprite", "sprites/ui/sun.png"}}}}}}},
+              {{{"name", "Sun"},
+                {"components", {{{"type", "Image"}, {"fields", {{"sprite", "sprites/ui/sun.png"}}}}}}},
                {{"name", "Apples"}, {"components", {{{"type", "TextLabel"}}}}},
                {{"name", "Hearts"}, {"components", {{{"type", "TextLabel"}}}}},
                {{"name", "Start Fade"}, {"active", false}, {"components", {{{"type", "Image"}}}}},
-               {{"name", "Pause"}, {"active", false}, {"children", {{{"name", "Restart"}, {"components", {{{"type", "Button"}}}}}}}}}}};
+               {{"name", "Pause"},
+                {"active", false},
+                {"children", {{{"name", "Restart"}, {"components", {{{"type", "Button"}}}}}}}}}}};
   if (withGauges) {
-    ui["children"].push_back({{"name", "Fill Sun"}, {"components", {{{"type", "Image"}, {"fields", {{"fillAmount", 0}, {"color", "#F2B705"}, {"sprite", "sprites/ui/gauge_sun_fill.png"}}}}}}});
-    ui["children"].push_back({{"name", "Fill Moon"}, {"components", {{{"type", "Image"}, {"fields", {{"fillAmount", 0}, {"color", "#6C5CE7"}, {"sprite", "sprites/ui/gauge_moon_fill.png"}}}}}}});
+    ui["children"].push_back(
+        {{"name", "Fill Sun"},
+         {"components",
+          {{{"type", "Image"},
+            {"fields",
+             {{"fillAmount", 0}, {"color", "#F2B705"}, {"sprite", "sprites/ui/gauge_sun_fill.png"}}}}}}});
+    ui["children"].push_back(
+        {{"name", "Fill Moon"},
+         {"components",
+          {{{"type", "Image"},
+            {"fields",
+             {{"fillAmount", 0}, {"color", "#6C5CE7"}, {"sprite", "sprites/ui/gauge_moon_fill.png"}}}}}}});
   }
   objects.push_back(ui);
-  objects.push_back({{"name", "Game"},
-                     {"components",
-                      {{{"type", "GameManager"},
-                        {"fields", {{"appleCountText", "UI/Apples"}, {"heartCountText", "UI/Hearts"}, {"sun", "UI/Sun"}}}},
-                       {{"type", "GameAssets"}},
-                       {{"type", "CarrierManager"}},
-                       {{"type", "UIManager"},
-                        {"fields", {{"levelStartFade", "UI/Start Fade"}, {"pausePanel", "UI/Pause"},
-                                    {"restartLevelButton", "UI/Pause/Restart"}}}}}}});
+  objects.push_back(
+      {{"name", "Game"},
+       {"components",
+        {{{"type", "GameManager"},
+          {"fields", {{"appleCountText", "UI/Apples"}, {"heartCountText", "UI/Hearts"}, {"sun", "UI/Sun"}}}},
+         {{"type", "GameAssets"}},
+         {{"type", "CarrierManager"}},
+         {{"type", "UIManager"},
+          {"fields",
+           {{"levelStartFade", "UI/Start Fade"},
+            {"pausePanel", "UI/Pause"},
+            {"restartLevelButton", "UI/Pause/Restart"}}}}}}});
   return {{"objects", objects}};
 }
 
@@ -162,8 +181,8 @@ TEST_P(GraphicsSetting, SwitchesThePostProcessingLayer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, GraphicsSetting,
-                         ::testing::Values(GraphicsCase{1, true}, GraphicsCase{0, false}, GraphicsCase{2, false},
-                                           GraphicsCase{-1, false}));
+                         ::testing::Values(GraphicsCase{1, true}, GraphicsCase{0, false},
+                                           GraphicsCase{2, false}, GraphicsCase{-1, false}));
 
 TEST_F(Level, NoPostProcessingLayerIsLogged) {
   Load(true, false);
@@ -281,7 +300,8 @@ TEST(LevelMusic, ABrightLandAfterADarkOnePlaysAtFullPitchAndTheDarkOneAtHalf) {
   TestEngine t;
   t.engine.scenes().AddInline("Night", LevelWithMusic(true));
   t.engine.scenes().AddInline("Day", LevelWithMusic(false));
-  // Each land picks one of five tracks: enough nights and days that a day meets the track of the night before.
+  // Each land picks one of five tracks: enough nights and days that a day meets the track of the night
+  // before.
   for (int i = 0; i < 24; ++i) {
     const char* order = i % 2 ? "Day" : "Night";
     ASSERT_TRUE(t.engine.LoadSceneNow(order));

@@ -32,13 +32,17 @@ TEST(Lands, TheShippedTableNamesScenesOfTheGameAndFiveVerdictSlots) {
 }
 
 json Land(int number, json extra = json::object()) {
-  json l = {{"land", number},
-            {"day", "Day " + std::to_string(number)},
-            {"closing", {{"good", {{{"key", "g"}, {"portrait", "good"}}}}, {"evil", {{{"key", "e"}, {"portrait", "bad"}}}}}},
-            {"endings", {{"good", "Good Ending"}, {"evil", "Bad Ending"}}}};
+  json l = {
+      {"land", number},
+      {"day", "Day " + std::to_string(number)},
+      {"closing",
+       {{"good", {{{"key", "g"}, {"portrait", "good"}}}}, {"evil", {{{"key", "e"}, {"portrait", "bad"}}}}}},
+      {"endings", {{"good", "Good Ending"}, {"evil", "Bad Ending"}}}};
   for (auto& [k, v] : extra.items()) {
-    if (v.is_null()) l.erase(k);
-    else l[k] = v;
+    if (v.is_null())
+      l.erase(k);
+    else
+      l[k] = v;
   }
   return l;
 }
@@ -53,9 +57,13 @@ TEST(Lands, ATableWithAFaultIsRefusedWithTheLandAndTheField) {
       {{Land(1, {{"day", nullptr}})}, "land 1: \"day\" is missing"},
       {{Land(0)}, "\"land\" must be a whole number"},
       {{Land(1), Land(1)}, "land 1 is listed twice"},
-      {{Land(1, {{"verdictSlot", 1}}), Land(2, {{"verdictSlot", 1}})}, "land 2: verdict slot 1 is another land's"},
-      {{Land(1, {{"closing", {{"good", json::array()}}}})}, "land 1: \"closing\" needs a non-empty list \"good\""},
-      {{Land(1, {{"closing", {{"good", {{{"key", "g"}, {"portrait", "smiling"}}}}, {"evil", {{{"key", "e"}, {"portrait", "bad"}}}}}}})},
+      {{Land(1, {{"verdictSlot", 1}}), Land(2, {{"verdictSlot", 1}})},
+       "land 2: verdict slot 1 is another land's"},
+      {{Land(1, {{"closing", {{"good", json::array()}}}})},
+       "land 1: \"closing\" needs a non-empty list \"good\""},
+      {{Land(1, {{"closing",
+                  {{"good", {{{"key", "g"}, {"portrait", "smiling"}}}},
+                   {"evil", {{{"key", "e"}, {"portrait", "bad"}}}}}}})},
        "portrait"},
       {{Land(1, {{"endings", nullptr}, {"next", 2}})}, "land 1: the next land, 2, is not listed"},
       {{Land(1, {{"endings", nullptr}})}, "either \"next\""},
@@ -78,13 +86,22 @@ TEST(Lands, ASeventhLandNeedsNoCode) {
   Lands& lands = t.engine.Get<Lands>();
   json doc = {{"lands", json::array()}};
   for (const game::Land& l : lands.all())
-    if (l.number == 6) doc["lands"].push_back(Land(6, {{"day", l.day}}));
-    else doc["lands"].push_back(Land(l.number, {{"day", l.day}, {"verdictSlot", l.verdictSlot}, {"endings", nullptr}, {"next", l.number + 1}}));
+    if (l.number == 6)
+      doc["lands"].push_back(Land(6, {{"day", l.day}}));
+    else
+      doc["lands"].push_back(Land(
+          l.number,
+          {{"day", l.day}, {"verdictSlot", l.verdictSlot}, {"endings", nullptr}, {"next", l.number + 1}}));
   doc["lands"][5].erase("endings");
   doc["lands"][5]["next"] = 7;
-  doc["lands"].push_back(Land(7, {{"day", "Seven Day"}, {"night", "Seven Night"}, {"verdictSlot", 6},
-                                  {"closing", {{"good", {{{"key", "seven_good"}, {"portrait", "good"}}}},
-                                               {"evil", {{{"key", "seven_evil_1"}, {"portrait", "bad"}}, {{"key", "seven_evil_2"}, {"portrait", "good"}}}}}}}));
+  doc["lands"].push_back(Land(7, {{"day", "Seven Day"},
+                                  {"night", "Seven Night"},
+                                  {"verdictSlot", 6},
+                                  {"closing",
+                                   {{"good", {{{"key", "seven_good"}, {"portrait", "good"}}}},
+                                    {"evil",
+                                     {{{"key", "seven_evil_1"}, {"portrait", "bad"}},
+                                      {{"key", "seven_evil_2"}, {"portrait", "good"}}}}}}}));
   std::string error;
   ASSERT_TRUE(lands.Load(doc, error)) << error;
   const json level = {{"objects", {{{"template", "templates/Level.json"}, {"name", "Level"}}}}};

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/core/LevelContext.h"
 #include <unistd.h>
+#include "game/core/LevelContext.h"
 
 #include <cmath>
 #include <filesystem>
@@ -11,8 +11,8 @@
 #include "game/core/GameManager.h"
 #include "game/core/UIManager.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Scene.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
@@ -34,8 +34,8 @@ using testsupport::kDt;
 // A level scene that holds nothing but the shipped level template (and the audio manager every level
 // carries), played with a fresh preferences store.
 struct LevelFixture : testing::Test {
-  fs::path data = fs::temp_directory_path() /
-                  ("twofold-level-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
+  fs::path data = fs::temp_directory_path() / ("twofold-level-" + std::to_string(::getpid()) + "-" +
+                                               std::to_string(std::random_device{}()));
   std::unique_ptr<testsupport::TestEngine> run;
 
   void SetUp() override {
@@ -44,7 +44,8 @@ struct LevelFixture : testing::Test {
     run = std::make_unique<testsupport::TestEngine>(cfg);
     run->engine.scenes().AddInline(
         "Level Test",
-        {{"objects", {{{"template", "templates/AudioManager.json"}}, {{"template", "templates/Level.json"}}}}});
+        {{"objects",
+          {{{"template", "templates/AudioManager.json"}}, {{"template", "templates/Level.json"}}}}});
     ASSERT_TRUE(run->engine.LoadSceneNow("Level Test"));
   }
   void TearDown() override {
@@ -70,8 +71,7 @@ struct LevelFixture : testing::Test {
 
 TEST_F(LevelFixture, TheTemplateLoadsCleanAndWiresEveryManager) {
   run->Frames(1);
-  for (const auto& line : Log::Lines())
-    EXPECT_EQ(line.level, LogLevel::Message) << line.text;
+  for (const auto& line : Log::Lines()) EXPECT_EQ(line.level, LogLevel::Message) << line.text;
   EXPECT_FALSE(Log::Contains("Fill Sun ve Fill moon yok!"));
 
   ASSERT_NE(game::Level(run->engine).meter(), nullptr);
@@ -87,9 +87,9 @@ TEST_F(LevelFixture, TheTemplateLoadsCleanAndWiresEveryManager) {
   EXPECT_EQ(gm.appleCountText->GetText(), "0");
 
   // The panels and overlays start hidden; the joystick is findable by its tag.
-  for (const char* hidden : {"Canvas/Pause Panel", "Canvas/Pause Panel/Settings Panel", "Canvas/Death Panel/I am Dead",
-                             "Canvas/Level End Fade", "Canvas/Fade", "Canvas/Screen Info Text", "Canvas/Throw Bar",
-                             "Canvas/Dialogue Box"})
+  for (const char* hidden : {"Canvas/Pause Panel", "Canvas/Pause Panel/Settings Panel",
+                             "Canvas/Death Panel/I am Dead", "Canvas/Level End Fade", "Canvas/Fade",
+                             "Canvas/Screen Info Text", "Canvas/Throw Bar", "Canvas/Dialogue Box"})
     EXPECT_FALSE(At(hidden).activeSelf()) << hidden;
   EXPECT_EQ(scene().FindWithTag("Joystick"), &At("Canvas/Controls/Joystick"));
 
@@ -102,9 +102,11 @@ TEST_F(LevelFixture, TheTemplateLoadsCleanAndWiresEveryManager) {
 
   // The grab/throw icon swaps between the two shipped sprites.
   game::Level(run->engine).hud()->ThrowSpriteOn();
-  EXPECT_EQ(Get<platform::Image>("Canvas/Controls/Throw Button/Icon").sprite.path, "sprites/ui/icon_throw.png");
+  EXPECT_EQ(Get<platform::Image>("Canvas/Controls/Throw Button/Icon").sprite.path,
+            "sprites/ui/icon_throw.png");
   game::Level(run->engine).hud()->GrabSpriteOn();
-  EXPECT_EQ(Get<platform::Image>("Canvas/Controls/Throw Button/Icon").sprite.path, "sprites/ui/icon_grab.png");
+  EXPECT_EQ(Get<platform::Image>("Canvas/Controls/Throw Button/Icon").sprite.path,
+            "sprites/ui/icon_grab.png");
 }
 
 // The level-start fade counts scaled time: at half speed it stays twice as long in frames.
@@ -229,8 +231,9 @@ TEST_F(LevelFixture, EveryEffectTemplateBurstsAndRemovesItself) {
   run->Frames(1);
   GameAssets& a = *game::Level(run->engine).assets();
   for (const platform::TemplateRef* fx :
-       {&a.appleParticle, &a.greenBloodParticle, &a.redBloodParticle, &a.redBloodMinimalParticle, &a.woodDestroyParticle,
-        &a.heartsEverywhereParticle, &a.simpleSmokePFX, &a.projectilePFX, &a.slimeBossBloodPFX}) {
+       {&a.appleParticle, &a.greenBloodParticle, &a.redBloodParticle, &a.redBloodMinimalParticle,
+        &a.woodDestroyParticle, &a.heartsEverywhereParticle, &a.simpleSmokePFX, &a.projectilePFX,
+        &a.slimeBossBloodPFX}) {
     SCOPED_TRACE(fx->path);
     SceneObject* o = a.Spawn(*fx, {3, 2, 0});
     ASSERT_NE(o, nullptr);
@@ -252,14 +255,17 @@ TEST_F(LevelFixture, EveryEffectTemplateBurstsAndRemovesItself) {
 // override, whose references resolve in the scene.
 TEST_F(LevelFixture, ALevelBindsTheJumpAndAttackButtonsToItsOwnObjects) {
   auto bind = [](const char* button, const char* event, float arg) {
-    return json{{"path", std::string("Canvas/Controls/") + button},
-                {"fields",
-                 {{"Button",
-                   {{event, {{{"target", "Probe"}, {"component", "Image"}, {"operation", "SetFill"}, {"arg", arg}}}}}}}}};
+    return json{
+        {"path", std::string("Canvas/Controls/") + button},
+        {"fields",
+         {{"Button",
+           {{event,
+             {{{"target", "Probe"}, {"component", "Image"}, {"operation", "SetFill"}, {"arg", arg}}}}}}}}};
   };
   json probe = {{"name", "Probe"}, {"components", {{{"type", "Image"}}}}};
-  json level = {{"template", "templates/Level.json"},
-                {"overrides", {bind("Jump Button", "onPress", 0.25f), bind("Attack Button", "onClick", 0.75f)}}};
+  json level = {
+      {"template", "templates/Level.json"},
+      {"overrides", {bind("Jump Button", "onPress", 0.25f), bind("Attack Button", "onClick", 0.75f)}}};
   run->engine.scenes().AddInline("Bound Level", {{"objects", {probe, level}}});
   ASSERT_TRUE(run->engine.LoadSceneNow("Bound Level"));
   auto& fill = scene().FindPath("Probe")->GetComponent<platform::Image>()->fillAmount;

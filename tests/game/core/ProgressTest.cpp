@@ -6,8 +6,8 @@
 #include <functional>
 #include <random>
 
-#include "game/core/SaveLevel.h"
 #include "game/core/Progress.h"
+#include "game/core/SaveLevel.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "support/TestEngine.h"
@@ -20,8 +20,8 @@ using json = nlohmann::json;
 namespace {
 
 struct SaveFixture : testing::Test {
-  fs::path data = fs::temp_directory_path() /
-                  ("twofold-save-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
+  fs::path data = fs::temp_directory_path() / ("twofold-save-" + std::to_string(::getpid()) + "-" +
+                                               std::to_string(std::random_device{}()));
   std::unique_ptr<testsupport::TestEngine> run;
   void Start() {
     auto cfg = testsupport::TestConfig();
@@ -29,8 +29,8 @@ struct SaveFixture : testing::Test {
     run.reset();  // one engine at a time; closing it writes its store
     run = std::make_unique<testsupport::TestEngine>(cfg);
     run->engine.scenes().AddInline("Tutorial", {{"objects", json::array()}});
-    run->engine.scenes().AddInline("Level 2 Good",
-                                   {{"objects", {{{"name", "Saver"}, {"components", {{{"type", "SaveLevel"}}}}}}}});
+    run->engine.scenes().AddInline(
+        "Level 2 Good", {{"objects", {{{"name", "Saver"}, {"components", {{{"type", "SaveLevel"}}}}}}}});
   }
   platform::Preferences& store() { return run->engine.Get<platform::Preferences>(); }
   Progress& progress() { return run->engine.Get<Progress>(); }
@@ -40,7 +40,6 @@ struct SaveFixture : testing::Test {
     fs::remove_all(data);
   }
 };
-
 
 }  // namespace
 
@@ -159,8 +158,10 @@ TEST_F(SaveFixture, StoredValuesAreClampedToTheirRangeWithOneWarningEach) {
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("{} {}", c.key, c.stored));
     Start();
-    if (std::string(c.key).ends_with("_volume")) store().SetFloat(c.key, static_cast<float>(c.stored));
-    else store().SetInt(c.key, static_cast<int>(c.stored));
+    if (std::string(c.key).ends_with("_volume"))
+      store().SetFloat(c.key, static_cast<float>(c.stored));
+    else
+      store().SetInt(c.key, static_cast<int>(c.stored));
     Log::ClearLines();
     EXPECT_DOUBLE_EQ(c.read(progress()), c.expected);
     EXPECT_DOUBLE_EQ(c.read(progress()), c.expected);

@@ -29,8 +29,9 @@ TEST_P(CreatureDeath, MovesTheMeterSpawnsItsEffectAndGoes) {
   auto& assets = t.scene().CreateObject("Assets").AddComponent<game::GameAssets>();
   assets.greenBloodParticle.path = "templates/fx/greenBloodParticle.json";
   SceneObject& creature = t.scene().CreateObject("Creature");
-  game::IKillable* killable = c.evil ? static_cast<game::IKillable*>(&creature.AddComponent<game::ReverseEnemyEntity>())
-                               : &creature.AddComponent<game::EnemyEntity>();
+  game::IKillable* killable =
+      c.evil ? static_cast<game::IKillable*>(&creature.AddComponent<game::ReverseEnemyEntity>())
+             : &creature.AddComponent<game::EnemyEntity>();
   ASSERT_EQ(game::Level(t.engine).meter(), &meter);
   const size_t objects = t.scene().ObjectCount();
   killable->OnDeath();
@@ -43,7 +44,8 @@ TEST_P(CreatureDeath, MovesTheMeterSpawnsItsEffectAndGoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CreatureDeath,
-                         ::testing::Values(DeathCase{"Enemy", false, 10, 0}, DeathCase{"Friend", true, 0, 10}),
+                         ::testing::Values(DeathCase{"Enemy", false, 10, 0},
+                                           DeathCase{"Friend", true, 0, 10}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Without a meter the death still happens, and the missing piece is an error naming the scene.

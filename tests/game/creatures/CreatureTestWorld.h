@@ -34,7 +34,8 @@ struct CreatureWorld : testing::Test {
     objects.push_back({{"template", "templates/AudioManager.json"}});
     objects.push_back({{"template", "templates/Level.json"}});
     for (const auto& o : Extra()) objects.push_back(o);
-    run.engine.scenes().AddInline("Creature World", {{"settings", {{"physicsStep", kStep}}}, {"objects", objects}});
+    run.engine.scenes().AddInline("Creature World",
+                                  {{"settings", {{"physicsStep", kStep}}}, {"objects", objects}});
     ASSERT_TRUE(run.engine.LoadSceneNow("Creature World"));
     Floor(Vec2(0, -0.5f), Vec2(40, 1));
     run.Frames(1, kStep);
@@ -65,7 +66,8 @@ struct CreatureWorld : testing::Test {
   }
 
   // An animation controller with the given triggers and no transitions: a fired trigger stays set.
-  platform::AnimationController& Triggers(platform::SceneObject& o, std::initializer_list<const char*> names) {
+  platform::AnimationController& Triggers(platform::SceneObject& o,
+                                          std::initializer_list<const char*> names) {
     nlohmann::json params = nlohmann::json::array();
     for (const char* n : names) params.push_back({{"name", n}, {"type", "trigger"}});
     nlohmann::json doc = nlohmann::json::parse(R"({

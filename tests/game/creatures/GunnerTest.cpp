@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "game/core/GameManager.h"
+#include "game/creatures/CreatureTestWorld.h"
 #include "game/creatures/EnemyEntity.h"
 #include "game/creatures/EnemyWithGun.h"
 #include "game/creatures/Projectile.h"
-#include "game/creatures/CreatureTestWorld.h"
 
 using namespace creaturetest;
 using namespace game;

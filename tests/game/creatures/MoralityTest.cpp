@@ -5,9 +5,9 @@
 #include <string>
 
 #include "game/core/GameManager.h"
-#include "game/creatures/MoralityWorld.h"
 #include "game/creatures/EnemyEntity.h"
 #include "game/creatures/FriendlyEntity.h"
+#include "game/creatures/MoralityWorld.h"
 #include "game/creatures/WorldRules.h"
 #include "game/player/CarrierManager.h"
 #include "game/player/IKillable.h"
@@ -129,17 +129,17 @@ TEST_P(ThrownCreature, KillsAboveEightTenthsAndLandsHarmlesslyAtOrBelow) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Throws, ThrownCreature,
-    testing::Values(ThrowCase{"creatures/Friendly", 0.8f, false, false, 0, 0},
-                    ThrowCase{"creatures/Friendly", 0.81f, true, true, 10, 10},
-                    ThrowCase{"creatures/ReverseFriendly", 0.9f, true, true, 20, 0},
-                    ThrowCase{"creatures/ReverseFriendly", 0.5f, false, false, 0, 0},
-                    ThrowCase{"creatures/Pet", 1.0f, false, false, 0, 0}),
-    [](const testing::TestParamInfo<ThrowCase>& i) {
-      std::string n = i.param.templ;
-      return n.substr(n.find('/') + 1) + "_at_" + std::to_string(static_cast<int>(i.param.multiplier * 100 + 0.5f));
-    });
+INSTANTIATE_TEST_SUITE_P(Throws, ThrownCreature,
+                         testing::Values(ThrowCase{"creatures/Friendly", 0.8f, false, false, 0, 0},
+                                         ThrowCase{"creatures/Friendly", 0.81f, true, true, 10, 10},
+                                         ThrowCase{"creatures/ReverseFriendly", 0.9f, true, true, 20, 0},
+                                         ThrowCase{"creatures/ReverseFriendly", 0.5f, false, false, 0, 0},
+                                         ThrowCase{"creatures/Pet", 1.0f, false, false, 0, 0}),
+                         [](const testing::TestParamInfo<ThrowCase>& i) {
+                           std::string n = i.param.templ;
+                           return n.substr(n.find('/') + 1) + "_at_" +
+                                  std::to_string(static_cast<int>(i.param.multiplier * 100 + 0.5f));
+                         });
 
 TEST_F(Morality, AFriendlyThrownHardIntoTheGroundStillDies) {
   SceneObject& friendly = Spawn("creatures/Friendly", Vec2(0, 0));

@@ -28,11 +28,12 @@ using platform::SceneObject;
 // carrier, and the level's bomb flash volume.
 struct Morality : CreatureWorld {
   nlohmann::json Extra() override {
-    return {{{"template", "templates/props/BombPostProcessing.json"}},
-            {{"name", "Registered Bomb"}, {"template", "templates/props/Bomb.json"}, {"position", {-17, 0}}},
-            {{"template", "templates/Checkpoint.json"}, {"position", {-10, 0}}},
-            {{"name", "Player"}, {"template", "templates/Player.json"}, {"position", {-8, 0.01}}},
-            {{"name", "Registered Pet"}, {"template", "templates/creatures/Pet.json"}, {"position", {-15, 0}}}};
+    return {
+        {{"template", "templates/props/BombPostProcessing.json"}},
+        {{"name", "Registered Bomb"}, {"template", "templates/props/Bomb.json"}, {"position", {-17, 0}}},
+        {{"template", "templates/Checkpoint.json"}, {"position", {-10, 0}}},
+        {{"name", "Player"}, {"template", "templates/Player.json"}, {"position", {-8, 0.01}}},
+        {{"name", "Registered Pet"}, {"template", "templates/creatures/Pet.json"}, {"position", {-15, 0}}}};
   }
   SceneObject& Player() { return *scene().FindWithTag("Player"); }
   PlayerController& Hero() { return *Player().GetComponent<PlayerController>(); }

@@ -62,14 +62,16 @@ TEST_P(PropThreshold, ActsOnlyAboveItsThreshold) {
 INSTANTIATE_TEST_SUITE_P(
     Thresholds, PropThreshold,
     testing::Values(PropCase{"props/Crate", 0.95f, true, true}, PropCase{"props/Crate", 0.9f, false, false},
-                    PropCase{"props/Crate", 0.85f, false, false}, PropCase{"props/Furniture", 0.91f, true, true},
-                    PropCase{"props/Furniture", 0.9f, false, false}, PropCase{"props/Rock", 0.7f, true, false},
-                    PropCase{"props/Rock", 0.6f, false, false}, PropCase{"props/Spear", 0.5f, true, false},
-                    PropCase{"props/Spear", 0.4f, false, false}, PropCase{"props/Bomb", 0.6f, true, true},
-                    PropCase{"props/Bomb", 0.5f, false, false}),
+                    PropCase{"props/Crate", 0.85f, false, false},
+                    PropCase{"props/Furniture", 0.91f, true, true},
+                    PropCase{"props/Furniture", 0.9f, false, false},
+                    PropCase{"props/Rock", 0.7f, true, false}, PropCase{"props/Rock", 0.6f, false, false},
+                    PropCase{"props/Spear", 0.5f, true, false}, PropCase{"props/Spear", 0.4f, false, false},
+                    PropCase{"props/Bomb", 0.6f, true, true}, PropCase{"props/Bomb", 0.5f, false, false}),
     [](const testing::TestParamInfo<PropCase>& i) {
       std::string n = i.param.templ;
-      return n.substr(n.find('/') + 1) + "_at_" + std::to_string(static_cast<int>(i.param.multiplier * 100 + 0.5f));
+      return n.substr(n.find('/') + 1) + "_at_" +
+             std::to_string(static_cast<int>(i.param.multiplier * 100 + 0.5f));
     });
 
 TEST_F(Props, ACrateThrownHardIntoTheHeroBreaksAndSparesTheHero) {
@@ -103,7 +105,7 @@ TEST_F(Props, ARockThatKilledCanBePickedUpAgainAndAThrowEndsAtItsFirstContact) {
 TEST_F(Props, ASpearKillsEveryKillableNearItsPointTheHeroIncludedWithOneShakeEach) {
   auto spear = Prop("props/Spear", Vec2(0, 0));
   auto a = Enemy(Vec2(2.2f, 0));
-  auto b = Enemy(Vec2(3.6f, 0));   // within 1.5 of the point when it strikes a
+  auto b = Enemy(Vec2(3.6f, 0));  // within 1.5 of the point when it strikes a
   auto far = Enemy(Vec2(6, 0));
   Ticks(1);
   run.engine.Get<platform::CameraShake>().StopAll();

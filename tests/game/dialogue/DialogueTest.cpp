@@ -32,16 +32,17 @@ class DialogueBox : public ::testing::Test {
  protected:
   void SetUp() override {
     t.engine.scenes().AddInline(
-        "Dialogue Test",
-        {{"objects",
-          {{{"template", "templates/AudioManager.json"}},
-           {{"template", "templates/Level.json"}},
-           {{"name", "Villager"},
-            {"components",
-             {{{"type", "NPCController"},
-               {"fields", {{"dialogues", {{{"who", "sprites/portraits/villager.png"}, {"key", "tutorial_01"}},
-                                          {{"who", "sprites/portraits/villager.png"}, {"key", "no_such_key"}},
-                                          {{"key", "tutorial_03"}}}}}}}}}}}}});
+        "Dialogue Test", {{"objects",
+                           {{{"template", "templates/AudioManager.json"}},
+                            {{"template", "templates/Level.json"}},
+                            {{"name", "Villager"},
+                             {"components",
+                              {{{"type", "NPCController"},
+                                {"fields",
+                                 {{"dialogues",
+                                   {{{"who", "sprites/portraits/villager.png"}, {"key", "tutorial_01"}},
+                                    {{"who", "sprites/portraits/villager.png"}, {"key", "no_such_key"}},
+                                    {{"key", "tutorial_03"}}}}}}}}}}}}});
     ASSERT_TRUE(t.engine.LoadSceneNow("Dialogue Test"));
     game::Language::SetLanguage("en");
     input = &t.engine.Get<Input>();
@@ -105,7 +106,8 @@ TEST_F(DialogueBox, TypesOneCharacterPerFrameAndHoldsWhilePaused) {
 
 TEST_F(DialogueBox, ContinueWhileALineIsHalfTypedStartsTheNextFromEmpty) {
   int continued = 0;
-  DialogueManager::Create(t.engine, Lines({"tutorial_01", "tutorial_02", "tutorial_03", "tutorial_04"}, &continued));
+  DialogueManager::Create(t.engine,
+                          Lines({"tutorial_01", "tutorial_02", "tutorial_03", "tutorial_04"}, &continued));
   box->NextDialogue();
   Frames(5);
   const std::string second = En("tutorial_02");
@@ -162,7 +164,8 @@ TEST_F(DialogueBox, CharacterIsToldOnceWhenItsSequenceClosesAndCreateTellsNoOne)
   cam.SetActive(false);
   npc->myCamera = cam.handle();
   bool createdAfterFirstLine = false;
-  DialogueManager::CreateForNPC(*npc, [&] { createdAfterFirstLine = Open() && box->currentKey() == "tutorial_01"; });
+  DialogueManager::CreateForNPC(
+      *npc, [&] { createdAfterFirstLine = Open() && box->currentKey() == "tutorial_01"; });
   EXPECT_TRUE(createdAfterFirstLine);
   EXPECT_TRUE(cam.activeSelf());
   EXPECT_EQ(box->npc.get(), npc);
@@ -217,8 +220,9 @@ TEST_F(DialogueBox, ASequenceStartedWhileAnotherShowsWaitsItsTurn) {
   // A follow-up started from the last line's own callback shows next, too.
   bool followed = false;
   DialogueManager::Create(t.engine, {Dialogue::D({}, "tutorial_05", [&] {
-    DialogueManager::Create(t.engine, {Dialogue::D({}, "tutorial_06", [&] { followed = true; })});
-  })});
+                            DialogueManager::Create(
+                                t.engine, {Dialogue::D({}, "tutorial_06", [&] { followed = true; })});
+                          })});
   box->NextDialogue();
   EXPECT_EQ(box->currentKey(), "tutorial_06");
   box->NextDialogue();
@@ -273,7 +277,8 @@ TEST_F(DialogueBox, ReturnAndTheTalkKeyPressTheContinueButton) {
 TEST_F(DialogueBox, LinesInEveryScriptTypeWholeCharactersAndShowTheirPortrait) {
   game::Language::SetLanguage("ja");
   const std::string line = En("tutorial_01");
-  DialogueManager::Create(t.engine, {Dialogue::D({"sprites/portraits/villager.png"}, "tutorial_01"), Dialogue::D({}, "tutorial_02")});
+  DialogueManager::Create(t.engine, {Dialogue::D({"sprites/portraits/villager.png"}, "tutorial_01"),
+                                     Dialogue::D({}, "tutorial_02")});
   EXPECT_EQ(box->dialogueImage->sprite.path, "sprites/portraits/villager.png");
   int frames = 0;
   while (Text() != line && frames < 300) {

@@ -8,10 +8,10 @@
 #include "game/dialogue/Language.h"
 #include "game/dialogue/LocalisedText.h"
 #include "game/dialogue/SetDefaultLanguage.h"
-#include "platform/scene/Scene.h"
-#include "platform/ui/TextDisplay.h"
 #include "platform/files/Files.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/TextDisplay.h"
 #include "support/TestEngine.h"
 
 namespace fs = std::filesystem;
@@ -33,8 +33,8 @@ class TestLabel : public platform::Component, public platform::TextDisplay {
 };
 
 struct LanguageFixture : testing::Test {
-  fs::path root = fs::temp_directory_path() /
-                  ("twofold-lang-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
+  fs::path root = fs::temp_directory_path() / ("twofold-lang-" + std::to_string(::getpid()) + "-" +
+                                               std::to_string(std::random_device{}()));
   fs::path content = root / "content", data = root / "data";
   std::unique_ptr<testsupport::TestEngine> run;
 
@@ -72,11 +72,12 @@ struct LanguageFixture : testing::Test {
 
 TEST(LanguageCodes, DeviceLanguagesMapToTheFourteenCodes) {
   const std::pair<const char*, const char*> cases[] = {
-      {"de-DE", "de"},      {"de_AT.UTF-8", "de"}, {"fr-CA", "fr"},      {"tr", "tr"},         {"es-MX", "es"},
-      {"pt_BR", "pt"},      {"ru", "ru"},          {"ja-JP", "ja"},      {"ko_KR", "ko"},      {"id-ID", "id"},
-      {"in", "id"},         {"pl", "pl"},          {"it-IT", "it"},      {"en-GB", "en"},      {"nl-NL", "en"},
-      {"zh", "en"},         {"zh-TW", "zh-TW"},    {"zh-Hant", "zh-TW"}, {"zh_HK", "zh-TW"},   {"zh-Hans", "zh-CN"},
-      {"zh-CN", "zh-CN"},   {"zh-Hans-SG", "zh-CN"}, {"", "en"},         {"DE-de", "de"}};
+      {"de-DE", "de"},    {"de_AT.UTF-8", "de"},   {"fr-CA", "fr"},    {"tr", "tr"},
+      {"es-MX", "es"},    {"pt_BR", "pt"},         {"ru", "ru"},       {"ja-JP", "ja"},
+      {"ko_KR", "ko"},    {"id-ID", "id"},         {"in", "id"},       {"pl", "pl"},
+      {"it-IT", "it"},    {"en-GB", "en"},         {"nl-NL", "en"},    {"zh", "en"},
+      {"zh-TW", "zh-TW"}, {"zh-Hant", "zh-TW"},    {"zh_HK", "zh-TW"}, {"zh-Hans", "zh-CN"},
+      {"zh-CN", "zh-CN"}, {"zh-Hans-SG", "zh-CN"}, {"", "en"},         {"DE-de", "de"}};
   for (const auto& [device, code] : cases) EXPECT_EQ(Language::CodeForDeviceLanguage(device), code) << device;
 }
 
@@ -144,7 +145,8 @@ TEST_F(LanguageFixture, EveryMissingTextIsLoggedOnceNamingItsKeyAndLanguage) {
       EXPECT_EQ(Language::LoadJson(key), std::nullopt);
     }
   for (const auto& [lang, key] : missing)
-    EXPECT_EQ(Log::Count(fmt::format("No text \"{}\" in language \"{}\"", key, lang)), 1u) << lang << " " << key;
+    EXPECT_EQ(Log::Count(fmt::format("No text \"{}\" in language \"{}\"", key, lang)), 1u)
+        << lang << " " << key;
   EXPECT_EQ(Log::Count("(the language has no texts at all)"), 1u);  // "it"
   Language::SetLanguage("fr");
   EXPECT_EQ(Language::LoadJson("hello"), "Bonjour");
@@ -224,14 +226,40 @@ TEST(ShippedTexts, EveryKeyTheCodeNamesExistsInAllFourteenLanguages) {
   range("lvl_06_evil_", 12);
   range("npc_adam_", 5);
   range("lvl_04_good_", 2);
-  for (const char* k : {"lvl_01_ending_good_01", "lvl_01_ending_good_02", "lvl_01_ending_evil_01", "lvl_01_ending_evil_02",
-                        "lvl_02_good_ending_good_01", "lvl_02_good_ending_good_02", "lvl_02_good_ending_evil_01",
-                        "lvl_02_good_ending_evil_02", "lvl_03_good_ending_good_01", "lvl_03_good_ending_evil_01",
-                        "lvl_04_good_ending_good_01", "lvl_04_good_ending_evil_01", "lvl_05_good_ending_good_01",
-                        "lvl_05_good_ending_good_02", "lvl_05_good_ending_evil_01", "lvl_05_good_ending_evil_02",
-                        "lvl_06_good_ending_good_01", "lvl_06_good_ending_good_02", "lvl_06_good_ending_evil_01",
-                        "lvl_06_good_ending_evil_02", "turkish", "german", "spanish", "french", "portuguese", "russian",
-                        "chinese", "chinese-tw", "japanese", "korean", "indonesian", "polish", "italian", "english"})
+  for (const char* k : {"lvl_01_ending_good_01",
+                        "lvl_01_ending_good_02",
+                        "lvl_01_ending_evil_01",
+                        "lvl_01_ending_evil_02",
+                        "lvl_02_good_ending_good_01",
+                        "lvl_02_good_ending_good_02",
+                        "lvl_02_good_ending_evil_01",
+                        "lvl_02_good_ending_evil_02",
+                        "lvl_03_good_ending_good_01",
+                        "lvl_03_good_ending_evil_01",
+                        "lvl_04_good_ending_good_01",
+                        "lvl_04_good_ending_evil_01",
+                        "lvl_05_good_ending_good_01",
+                        "lvl_05_good_ending_good_02",
+                        "lvl_05_good_ending_evil_01",
+                        "lvl_05_good_ending_evil_02",
+                        "lvl_06_good_ending_good_01",
+                        "lvl_06_good_ending_good_02",
+                        "lvl_06_good_ending_evil_01",
+                        "lvl_06_good_ending_evil_02",
+                        "turkish",
+                        "german",
+                        "spanish",
+                        "french",
+                        "portuguese",
+                        "russian",
+                        "chinese",
+                        "chinese-tw",
+                        "japanese",
+                        "korean",
+                        "indonesian",
+                        "polish",
+                        "italian",
+                        "english"})
     keys.push_back(k);
   for (const char* side : {"good", "bad"})
     for (int i = 1; i <= 5; ++i) {
@@ -246,7 +274,8 @@ TEST(ShippedTexts, EveryKeyTheCodeNamesExistsInAllFourteenLanguages) {
   std::string error;
   ASSERT_TRUE(Language::Parse(*text, table, error)) << error;
   EXPECT_EQ(table.size(), 14u);
-  for (const char* code : {"tr", "en", "de", "es", "fr", "pt", "ru", "zh-CN", "zh-TW", "ja", "ko", "id", "pl", "it"}) {
+  for (const char* code :
+       {"tr", "en", "de", "es", "fr", "pt", "ru", "zh-CN", "zh-TW", "ja", "ko", "id", "pl", "it"}) {
     ASSERT_TRUE(table.count(code)) << code;
     for (const auto& k : keys) {
       auto it = table[code].find(k);

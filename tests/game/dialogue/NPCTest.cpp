@@ -12,12 +12,12 @@
 #include "game/dialogue/Language.h"
 #include "game/dialogue/NPCController.h"
 #include "game/player/Health.h"
+#include "game/player/PlayerLevel.h"
 #include "game/world/Crusher.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
-#include "game/player/PlayerLevel.h"
 
 using game::DialogueController;
 using game::NPCController;
@@ -32,7 +32,9 @@ class Villager : public PlayerLevel {
  protected:
   void SetUp() override {
     json extra = json::array({
-        {{"name", "Villager"}, {"template", "templates/dialogue/Villager.json"}, {"position", {4, 1}},
+        {{"name", "Villager"},
+         {"template", "templates/dialogue/Villager.json"},
+         {"position", {4, 1}},
          {"fields", {{"NPCController", {{"myLostChild", "Lost Child"}}}}}},
         playertest::PropAt("Lost Child", 20),
     });
@@ -59,7 +61,8 @@ class Villager : public PlayerLevel {
   bool Open() const { return box->object().activeInScene(); }
   int Played(const std::string& name) {
     const auto& all = t.engine.Get<AudioSystem>().played();
-    return static_cast<int>(std::count_if(all.begin(), all.end(), [&](const auto& p) { return p.name == name; }));
+    return static_cast<int>(
+        std::count_if(all.begin(), all.end(), [&](const auto& p) { return p.name == name; }));
   }
 
   json more = json::array();
@@ -181,8 +184,10 @@ TEST_F(Villager, KilledDuringItsOwnConversationTheLinesGoOnAndTheHeroIsFreedAtTh
 class WatchedVillager : public Villager {
  protected:
   void SetUp() override {
-    more.push_back({{"name", "Crusher"}, {"template", "templates/world/Crusher.json"}, {"position", {-20, 0}}});
-    more.push_back({{"name", "Observer"}, {"components", {{{"type", "DeathObserver"}, {"fields", {{"killable", "Villager"}}}}}}});
+    more.push_back(
+        {{"name", "Crusher"}, {"template", "templates/world/Crusher.json"}, {"position", {-20, 0}}});
+    more.push_back({{"name", "Observer"},
+                    {"components", {{{"type", "DeathObserver"}, {"fields", {{"killable", "Villager"}}}}}}});
     Villager::SetUp();
   }
 };
@@ -206,12 +211,13 @@ TEST_F(WatchedVillager, ItsDeathCompletesTheCrusherQuestWithinACheckAndAgainEver
 class TriggeredLines : public Villager {
  protected:
   void SetUp() override {
-    more.push_back({{"name", "Sign"},
-                    {"position", {-6, 1}},
-                    {"layer", 2},
-                    {"components",
-                     {{{"type", "BoxCollider"}, {"fields", {{"size", {1, 2}}, {"isTrigger", true}}}},
-                      {{"type", "DialogueTrigger"}, {"fields", {{"dialogues", {{{"key", "sandbox_crusher_01"}}}}}}}}}});
+    more.push_back(
+        {{"name", "Sign"},
+         {"position", {-6, 1}},
+         {"layer", 2},
+         {"components",
+          {{{"type", "BoxCollider"}, {"fields", {{"size", {1, 2}}, {"isTrigger", true}}}},
+           {{"type", "DialogueTrigger"}, {"fields", {{"dialogues", {{{"key", "sandbox_crusher_01"}}}}}}}}}});
     more.push_back(playertest::PropAt("Crate", 20));
     Villager::SetUp();
   }

@@ -56,7 +56,9 @@ class LevelSix : public ::testing::Test {
   std::string Picture(const std::string& part) {
     return t.scene().FindPath(kHero + "/Rig/" + part)->GetComponent<Sprite>()->sprite.path;
   }
-  float MeterOpacity() { return t.scene().FindPath("Sixth Canvas/New Meter")->GetComponent<WidgetGroup>()->opacity; }
+  float MeterOpacity() {
+    return t.scene().FindPath("Sixth Canvas/New Meter")->GetComponent<WidgetGroup>()->opacity;
+  }
   std::string MeterPortrait() {
     return t.scene().FindPath("Sixth Canvas/New Meter/Portrait")->GetComponent<Image>()->sprite.path;
   }

@@ -20,7 +20,8 @@ namespace {
 
 using testsupport::kDt;
 
-json Obj(const std::string& name, std::vector<float> pos = {0, 0}, bool active = true, json children = json::array()) {
+json Obj(const std::string& name, std::vector<float> pos = {0, 0}, bool active = true,
+         json children = json::array()) {
   return {{"name", name}, {"position", pos}, {"active", active}, {"children", children}};
 }
 
@@ -32,7 +33,8 @@ json TutorialFixture() {
   objects.push_back(hero);
   objects.push_back(Obj("Quest 1", {0, 0}, false, {Obj("Flag", {4, 1})}));
   objects.push_back(Obj("Quest 1 Point", {4, 1}));
-  objects.push_back(Obj("Quest 2", {0, -50}, true, {Obj("Enemy A", {10, 0}), Obj("Enemy B", {11, 0}), Obj("Rock", {8, 0})}));
+  objects.push_back(Obj("Quest 2", {0, -50}, true,
+                        {Obj("Enemy A", {10, 0}), Obj("Enemy B", {11, 0}), Obj("Rock", {8, 0})}));
   objects.push_back(Obj("Quest 2 Point", {0, 0}));
   objects.push_back(Obj("Quest 3", {0, -80}, true, {Obj("Lone Enemy", {14, 0})}));
   objects.push_back(Obj("Quest 3 Point", {0, 0}));

@@ -67,7 +67,8 @@ TEST(LevelSettings, ShakeFlashesAndControlSizeApplyWhenALevelStarts) {
     int shake, flashes, controls;
     float strength, flash, scale;
   };
-  for (const Case& c : {Case{2, 0, 1, 1.0f, 1.0f, 1.0f}, Case{1, 1, 0, 0.5f, 0.25f, 0.8f}, Case{0, 1, 2, 0.0f, 0.25f, 1.25f}}) {
+  for (const Case& c : {Case{2, 0, 1, 1.0f, 1.0f, 1.0f}, Case{1, 1, 0, 0.5f, 0.25f, 0.8f},
+                        Case{0, 1, 2, 0.0f, 0.25f, 1.25f}}) {
     SCOPED_TRACE(c.shake * 100 + c.flashes * 10 + c.controls);
     Game g;
     g.engine().Get<platform::Renderer>();
@@ -85,8 +86,10 @@ TEST(LevelSettings, ShakeFlashesAndControlSizeApplyWhenALevelStarts) {
     EXPECT_FLOAT_EQ(g.Get<platform::Joystick>("Level/Canvas/Controls/Joystick").radius, 90 * c.scale);
     shake.ShakeOnce(5, 8, 0.1f, 0.5f);
     g.Seconds(0.2f);
-    if (c.strength == 0) EXPECT_EQ(shake.offset().x, 0.0f);
-    else EXPECT_NE(shake.offset().x, 0.0f);
+    if (c.strength == 0)
+      EXPECT_EQ(shake.offset().x, 0.0f);
+    else
+      EXPECT_NE(shake.offset().x, 0.0f);
   }
 }
 

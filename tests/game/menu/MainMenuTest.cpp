@@ -6,8 +6,8 @@
 #include "game/audio/AudioManager.h"
 #include "game/menu/EndingTextMainMenu.h"
 #include "game/menu/MainMenuController.h"
-#include "game/menu/UI_Selector.h"
 #include "game/menu/MenuTestSupport.h"
+#include "game/menu/UI_Selector.h"
 #include "platform/core/Log.h"
 #include "platform/render/PostProcessingLayer.h"
 #include "platform/ui/Button.h"
@@ -23,10 +23,18 @@ using platform::Log;
 
 namespace {
 
-MainMenuController& Menu(Game& g) { return g.Get<MainMenuController>("Main Menu"); }
-UI_Selector& Selector(Game& g, const std::string& row) { return g.Get<UI_Selector>(kSettings + row); }
-platform::Slider& SliderAt(Game& g, const std::string& path) { return g.Get<platform::Slider>(kSettings + path); }
-std::string LabelOf(Game& g, const std::string& path) { return g.Get<platform::TextLabel>(path).GetText(); }
+MainMenuController& Menu(Game& g) {
+  return g.Get<MainMenuController>("Main Menu");
+}
+UI_Selector& Selector(Game& g, const std::string& row) {
+  return g.Get<UI_Selector>(kSettings + row);
+}
+platform::Slider& SliderAt(Game& g, const std::string& path) {
+  return g.Get<platform::Slider>(kSettings + path);
+}
+std::string LabelOf(Game& g, const std::string& path) {
+  return g.Get<platform::TextLabel>(path).GetText();
+}
 
 // The settings panel opens, and its selectors and sliders take their first frame.
 void OpenSettings(Game& g) {
@@ -37,7 +45,8 @@ void OpenSettings(Game& g) {
 // Steps a selector with its right button until it shows `key`.
 void MoveTo(Game& g, const std::string& row, const std::string& key) {
   UI_Selector& s = Selector(g, row);
-  for (size_t i = 0; i < s.keys.size() && s.GetKey() != key; ++i) g.Get<platform::Button>(kSettings + row + "/Right").Click();
+  for (size_t i = 0; i < s.keys.size() && s.GetKey() != key; ++i)
+    g.Get<platform::Button>(kSettings + row + "/Right").Click();
   ASSERT_EQ(s.GetKey(), key);
 }
 
@@ -80,8 +89,10 @@ TEST(MainMenu, FirstStartLanguageSelectorShowsTheLanguageInForce) {
     const char* key;
     const char* label;
   };
-  for (const Case& c : {Case{"en-US", "en", 13, "english", "Continue"}, Case{"de-DE", "de", 1, "german", "Weiter"},
-                        Case{"ja-JP", "ja", 8, "japanese", "つづきから"}, Case{"zh-Hant-TW", "zh-TW", 7, "chinese-tw", "繼續"}}) {
+  for (const Case& c :
+       {Case{"en-US", "en", 13, "english", "Continue"}, Case{"de-DE", "de", 1, "german", "Weiter"},
+        Case{"ja-JP", "ja", 8, "japanese", "つづきから"},
+        Case{"zh-Hant-TW", "zh-TW", 7, "chinese-tw", "繼續"}}) {
     SCOPED_TRACE(c.device);
     Game g(c.device);
     g.Load("Main Menu");
@@ -252,7 +263,8 @@ TEST(MainMenu, NewGameKeepsSettingsLanguageAndEndingsAndWipesTheRest) {
   EXPECT_FALSE(p.HasKey("Good"));
   EXPECT_FALSE(p.HasKey("Animal"));
   EXPECT_EQ(p.GetInt("ShakeStrength", -1), 0);
-  for (const char* gone : {"SavedLevel", "Heart", "Apple", "Level01", "Level02", "axe"}) EXPECT_FALSE(p.HasKey(gone)) << gone;
+  for (const char* gone : {"SavedLevel", "Heart", "Apple", "Level01", "Level02", "axe"})
+    EXPECT_FALSE(p.HasKey(gone)) << gone;
 
   EXPECT_TRUE(g.At("Canvas/Scene Fade").activeSelf());
   g.Seconds(0.6f);
@@ -271,8 +283,10 @@ TEST(MainMenu, NewGameKeepsSettingsLanguageAndEndingsAndWipesTheRest) {
   EXPECT_NE(g.Get<platform::TextLabel>("Canvas/Endings/Good Entry/Label").color,
             g.Get<game::EndingTextMainMenu>("Canvas/Endings/Good Entry").unlockedColor)
       << "an ending not reached stays in the card's ink";
-  EXPECT_EQ(g.Get<platform::Image>("Canvas/Endings/Bad Entry/Image").sprite.path, "sprites/menu/ending_bad.png");
-  EXPECT_EQ(g.Get<platform::Image>("Canvas/Endings/Good Entry/Image").sprite.path, "sprites/menu/ending_locked.png");
+  EXPECT_EQ(g.Get<platform::Image>("Canvas/Endings/Bad Entry/Image").sprite.path,
+            "sprites/menu/ending_bad.png");
+  EXPECT_EQ(g.Get<platform::Image>("Canvas/Endings/Good Entry/Image").sprite.path,
+            "sprites/menu/ending_locked.png");
   EXPECT_EQ(LabelOf(g, "Canvas/Buttons/Continue Button/Label"), "Continuer");
 }
 

@@ -24,7 +24,8 @@ TEST(MenuFocus, KeysMoveThroughTheMenuAndItsSettings) {
   Game g;
   g.Load("Main Menu");
   g.Frames(1);
-  EXPECT_FALSE(g.scene().FindPath("Canvas/Buttons/Focus Frame")->activeSelf()) << "a pointer player sees no focus";
+  EXPECT_FALSE(g.scene().FindPath("Canvas/Buttons/Focus Frame")->activeSelf())
+      << "a pointer player sees no focus";
   Press(g, Key::Down);  // continue cannot be pressed: new game is the first
   EXPECT_EQ(g.Get<game::UI_MenuFocus>("Canvas/Buttons").focused()->name(), "New Game Button");
   platform::SceneObject* frame = g.scene().FindPath("Canvas/Buttons/New Game Button/Focus Frame");
@@ -55,9 +56,14 @@ TEST(MenuFocus, KeysMoveThroughTheMenuAndItsSettings) {
   Press(g, Key::Left);
   EXPECT_FLOAT_EQ(g.Get<platform::Slider>(kSettings + "Music/Music Slider").value, 0.4f);
   EXPECT_FLOAT_EQ(g.prefs().GetFloat("music_volume"), 0.4f);
-  for (auto [key, expected] : {std::pair{Key::Down, "Apply Button"}, {Key::Right, "Back Button"},
-                               {Key::Up, "Sound Slider"}, {Key::Up, "Control Size"}, {Key::Down, "Sound Slider"},
-                               {Key::Down, "Back Button"}, {Key::Left, "Apply Button"}, {Key::Down, "Graphics"},
+  for (auto [key, expected] : {std::pair{Key::Down, "Apply Button"},
+                               {Key::Right, "Back Button"},
+                               {Key::Up, "Sound Slider"},
+                               {Key::Up, "Control Size"},
+                               {Key::Down, "Sound Slider"},
+                               {Key::Down, "Back Button"},
+                               {Key::Left, "Apply Button"},
+                               {Key::Down, "Graphics"},
                                {Key::Up, "Apply Button"}}) {
     Press(g, key);
     EXPECT_EQ(settings.focused()->name(), expected);
@@ -91,7 +97,8 @@ TEST(MenuFocus, ThePausePanelAndItsSettingsTakeTheKeys) {
   Press(g, Key::Return);
   const std::string panel = "Level/Canvas/Pause Panel/Settings Panel";
   ASSERT_TRUE(g.At(panel).activeSelf());
-  EXPECT_FALSE(g.At(window + "/Settings Button/Focus Frame").activeInScene()) << "the panel above has the keys";
+  EXPECT_FALSE(g.At(window + "/Settings Button/Focus Frame").activeInScene())
+      << "the panel above has the keys";
   auto& settings = g.Get<game::UI_MenuFocus>(panel);
   ASSERT_NE(settings.focused(), nullptr) << "opened with a key, the focus shows at once";
   EXPECT_EQ(settings.focused()->name(), "Music Slider");

@@ -4,16 +4,16 @@
 
 #include "game/audio/AudioManager.h"
 #include "game/menu/MenuTestSupport.h"
-#include "platform/audio/AudioSystem.h"
 #include "game/menu/UI_Selector.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
 
 using game::UI_Selector;
 using menutest::Game;
-using platform::Log;
 using nlohmann::json;
+using platform::Log;
 
 namespace {
 
@@ -34,7 +34,8 @@ json SelectorScene(const std::string& code, const std::vector<std::string>& keys
                                  widget("Right", json::array({{{"type", "Image"}}, {{"type", "Button"}}})),
                                  widget("Value", json::array({{{"type", "TextLabel"}}}))});
   return {{"objects", json::array({{{"template", "templates/AudioManager.json"}},
-                                   {{"name", "Canvas"}, {"components", json::array({{{"type", "Canvas"}}})},
+                                   {{"name", "Canvas"},
+                                    {"components", json::array({{{"type", "Canvas"}}})},
                                     {"children", json::array({sel})}}})}};
 }
 
@@ -93,8 +94,8 @@ TEST_F(SelectorFixture, NothingStoredStartsOnEachOptionsDefault) {
     const char* code;
     int index;
   };
-  for (const Case& c : {Case{"Graphics", 0}, Case{"ThrowSpeed", 1}, Case{"ShakeStrength", 2}, Case{"ControlsSize", 1},
-                        Case{"ReducedFlashes", 0}}) {
+  for (const Case& c : {Case{"Graphics", 0}, Case{"ThrowSpeed", 1}, Case{"ShakeStrength", 2},
+                        Case{"ControlsSize", 1}, Case{"ReducedFlashes", 0}}) {
     SCOPED_TRACE(c.code);
     UI_Selector* s = Make(c.code, {"shake_off", "shake_half", "shake_full"});
     EXPECT_EQ(s->GetIndex(), c.index);
@@ -116,7 +117,8 @@ TEST_F(SelectorFixture, AStoredPositionOutsideTheEntriesShowsAValidOne) {
     int stored;
     int shown;
   };
-  for (const Case& c : {Case{"ThrowSpeed", 7, 1}, Case{"ThrowSpeed", -3, 1}, Case{"Graphics", 3, 0}, Case{"Language", 20, 1}}) {
+  for (const Case& c : {Case{"ThrowSpeed", 7, 1}, Case{"ThrowSpeed", -3, 1}, Case{"Graphics", 3, 0},
+                        Case{"Language", 20, 1}}) {
     SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.stored));
     g.prefs().SetInt(c.code, c.stored);
     UI_Selector* s = Make(c.code, {"turkish", "german", "english"});

@@ -21,8 +21,10 @@ class FollowingCamera : public ::testing::Test {
  protected:
   void SetUp() override {
     auto floor = [](const char* name, Vec2 at, Vec2 size) {
-      return nlohmann::json{{"name", name}, {"position", {at.x, at.y}},
-                            {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {size.x, size.y}}}}}}}};
+      return nlohmann::json{
+          {"name", name},
+          {"position", {at.x, at.y}},
+          {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {size.x, size.y}}}}}}}};
     };
     nlohmann::json objects = {
         {{"name", "Main Camera"},
@@ -30,11 +32,15 @@ class FollowingCamera : public ::testing::Test {
          {"components",
           {{{"type", "Camera"}, {"fields", {{"priority", 10}}}},
            {{"type", "CameraFollow"},
-            {"fields", {{"offset", {0, 1.2}}, {"smoothing", 5}, {"minPosition", {-100, -100}}, {"maxPosition", {100, 100}}}}}}}},
+            {"fields",
+             {{"offset", {0, 1.2}},
+              {"smoothing", 5},
+              {"minPosition", {-100, -100}},
+              {"maxPosition", {100, 100}}}}}}}},
         {{"template", "templates/AudioManager.json"}},
         {{"template", "templates/Level.json"}},
         floor("Floor", {-10, -0.5f}, {60, 1}),  // to x = 20
-        floor("Ledge", {30, 1.5f}, {20, 1}),     // a step up: top at y = 2, from x = 20
+        floor("Ledge", {30, 1.5f}, {20, 1}),    // a step up: top at y = 2, from x = 20
         {{"name", "Checkpoint"}, {"template", "templates/Checkpoint.json"}, {"position", {-3, 0}}},
         {{"name", "Player"}, {"template", "templates/Player.json"}, {"position", {0, 0.01}}},
     };

@@ -25,7 +25,9 @@ class Carrying : public PlayerLevel {
  protected:
   AnimationController& Anim() { return *player->GetComponent<AnimationController>(); }
   Body& BodyOf(const std::string& name) { return *Prop(name).object().GetComponent<Body>(); }
-  BoxCollider& ColliderOf(const std::string& name) { return *Prop(name).object().GetComponent<BoxCollider>(); }
+  BoxCollider& ColliderOf(const std::string& name) {
+    return *Prop(name).object().GetComponent<BoxCollider>();
+  }
   const std::string& ButtonIcon() { return game::Level(t.engine).hud()->buttonThrowImage->sprite.path; }
   SceneObject& ThrowBar() { return *game::Level(t.engine).hud()->throwBarImageGO; }
   // A pick-up press of the on-screen button, the way content binds it.
@@ -117,7 +119,9 @@ TEST_P(ThrowSpeeds, TheThrowGoesTheWayTheHeroFacesAtItsSpeed) {
 INSTANTIATE_TEST_SUITE_P(Setting, ThrowSpeeds,
                          ::testing::Values(ThrowCase{0, 0.5f}, ThrowCase{1, 1.0f}, ThrowCase{2, 1.5f},
                                            ThrowCase{7, 0.0f}),
-                         [](const auto& info) { return "ThrowSpeed" + std::to_string(info.param.throwSpeed); });
+                         [](const auto& info) {
+                           return "ThrowSpeed" + std::to_string(info.param.throwSpeed);
+                         });
 
 TEST_F(Carrying, TheBarRisesFromThePressAndAReleaseInItsEmptyHalfThrowsAtTheMinimum) {
   Load({PropAt("Crate", 0.6f)});
@@ -189,7 +193,9 @@ TEST_F(Carrying, PressesWithinPointSevenSecondsOfAThrowDoNothing) {
 }
 
 TEST_F(Carrying, AThrownObjectCountsAsThrownUntilItsFirstContactInTheThrowingWindow) {
-  json wall = {{"name", "Wall"}, {"position", {6, 1.5}}, {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {1, 3}}}}}}}};
+  json wall = {{"name", "Wall"},
+               {"position", {6, 1.5}},
+               {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {1, 3}}}}}}}};
   Load({PropAt("Crate", 0.6f), wall});
   PickUp();
   ThrowAtPhase(0.25);
@@ -206,7 +212,7 @@ TEST_F(Carrying, AThrownObjectCountsAsThrownUntilItsFirstContactInTheThrowingWin
   Frames(2);
   input->QueueKey(Key::A, false);
   PickUp();
-  ThrowAtPhase(0.6);  // the weakest throw
+  ThrowAtPhase(0.6);                      // the weakest throw
   BodyOf("Crate").SetGravityScale(0.1f);  // a light thing, still in the air when the window closes
   Seconds(0.7f);
   ASSERT_EQ(carrier->carrierState, CarrierState::Empty);
@@ -312,7 +318,9 @@ TEST_F(Carrying, HoldingTheThrowButtonLeavesTheOtherButtonsToOtherFingers) {
   const Vec2 throwAt = centre("Canvas/Controls/Throw Button");
   const Vec2 jumpAt = centre("Canvas/Controls/Jump Button");
   // The jump button is bound by the level scene, not the template.
-  level->FindPath("Canvas/Controls/Jump Button")->GetComponent<Button>()->onPress.AddListener([this] { pc->Jump(); });
+  level->FindPath("Canvas/Controls/Jump Button")->GetComponent<Button>()->onPress.AddListener([this] {
+    pc->Jump();
+  });
 
   Seconds(1.2f);  // the level-start fade covers the controls for a second
   input->PointerDown(1, throwAt);

@@ -131,7 +131,8 @@ TEST_F(Death, TwoBlowsInOneFrameCostOneHeartAndTheHeroComesBackAtTheCheckpointAs
   Frames(18);
   EXPECT_NEAR(player->position().x, 7, 0.05f);
   EXPECT_NEAR(player->position().y, 2, 0.3f);
-  EXPECT_GT(player->GetComponent<Body>()->velocity().y, -3.0f) << "arrives without the fall built up out of sight";
+  EXPECT_GT(player->GetComponent<Body>()->velocity().y, -3.0f)
+      << "arrives without the fall built up out of sight";
   EXPECT_TRUE(pc->isInvulnerable) << "0.8 s of invulnerability cover the arrival";
   Seconds(0.4f);
   EXPECT_FALSE(pc->isInvulnerable);

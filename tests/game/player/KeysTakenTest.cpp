@@ -27,7 +27,9 @@ TEST_P(KeysTakenByTheBox, ReturnInADialogueLeavesTheSwordAlone) {
       {{"template", "templates/AudioManager.json"}},
       heroFirst ? hero : level,
       heroFirst ? level : hero,
-      {{"name", "Floor"}, {"position", {0, -0.5}}, {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {40, 1}}}}}}}},
+      {{"name", "Floor"},
+       {"position", {0, -0.5}},
+       {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {40, 1}}}}}}}},
       {{"name", "Checkpoint"}, {"template", "templates/Checkpoint.json"}, {"position", {-3, 0}}},
   };
   t.engine.scenes().AddInline("Keys Test", {{"objects", objects}});
@@ -39,7 +41,8 @@ TEST_P(KeysTakenByTheBox, ReturnInADialogueLeavesTheSwordAlone) {
   ASSERT_TRUE(pc->mySword);
   auto* box = game::DialogueManager::Controller(t.engine);
   ASSERT_NE(box, nullptr);
-  game::DialogueManager::Create(t.engine, {game::Dialogue::D({}, "tutorial_01"), game::Dialogue::D({}, "tutorial_02")});
+  game::DialogueManager::Create(t.engine,
+                                {game::Dialogue::D({}, "tutorial_01"), game::Dialogue::D({}, "tutorial_02")});
   t.Frames(2, kDt);
   bool swung = false;
   auto tap = [&] {

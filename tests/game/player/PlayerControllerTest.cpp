@@ -99,7 +99,7 @@ TEST_F(Player, GroundJumpWithinTheGraceTimeAfterWalkingOffALedge) {
 TEST_F(Player, NoGroundJumpOnceTheGraceTimeIsOver) {
   body->SetVelocity({0, 0});
   player->SetPosition(Vec3(0, 6, 0));  // high in the air
-  t.Frames(20, kDt);                    // a third of a second of falling
+  t.Frames(20, kDt);                   // a third of a second of falling
   ASSERT_LE(pc->jumpTimer(), 0.0f);
   Tap(Key::Space);
   EXPECT_FALSE(pc->canDoubleJump());
@@ -201,6 +201,5 @@ TEST_F(Player, ALongFallIsCappedAndShowsTheFallingPose) {
   EXPECT_FALSE(anim->IsInState("Fall")) << "standing again";
   EXPECT_FALSE(anim->GetFlag("Fall"));
 }
-
 
 }  // namespace

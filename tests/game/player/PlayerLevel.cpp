@@ -1,3 +1,5 @@
 #include "game/player/PlayerLevel.h"
 
-REGISTER_COMPONENT(playertest::TestProp, "TestProp") { game::Carriable::DescribeFields(type); }
+REGISTER_COMPONENT(playertest::TestProp, "TestProp") {
+  game::Carriable::DescribeFields(type);
+}

@@ -53,7 +53,9 @@ class PlayerLevel : public ::testing::Test {
     json objects = {
         {{"template", "templates/AudioManager.json"}},
         {{"template", "templates/Level.json"}},
-        {{"name", "Floor"}, {"position", {0, -0.5}}, {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {80, 1}}}}}}}},
+        {{"name", "Floor"},
+         {"position", {0, -0.5}},
+         {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {80, 1}}}}}}}},
         {{"name", "Checkpoint"}, {"template", "templates/Checkpoint.json"}, {"position", {-3, 0}}},
         {{"name", "Player"}, {"template", "templates/Player.json"}, {"position", {0, 0.01}}},
     };

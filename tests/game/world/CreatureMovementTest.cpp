@@ -67,7 +67,7 @@ TEST_F(Movement, StandingStillNeverHopsNorTurns) {
 TEST_F(Movement, HopIsAnImpulseAt45DegreesWithTriggerAndDustOnlyForTheGeneralHopper) {
   auto& hopper = Hopper(-5, 1);
   auto& frog = Hopper<FrogMovement>(5, -1);
-  Ticks(1);  // first frames
+  Ticks(1);                                    // first frames
   const float v = 4 / std::sqrt(2.0f) / 1.0f;  // impulse / mass, per axis
   Ticks(49);
   EXPECT_FALSE(AnimOf(hopper).IsTriggerSet("Jump")) << "the countdown has not run out after 49 ticks";

@@ -160,7 +160,9 @@ TEST_F(CrusherTest, CountsTaggedCreaturesOnceKillsEverythingAndClosesWhenDone) {
   EXPECT_EQ(crusher->killedCount, 1);
 
   SceneObject& second = Creature("Lost Two", {10, 0}, "Lost");
-  second.GetComponent<Victim>()->onDeath = [&] { EXPECT_EQ(finished, 1) << "killed before the quest completed"; };
+  second.GetComponent<Victim>()->onDeath = [&] {
+    EXPECT_EQ(finished, 1) << "killed before the quest completed";
+  };
   Through(second);
   EXPECT_EQ(Counter(), "2/2");
   EXPECT_EQ(finished, 1);
@@ -243,7 +245,8 @@ TEST_F(World, TriggerAreasFireForThePlayerOnEnterEveryPhysicsStepAndExit) {
   const double from = t.engine.time().fixedTime;
   const int stayedBefore = a.stay;
   Frames(30);
-  const int steps = static_cast<int>(std::lround((t.engine.time().fixedTime - from) / t.engine.time().fixedDeltaTime));
+  const int steps =
+      static_cast<int>(std::lround((t.engine.time().fixedTime - from) / t.engine.time().fixedDeltaTime));
   EXPECT_EQ(a.stay - stayedBefore, steps);
   EXPECT_GT(steps, 20);
   hero.SetPosition(Vec2(10, 0));

@@ -85,9 +85,10 @@ TEST_F(House, PromptsShowExactlyWhileCloserThanTwoAndOneAndAHalf) {
     bool enter, exit;
   };
   innerDoor->SetPosition(Vec3(13, 0));  // doors 3 apart: both prompts can show at once
-  for (Case c : {Case{{8.01f, 0}, true, false}, Case{{8, 0}, false, false}, Case{{10, 1.99f}, true, false},
-                 Case{{10, -2}, false, false}, Case{{11.51f, 0}, true, true}, Case{{11.5f, 0}, true, false},
-                 Case{{14.49f, 0}, false, true}, Case{{14.5f, 0}, false, false}, Case{{30, 0}, false, false}}) {
+  for (Case c :
+       {Case{{8.01f, 0}, true, false}, Case{{8, 0}, false, false}, Case{{10, 1.99f}, true, false},
+        Case{{10, -2}, false, false}, Case{{11.51f, 0}, true, true}, Case{{11.5f, 0}, true, false},
+        Case{{14.49f, 0}, false, true}, Case{{14.5f, 0}, false, false}, Case{{30, 0}, false, false}}) {
     SCOPED_TRACE(testing::Message() << c.player.x << ", " << c.player.y);
     player->SetPosition(c.player);
     t.Frames(1, kDt);
@@ -125,10 +126,11 @@ TEST_F(House, TheEKeyEntersUnderTheFadeAndThePromptsButtonLeaves) {
 TEST(ShippedHouse, ItsDoorButtonIsDrawnUnderTheFadeAndThePausePanel) {
   testsupport::TestEngine t;
   auto& input = t.engine.GetOrAddService<Input>();
-  t.engine.scenes().AddInline("House Level", {{"objects",
-                                               {{{"template", "templates/Level.json"}},
-                                                {{"template", "templates/world/House.json"}, {"position", {10, 0, 0}}},
-                                                {{"name", "Player"}, {"tag", "Player"}, {"position", {10.5, 0, 0}}}}}});
+  t.engine.scenes().AddInline("House Level",
+                              {{"objects",
+                                {{{"template", "templates/Level.json"}},
+                                 {{"template", "templates/world/House.json"}, {"position", {10, 0, 0}}},
+                                 {{"name", "Player"}, {"tag", "Player"}, {"position", {10.5, 0, 0}}}}}});
   ASSERT_TRUE(t.engine.LoadSceneNow("House Level"));
   t.Frames(2, kDt);
   SceneObject* prompt = t.scene().FindPath("House/Prompts/Enter Prompt");

@@ -12,8 +12,8 @@
 #include "platform/scene/Scene.h"
 #include "support/TestEngine.h"
 
-using game::TeleportManager;
 using game::Teleporter;
+using game::TeleportManager;
 using namespace platform;
 
 namespace {
@@ -59,7 +59,9 @@ struct Screens : testing::Test {
     const Key k = x > player->position().x ? Key::D : Key::A;
     const int screen = manager->index;
     input->QueueKey(k, true);
-    for (int i = 0; i < 400 && manager->index == screen && (k == Key::D ? player->position().x < x : player->position().x > x); ++i)
+    for (int i = 0; i < 400 && manager->index == screen &&
+                    (k == Key::D ? player->position().x < x : player->position().x > x);
+         ++i)
       t.Frames(1, kDt);
     input->QueueKey(k, false);
     t.Frames(2, kDt);

@@ -56,7 +56,8 @@ TEST_F(Service, ShowsThatCannotHappenAreReportedFailed) {
   ads->Show("rewardedVideo");
   ads->Show("rewardedVideo");  // one at a time
   t.Frames(1, kDt);
-  EXPECT_EQ(rec->seen, (std::vector<std::string>{"started rewardedVideo", "error", "finished rewardedVideo failed"}));
+  EXPECT_EQ(rec->seen,
+            (std::vector<std::string>{"started rewardedVideo", "error", "finished rewardedVideo failed"}));
   ASSERT_TRUE(ads->showing());
 
   ads->videoOverlay()->FindPath("Window/Skip Button")->GetComponent<Button>()->Click();

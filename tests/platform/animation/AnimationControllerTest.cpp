@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/Scene.h"
-#include "platform/serialization/ComponentRegistry.h"
-#include "platform/core/Log.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/animation/AnimationService.h"
 #include "platform/animation/AnimationStateHook.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/serialization/ComponentRegistry.h"
 #include "support/TestEngine.h"
 
 using namespace platform;
@@ -62,7 +62,9 @@ REGISTER_COMPONENT(TestSprite, "AnimTestSprite") {
   });
 }
 REGISTER_COMPONENT(Receiver, "AnimTestReceiver") {
-  type.Operation("Ping", &Receiver::Ping).Operation("Count", &Receiver::Count).Operation("Hide", &Receiver::Hide);
+  type.Operation("Ping", &Receiver::Ping)
+      .Operation("Count", &Receiver::Count)
+      .Operation("Hide", &Receiver::Hide);
 }
 REGISTER_COMPONENT(HookA, "AnimTestHookA") {}
 REGISTER_COMPONENT(HookB, "AnimTestHookB") {}
@@ -338,7 +340,8 @@ TEST(AnimationController, EventAtTheEndOfAOneShotClipFiresOnce) {
 
 TEST(AnimationController, EventThatDeactivatesItsObjectStopsTheController) {
   Rig r;
-  auto& c = r.Controller(R"json({"clips": {"Out": {"length": 0.5, "events": [{"time": 0.25, "operation": "Hide"}]}},
+  auto& c =
+      r.Controller(R"json({"clips": {"Out": {"length": 0.5, "events": [{"time": 0.25, "operation": "Hide"}]}},
     "layers": [{"states": [{"name": "Out", "clip": "Out"}]}]})json");
   r.Frames(3);
   EXPECT_FALSE(r.root.activeSelf());
@@ -500,7 +503,8 @@ TEST(AnimationControllerContent, SceneBindsItsControllerAndPlaysIt) {
   ASSERT_NE(c->definition(), nullptr);
   e.Frames(1, 0.125f);
   EXPECT_EQ(c->CurrentState(), "Swing");
-  EXPECT_FLOAT_EQ(e.scene().FindPath("Rig/Arm")->localRotation(), 45) << "speed 2: t = 0.25 of a 0 to 180 swing";
+  EXPECT_FLOAT_EQ(e.scene().FindPath("Rig/Arm")->localRotation(), 45)
+      << "speed 2: t = 0.25 of a 0 to 180 swing";
   c->FireTrigger("Stop");
   e.Frames(1, 0.125f);
   EXPECT_EQ(c->CurrentState(), "Still");
@@ -517,7 +521,8 @@ TEST(AnimationControllerContent, CloneAnimatesItsOwnParts) {
   SceneObject* copy = e.scene().Clone(*original, Vec3(5, 0, 0), 0);
   ASSERT_NE(copy, nullptr);
   e.Frames(2, 0.125f);
-  EXPECT_FLOAT_EQ(original->FindPath("Arm")->localRotation(), 90) << "t = 0.5 of a 1 s swing over 180 degrees";
+  EXPECT_FLOAT_EQ(original->FindPath("Arm")->localRotation(), 90)
+      << "t = 0.5 of a 1 s swing over 180 degrees";
   EXPECT_FLOAT_EQ(copy->FindPath("Arm")->localRotation(), 45) << "the copy starts its own clip when created";
   copy->GetComponent<AnimationController>()->FireTrigger("Stop");
   e.Frames(1, 0.125f);
@@ -541,7 +546,8 @@ TEST(AnimationControllerContent, WhatTheDefinitionNamesMustExistOnTheObject) {
           "children": [{"name": "Arm", "children": [{"name": "Hand", "components": [{"type": "AnimTestSprite"}]}]}]}])",
        "no component of \"Rig\" has an operation \"Ping\""},
       {R"([{"name": "Rig", "components": [{"type": "AnimationController", "fields": {"controller": "animations/broken.json"}}]}])",
-       "/objects/0/components/0/fields/controller: animations/broken.json: /layers/0/transitions/0/to: unknown state \"Nowhere\""},
+       "/objects/0/components/0/fields/controller: animations/broken.json: /layers/0/transitions/0/to: "
+       "unknown state \"Nowhere\""},
       {R"([{"name": "Rig", "components": [{"type": "AnimationController", "fields": {"controller": "animations/../../secret.json"}}]}])",
        "may not leave the animations folder"},
       {R"([{"name": "Rig", "components": [{"type": "AnimationController", "fields": {"controller": "/etc/passwd"}}]}])",
@@ -574,8 +580,8 @@ TEST(AnimationDemoScene, PlaysTheRigAndTheFadesWithTheirCallbacks) {
     e.Frames(1, 1.0f / 60);
     if (seen.empty() || seen.back() != rig->CurrentState()) seen.push_back(rig->CurrentState());
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"Idle", "Walk", "Idle", "Jump", "Idle", "Attack", "Idle", "Attack",
-                                            "Idle", "Walk", "Idle"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Idle", "Walk", "Idle", "Jump", "Idle", "Attack", "Idle",
+                                            "Attack", "Idle", "Walk", "Idle"}));
   EXPECT_EQ(Log::Count("Animation demo: swing"), 2u);
   EXPECT_TRUE(Log::Contains("covered by \"In\""));
   EXPECT_TRUE(Log::Contains("covered by \"InOut\""));

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <random>
 
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
 
 namespace fs = std::filesystem;
@@ -20,8 +20,8 @@ namespace {
 struct ToneContent {
   fs::path dir;
   ToneContent() {
-    dir = fs::temp_directory_path() / ("twofold-audio-" + std::to_string(::getpid()) + "-" +
-                                       std::to_string(std::random_device{}()));
+    dir = fs::temp_directory_path() /
+          ("twofold-audio-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir / "audio");
   }
   ~ToneContent() { fs::remove_all(dir); }
@@ -33,7 +33,8 @@ struct ToneContent {
     SNDFILE* f = sf_open((dir / "audio" / name).c_str(), SFM_WRITE, &info);
     ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
     std::vector<float> s(static_cast<size_t>(seconds * 44100));
-    for (size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * hz * i / 44100.0));
+    for (size_t i = 0; i < s.size(); ++i)
+      s[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * hz * i / 44100.0));
     sf_writef_float(f, s.data(), static_cast<sf_count_t>(s.size()));
     sf_close(f);
   }
@@ -180,7 +181,8 @@ TEST(AudioSystem, TheDumpListsTheSoundsPlayed) {
 TEST(AudioSystem, TheRecordOfSoundsPlayedStaysBounded) {
   ToneContent content;
   LoopbackEngine e(content.dir);
-  for (size_t i = 0; i < AudioSystem::kMaxPlayed * 3; ++i) e.audio->RecordPlay("sound " + std::to_string(i), 1, 1);
+  for (size_t i = 0; i < AudioSystem::kMaxPlayed * 3; ++i)
+    e.audio->RecordPlay("sound " + std::to_string(i), 1, 1);
   EXPECT_LE(e.audio->played().size(), AudioSystem::kMaxPlayed);
   EXPECT_GE(e.audio->played().size(), AudioSystem::kMaxPlayed / 2);
   EXPECT_EQ(e.audio->played().back().name, "sound " + std::to_string(AudioSystem::kMaxPlayed * 3 - 1));
@@ -197,10 +199,12 @@ TEST(SoundSource, ATruncatedOggIsClosedOnEveryPath) {
     const fs::path source = content.dir / "audio" / whole;
     const auto size = fs::file_size(source);
     for (double fraction : {0.0, 0.001, 0.01, 0.05, 0.2, 0.5, 0.9, 0.999}) {
-      const std::string name = std::string("cut_") + std::to_string(static_cast<int>(fraction * 1000)) + whole;
+      const std::string name =
+          std::string("cut_") + std::to_string(static_cast<int>(fraction * 1000)) + whole;
       SCOPED_TRACE(name);
       fs::copy_file(source, content.dir / "audio" / name);
-      fs::resize_file(content.dir / "audio" / name, static_cast<uintmax_t>(static_cast<double>(size) * fraction));
+      fs::resize_file(content.dir / "audio" / name,
+                      static_cast<uintmax_t>(static_cast<double>(size) * fraction));
       SoundSource& s = e.Source("audio/" + name);
       s.SetLoop(true);
       s.Play();

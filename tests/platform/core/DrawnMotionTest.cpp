@@ -41,7 +41,7 @@ TEST(DrawnMotion, StepFractionFollowsFramesOfAnyLength) {
   // cut to the longest frame (1/3 s) and its steps to the catch-up limit (8), with one step left over,
   // which the next frame takes however short it is.
   const std::vector<Case> cases{{0.005f, 0, 0.25f}, {0.013f, 0, 0.9f}, {0.031f, 2, 0.45f}, {0.021f, 3, 0.5f},
-                                {0.5f, 11, 1.0f},   {0.0f, 12, 0.0f},   {0.01f, 12, 0.5f}};
+                                {0.5f, 11, 1.0f},   {0.0f, 12, 0.0f},  {0.01f, 12, 0.5f}};
   for (const Case& c : cases) {
     t.engine.RunFrame(c.dt);
     EXPECT_EQ(t.engine.time().fixedStepCount, c.steps) << "after a frame of " << c.dt;

@@ -2,9 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pwd.h>
 #include <filesystem>
 #include <fstream>
-#include <pwd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -20,13 +20,15 @@ namespace {
 struct TempDir {
   fs::path path;
   TempDir() {
-    path = fs::temp_directory_path() / ("twofold-files-" + std::to_string(::getpid()) + "-" +
-                                        std::to_string(std::random_device{}()));
+    path = fs::temp_directory_path() /
+           ("twofold-files-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
     fs::create_directories(path);
   }
   ~TempDir() { fs::remove_all(path); }
 };
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 }  // namespace
 
 TEST(Files, FetchReadsAPackagedFileOnceAndVersionsItsContents) {
@@ -59,7 +61,8 @@ TEST(Files, FetchReadsAPackagedFileOnceAndVersionsItsContents) {
   EXPECT_FALSE(failed.error.empty());
   files.SetFetchFailure(false);
   EXPECT_FALSE(files.Fetch("missing.json"));
-  for (const char* bad : {"../secret", "/etc/passwd", "a/../../b", "c:/x", ""}) EXPECT_FALSE(files.Fetch(bad)) << bad;
+  for (const char* bad : {"../secret", "/etc/passwd", "a/../../b", "c:/x", ""})
+    EXPECT_FALSE(files.Fetch(bad)) << bad;
 }
 
 TEST(Files, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
@@ -91,7 +94,8 @@ TEST(Files, DeviceLanguageComesFromTheOverrideThenTheEnvironment) {
 // What cannot be read whole and safely is reported, never taken for an empty or a complete file.
 TEST(Files, ReadFileReportsFailuresPartWayAndRefusesWhatIsNotARegularFileOfASaneSize) {
   TempDir dir;
-  const fs::path fifo = dir.path / "fifo", zero = dir.path / "zero", huge = dir.path / "huge", folder = dir.path / "folder";
+  const fs::path fifo = dir.path / "fifo", zero = dir.path / "zero", huge = dir.path / "huge",
+                 folder = dir.path / "folder";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   fs::create_symlink("/dev/zero", zero);
   WriteText(huge, "");

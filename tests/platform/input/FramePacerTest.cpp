@@ -28,8 +28,8 @@ TEST(FramePacer, NeverStartsMoreFramesThanTheRate) {
     double rate, work;
     int most, least;
   };
-  for (const Case& c : {Case{60, 0, 60, 60}, Case{60, 0.004, 60, 60}, Case{144, 0.001, 144, 144}, Case{120, 0.0125, 80, 80},
-                        Case{60, 0.05, 20, 20}}) {
+  for (const Case& c : {Case{60, 0, 60, 60}, Case{60, 0.004, 60, 60}, Case{144, 0.001, 144, 144},
+                        Case{120, 0.0125, 80, 80}, Case{60, 0.05, 20, 20}}) {
     const int n = FramesInOneSecond(c.rate, c.work);
     EXPECT_LE(n, c.most) << c.rate << " Hz, frames of " << c.work << " s";
     EXPECT_GE(n, c.least) << c.rate << " Hz, frames of " << c.work << " s";

@@ -6,10 +6,10 @@
 #include <fstream>
 
 #include "app/Runner.h"
-#include "platform/scene/Scene.h"
-#include "platform/serialization/ComponentRegistry.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderTestSupport.h"
+#include "platform/scene/Scene.h"
+#include "platform/serialization/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -143,8 +143,9 @@ TEST(Input, PointersGoToTheTopmostWidgetAndSeveralFingersWorkAtOnce) {
   EXPECT_TRUE(t.button->pressed());
   EXPECT_EQ(t.log, "P");
   t.Frames(1, kDt);  // dragged far outside: the stick stays captured, clamped to the circle
-  EXPECT_NEAR(t.joystick->Horizontal() * t.joystick->Horizontal() + t.joystick->Vertical() * t.joystick->Vertical(), 1,
-              1e-4f);
+  EXPECT_NEAR(
+      t.joystick->Horizontal() * t.joystick->Horizontal() + t.joystick->Vertical() * t.joystick->Vertical(),
+      1, 1e-4f);
   EXPECT_GT(t.joystick->Vertical(), 0);
   t.Frames(1, kDt);
   EXPECT_EQ(t.log, "PRC");

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/Scene.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CircleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -45,7 +45,8 @@ struct PhysicsFixture : ::testing::Test {
   PhysicsWorld& world() { return t.engine.Get<PhysicsWorld>(); }
   void Steps(int n) { t.Frames(n, kStep); }
 
-  SceneObject& Box(const std::string& name, Vec2 pos, Vec2 size, bool withBody, SceneObject* parent = nullptr) {
+  SceneObject& Box(const std::string& name, Vec2 pos, Vec2 size, bool withBody,
+                   SceneObject* parent = nullptr) {
     SceneObject& o = scene().CreateObject(name, parent);
     o.SetPosition(pos);
     if (withBody) o.AddComponent<Body>();
@@ -137,11 +138,8 @@ TEST_F(PhysicsFixture, RayMaskAndTriggers) {
     const char* hit;
     float distance;
   } cases[] = {
-      {-5, false, "Floor", 2.5f},
-      {-1, false, "Ignored", 0.5f},
-      {-1, true, "Sensor", 0.1f},
-      {1 << 2, false, "Ignored", 0.5f},
-      {1 << 5, false, nullptr, 0},
+      {-5, false, "Floor", 2.5f},       {-1, false, "Ignored", 0.5f}, {-1, true, "Sensor", 0.1f},
+      {1 << 2, false, "Ignored", 0.5f}, {1 << 5, false, nullptr, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mask);
@@ -156,7 +154,7 @@ TEST_F(PhysicsFixture, RayMaskAndTriggers) {
     EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
   }
   EXPECT_FALSE(world().RayCast({0, 0}, {0, -1}, 2, -5));  // too short to reach the floor
-  EXPECT_FALSE(world().RayCast({0, 0}, {0, 0}, 10));       // no direction
+  EXPECT_FALSE(world().RayCast({0, 0}, {0, 0}, 10));      // no direction
   // So far out that the ray's end rounds to its start (a hero placed at a nonsense height in a map).
   EXPECT_FALSE(world().RayCast({0, 7e14f}, {0, -1}, 0.1f));
   EXPECT_FALSE(world().RayCast({0, 0}, {0, -1}, 1e-30f));
@@ -201,8 +199,8 @@ TEST_F(PhysicsFixture, CircleQueryFindsExactlyTheCollidersWithin) {
     return o;
   };
   circle("Near", {1, 0}, 0.5f);
-  circle("Edge", {0, 2.4f}, 0.5f);     // nearest point 1.9 away
-  circle("Beyond", {-2.6f, 0}, 0.5f);  // nearest point 2.1 away
+  circle("Edge", {0, 2.4f}, 0.5f);                     // nearest point 1.9 away
+  circle("Beyond", {-2.6f, 0}, 0.5f);                  // nearest point 2.1 away
   Box("Corner", {1.75f, 1.75f}, {0.5f, 0.5f}, false);  // in the query's box, 2.12 from the centre
   SceneObject& trig = circle("Trigger", {0, -1}, 0.2f);
   trig.GetComponent<Collider>()->isTrigger = true;
@@ -337,7 +335,9 @@ class Projectile : public Component {
  public:
   float speed = 6;
   std::vector<std::string>* hits = nullptr;
-  void OnLateTick() override { object().SetPosition(object().position().xy() + Vec2{speed * time().deltaTime, 0}); }
+  void OnLateTick() override {
+    object().SetPosition(object().position().xy() + Vec2{speed * time().deltaTime, 0});
+  }
   void OnContactBegin(const Contact& c) override {
     hits->push_back(c.otherObject->name());
     scene().Destroy(object());
@@ -448,8 +448,9 @@ TEST_F(PhysicsFixture, BadInputIsRefusedWithAWarning) {
 }
 
 TEST_F(PhysicsFixture, CollisionMatrixFromContentAndGravityFromTheScene) {
-  world().ApplySettings(json::parse(R"({"layers": ["Default", "Ghost"], "ignore": [["Ghost", "Default"], ["Nope", 0]]})"),
-                        "test");
+  world().ApplySettings(
+      json::parse(R"({"layers": ["Default", "Ghost"], "ignore": [["Ghost", "Default"], ["Nope", 0]]})"),
+      "test");
   EXPECT_TRUE(Log::Contains("test: /ignore/1: does not name two layers"));
   EXPECT_FALSE(world().LayersCollide(0, 1));
   EXPECT_TRUE(world().LayersCollide(1, 1));
@@ -508,8 +509,10 @@ std::vector<float> ScriptedRun(uint64_t seed, bool afterAnother = false) {
     o.SetPosition(Vec2{t.engine.random().Range(-5.0f, 5.0f), t.engine.random().Range(1.0f, 15.0f)});
     o.SetRotation(t.engine.random().Range(0.0f, 90.0f));
     o.AddComponent<Body>();
-    if (i % 2) o.AddComponent<BoxCollider>().size = {0.8f, 0.6f};
-    else o.AddComponent<CircleCollider>().radius = 0.4f;
+    if (i % 2)
+      o.AddComponent<BoxCollider>().size = {0.8f, 0.6f};
+    else
+      o.AddComponent<CircleCollider>().radius = 0.4f;
     objs.push_back(&o);
   }
   for (int i = 0; i < 1000; ++i) {
@@ -532,7 +535,8 @@ TEST(PhysicsDeterminism, SameSceneInputsAndSeedGiveIdenticalPositions) {
   EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
   EXPECT_NE(a, c);
   ASSERT_EQ(a.size(), d.size());
-  EXPECT_EQ(std::memcmp(a.data(), d.data(), a.size() * sizeof(float)), 0) << "the world played before left a trace";
+  EXPECT_EQ(std::memcmp(a.data(), d.data(), a.size() * sizeof(float)), 0)
+      << "the world played before left a trace";
 }
 
 }  // namespace

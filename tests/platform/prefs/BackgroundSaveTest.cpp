@@ -15,8 +15,8 @@ using platform::Preferences;
 
 namespace {
 fs::path FreshDir() {
-  fs::path p = fs::temp_directory_path() /
-               ("twofold-bgsave-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
+  fs::path p = fs::temp_directory_path() / ("twofold-bgsave-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(std::random_device{}()));
   fs::create_directories(p);
   return p;
 }

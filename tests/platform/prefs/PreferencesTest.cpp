@@ -27,15 +27,17 @@ namespace {
 struct PrefsDir {
   fs::path path;
   PrefsDir() {
-    path = fs::temp_directory_path() / ("twofold-prefs-" + std::to_string(::getpid()) + "-" +
-                                        std::to_string(std::random_device{}()));
+    path = fs::temp_directory_path() /
+           ("twofold-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
     fs::create_directories(path);
   }
   ~PrefsDir() { fs::remove_all(path); }
   std::string File() const { return (path / Preferences::kFileName).string(); }
 };
 
-void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 std::vector<std::string> Names(const fs::path& dir) {
   std::vector<std::string> names;
@@ -187,7 +189,8 @@ TEST(Preferences, ADeviceAFifoOrAHugeFileIsRefusedAsDamaged) {
   const std::pair<const char*, std::function<void(const std::string&)>> cases[] = {
       {"fifo", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
       {"link to /dev/zero", [](const std::string& f) { fs::create_symlink("/dev/zero", f); }},
-      {"huge", [](const std::string& f) {
+      {"huge",
+       [](const std::string& f) {
          WriteText(f, "");
          fs::resize_file(f, Preferences::kMaxFileBytes + 1);
        }},
@@ -226,15 +229,22 @@ TEST(Preferences, AStoreTooLargeToReadBackIsNotWritten) {
 
 TEST(Preferences, EntriesThatDoNotReadAreLeftOutAndEveryOtherEntryIsKept) {
   const std::vector<std::string> badEntries = {
-      R"({"int": 5.0})",        R"({"int": "3"})",           R"({"int": 99999999999})",
-      R"({"float": 1e300})",    R"({"int": 1, "float": 2})", R"({})",
-      R"(7)",                   R"({"bool": true})",         R"({"string": null})",
+      R"({"int": 5.0})",
+      R"({"int": "3"})",
+      R"({"int": 99999999999})",
+      R"({"float": 1e300})",
+      R"({"int": 1, "float": 2})",
+      R"({})",
+      R"(7)",
+      R"({"bool": true})",
+      R"({"string": null})",
   };
   for (const std::string& bad : badEntries) {
     SCOPED_TRACE(bad);
     PrefsDir dir;
     WriteText(dir.File(), R"({"version": 1, "values": {"Apple": {"int": 12}, "Heart": {"int": 4},
-        "ThrowSpeed": )" + bad + R"(, "axe": {"int": 1}, "lang": {"string": "tr"},
+        "ThrowSpeed": )" + bad +
+                              R"(, "axe": {"int": 1}, "lang": {"string": "tr"},
         "sound_volume": {"float": 0.5}}})");
     Log::ClearLines();
     {
@@ -276,7 +286,8 @@ TEST(Preferences, EveryMovedAsideCopyHasItsOwnNameAndOnlyTheNewestAreKept) {
     kept.insert(*platform::Files::ReadFile((dir.path / name).string()));
   }
   std::set<std::string> newest;
-  for (int i = loads - Preferences::kDamagedCopiesKept; i < loads; ++i) newest.insert("broken " + std::to_string(i));
+  for (int i = loads - Preferences::kDamagedCopiesKept; i < loads; ++i)
+    newest.insert("broken " + std::to_string(i));
   EXPECT_EQ(copies, Preferences::kDamagedCopiesKept);
   EXPECT_EQ(kept, newest);
   EXPECT_TRUE(fs::exists(dir.path / (prefix + "notes")));
@@ -287,11 +298,13 @@ TEST(Preferences, EveryMovedAsideCopyHasItsOwnNameAndOnlyTheNewestAreKept) {
 TEST(Preferences, TheNewestMovedAsideCopyIsKeptWhenTheClockWentBack) {
   PrefsDir dir;
   const std::string prefix = std::string(Preferences::kFileName) + ".damaged-";
-  const long long tomorrow = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 (std::chrono::system_clock::now() + std::chrono::hours(24)).time_since_epoch())
-                                 .count();
+  const long long tomorrow =
+      std::chrono::duration_cast<std::chrono::milliseconds>(
+          (std::chrono::system_clock::now() + std::chrono::hours(24)).time_since_epoch())
+          .count();
   for (int i = 0; i < Preferences::kDamagedCopiesKept; ++i)
-    WriteText((dir.path / (prefix + std::to_string(tomorrow) + "-" + std::to_string(i))).string(), "earlier " + std::to_string(i));
+    WriteText((dir.path / (prefix + std::to_string(tomorrow) + "-" + std::to_string(i))).string(),
+              "earlier " + std::to_string(i));
   WriteText(dir.File(), "broken now");
   Preferences p(dir.File());
   std::set<std::string> kept;
@@ -370,8 +383,8 @@ TEST(Preferences, OneFaultInTheTextLosesOnlyItsOwnEntryAndTheOriginalIsKeptBesid
   };
   const Case cases[] = {
       {"invalid UTF-8 in one string", head + "\"name\": {\"string\": \"a\xff\xfe b\"}, " + tail, "\"name\""},
-      {"one entry nested 300 deep", head + "\"deep\": " + std::string(300, '[') + std::string(300, ']') + ", " + tail,
-       "\"deep\""},
+      {"one entry nested 300 deep",
+       head + "\"deep\": " + std::string(300, '[') + std::string(300, ']') + ", " + tail, "\"deep\""},
       {"a trailing comma", head + R"("lang": {"string": "tr"},}})", nullptr},
       {"garbage after the end", head + tail + "\n}}garbage\x01", nullptr},
       {"cut short", head + R"("lang": {"string": "tr"}, "axe": {"in)", "\"axe\""},

@@ -62,8 +62,10 @@ struct Copy {
         }
         const bool saved = p.Save();
         if (p.readOnly())
-          code = (!saved || act == Act::kNothing) && p.readOnlyReason() == Preferences::ReadOnly::kAnotherCopy &&
-                         Log::Contains("Another copy of the game is using the data folder", platform::LogLevel::Error) &&
+          code = (!saved || act == Act::kNothing) &&
+                         p.readOnlyReason() == Preferences::ReadOnly::kAnotherCopy &&
+                         Log::Contains("Another copy of the game is using the data folder",
+                                       platform::LogLevel::Error) &&
                          !p.NoticeForPlayer().empty()
                      ? kRefused
                      : kFailed;
@@ -111,7 +113,8 @@ TEST(TwoCopies, EveryChangeIsKeptOrRefusedByTheCopyThatWasToldItSavesNothing) {
   const Row rows[] = {
       {"slider against slider", Act::kSlider, Act::kSlider, Order::kTogether},
       {"land end while the other sits in the menu", Act::kLandEnd, Act::kNothing, Order::kTogether},
-      {"menu idle, then a slider after the other finished a land", Act::kSlider, Act::kLandEnd, Order::kIdleFirst},
+      {"menu idle, then a slider after the other finished a land", Act::kSlider, Act::kLandEnd,
+       Order::kIdleFirst},
   };
   const fs::path dir = fs::temp_directory_path() / ("twofold-copies-" + std::to_string(::getpid()) + "-" +
                                                     std::to_string(std::random_device{}()));
@@ -129,7 +132,8 @@ TEST(TwoCopies, EveryChangeIsKeptOrRefusedByTheCopyThatWasToldItSavesNothing) {
         seed.SetFloat("music_volume", 0.5f);
         seed.SetFloat("sound_volume", 1.0f);
       }
-      const float music = 0.01f * static_cast<float>(round + 1), sound = 0.02f * static_cast<float>(round + 1);
+      const float music = 0.01f * static_cast<float>(round + 1),
+                  sound = 0.02f * static_cast<float>(round + 1);
       Copy a(file, row.first, "music_volume", music);
       Copy b(file, row.second, "sound_volume", sound);
       if (row.order == Order::kTogether) {
@@ -137,10 +141,10 @@ TEST(TwoCopies, EveryChangeIsKeptOrRefusedByTheCopyThatWasToldItSavesNothing) {
         a.Start(), b.Start(), a.Wait(), b.Wait();  // both act
         a.Start(), b.Start();                      // both close
       } else {
-        a.Step();                // opens and sits in the menu
-        b.Step(), b.Step();      // opens, finishes the land
-        b.Start();               // and quits
-        a.Step(), a.Start();     // the slider, then quit
+        a.Step();             // opens and sits in the menu
+        b.Step(), b.Step();   // opens, finishes the land
+        b.Start();            // and quits
+        a.Step(), a.Start();  // the slider, then quit
       }
       const int codes[] = {a.Exit(), b.Exit()};
       ASSERT_NE(codes[0], kFailed);

@@ -11,7 +11,9 @@ using namespace platform;
 
 namespace {
 
-std::vector<uint32_t> CodePoints(const std::u32string& s) { return {s.begin(), s.end()}; }
+std::vector<uint32_t> CodePoints(const std::u32string& s) {
+  return {s.begin(), s.end()};
+}
 
 // The text with "|" where a line may start between words (Allowed) and "·" where only a word too long
 // for the line may be split (Fallback).
@@ -19,16 +21,21 @@ std::string Marked(const std::u32string& s, const std::string& language) {
   const std::vector<LineBreak> breaks = LineBreaks(CodePoints(s), language);
   std::u32string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (breaks[i] == LineBreak::Allowed) out += U'|';
-    else if (breaks[i] == LineBreak::Fallback) out += U'·';
+    if (breaks[i] == LineBreak::Allowed)
+      out += U'|';
+    else if (breaks[i] == LineBreak::Fallback)
+      out += U'·';
     out += s[i];
   }
   std::string utf8;
   for (char32_t c : out) {
-    if (c < 0x80) utf8 += static_cast<char>(c);
-    else if (c < 0x800) utf8 += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
-    else utf8 += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                  static_cast<char>(0x80 | (c & 0x3F))};
+    if (c < 0x80)
+      utf8 += static_cast<char>(c);
+    else if (c < 0x800)
+      utf8 += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+    else
+      utf8 += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+               static_cast<char>(0x80 | (c & 0x3F))};
   }
   return utf8;
 }
@@ -55,7 +62,9 @@ TEST(LineBreaks, WordsStayWholeInEveryScript) {
 // Small kana, the long-vowel mark and closing marks never start a line; opening marks never end one,
 // at either level of break.
 TEST(LineBreaks, MarksThatMayNotStartOrEndALine) {
-  const std::u32string text = U"「まんまるで、ピンク色で、とってもふわふわ。」ちょっと待って！ほんとうに？ありがとう……『もうひとり』ジャー";
+  const std::u32string text =
+      U"「まんまるで、ピンク色で、とってもふわふわ。」ちょっと待って！ほんとうに？ありがとう……『もうひとり』"
+      U"ジャー";
   const std::u32string noStart = U"、。」』）！？ーっゃょッャ…，", noEnd = U"「『（";
   for (const char* language : {"ja", "zh"}) {
     const std::vector<LineBreak> breaks = LineBreaks(CodePoints(text), language);

@@ -47,7 +47,11 @@ struct RenderEngine : testsupport::TestEngine {
 // Where a world point shows with the default camera: 1280x720 with orthographic size 5.0625, so
 // 720 / 10.125 pixels per unit, the origin at the centre.
 inline constexpr float kPpu = 720.0f / 10.125f;
-inline int ScreenX(float worldX) { return static_cast<int>(std::lround(640 + worldX * kPpu)); }
-inline int ScreenY(float worldY) { return static_cast<int>(std::lround(360 - worldY * kPpu)); }
+inline int ScreenX(float worldX) {
+  return static_cast<int>(std::lround(640 + worldX * kPpu));
+}
+inline int ScreenY(float worldY) {
+  return static_cast<int>(std::lround(360 - worldY * kPpu));
+}
 
 }  // namespace rendertest

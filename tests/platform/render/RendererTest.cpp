@@ -6,8 +6,8 @@
 #include "platform/render/CameraShake.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/PostProcessingLayer.h"
-#include "platform/render/Sprite.h"
 #include "platform/render/RenderTestSupport.h"
+#include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
 
 namespace {
@@ -28,7 +28,8 @@ Camera& AddCamera(RenderEngine& t, const std::string& name, int priority, Color 
   return c;
 }
 
-Sprite& AddSprite(RenderEngine& t, const std::string& sprite, Vec2 pos, SortingLayer layer = SortingLayer::Props) {
+Sprite& AddSprite(RenderEngine& t, const std::string& sprite, Vec2 pos,
+                  SortingLayer layer = SortingLayer::Props) {
   SceneObject& o = t.scene().CreateObject("Sprite " + sprite);
   o.SetPosition(pos);
   auto& s = o.AddComponent<Sprite>();
@@ -36,7 +37,6 @@ Sprite& AddSprite(RenderEngine& t, const std::string& sprite, Vec2 pos, SortingL
   s.sortingLayer = layer;
   return s;
 }
-
 
 TEST(Renderer, SpriteIsDrawnAtItsWorldPositionAndScale) {
   RenderEngine t;
@@ -85,8 +85,11 @@ TEST(Renderer, PicturesBeyondTheSizeLimitAreRefusedBeforeDecoding) {
   AddSprite(t, "sprites/huge_1bit_start.png", {0, 0});
   t.Frames(2);
   EXPECT_EQ(Log::Count("\"sprites/widest.png\""), 0u);
-  EXPECT_EQ(Log::Count("\"sprites/too_wide.png\" cannot be drawn: sprites/too_wide.png cannot be read (4097x1 pixels; "
-                       "a picture may have 4096 at most a side)"), 1u);
+  EXPECT_EQ(
+      Log::Count(
+          "\"sprites/too_wide.png\" cannot be drawn: sprites/too_wide.png cannot be read (4097x1 pixels; "
+          "a picture may have 4096 at most a side)"),
+      1u);
   EXPECT_EQ(Log::Count("sprites/huge_1bit_start.png cannot be read (100000x22000 pixels"), 1u);
   EXPECT_EQ(t.renderer.stats().sprites, 1);
 }
@@ -97,7 +100,10 @@ TEST(Renderer, MirroredByNegativeScaleOrFlag) {
     Vec2 scale;
     bool flipX;
     uint32_t left;
-  } cases[] = {{{1, 1}, false, 0xFF0000}, {{-1, 1}, false, 0x0000FF}, {{1, 1}, true, 0x0000FF}, {{-1, 1}, true, 0xFF0000}};
+  } cases[] = {{{1, 1}, false, 0xFF0000},
+               {{-1, 1}, false, 0x0000FF},
+               {{1, 1}, true, 0x0000FF},
+               {{-1, 1}, true, 0xFF0000}};
   for (const Case& c : cases) {
     RenderEngine t;
     AddCamera(t, "Camera", 0);
@@ -170,7 +176,8 @@ TEST(Renderer, ViewWidensWithTheAspectAndKeepsSixteenByNineWidthWhenNarrower) {
     AddCamera(t, "Camera", 0);
     t.Frames(1);
     const View& v = t.renderer.view();
-    EXPECT_NEAR(v.ScreenToWorld({static_cast<float>(c.w), 0}).x, c.visibleHalfWidth, 0.01f) << c.w << "x" << c.h;
+    EXPECT_NEAR(v.ScreenToWorld({static_cast<float>(c.w), 0}).x, c.visibleHalfWidth, 0.01f)
+        << c.w << "x" << c.h;
   }
 }
 
@@ -215,7 +222,8 @@ TEST(CameraShake, ShakesRiseFadeAndAddUp) {
     t.Frames(1);
     maxOffset = std::max(maxOffset, shake.offset().Length());
     EXPECT_LE(shake.offset().Length(), 2 * CameraShake::kPositionPerMagnitude * 1.5f);
-    EXPECT_NEAR(t.renderer.view().center.x, shake.offset().x, 1e-5f) << "the drawing camera moves with the shake";
+    EXPECT_NEAR(t.renderer.view().center.x, shake.offset().x, 1e-5f)
+        << "the drawing camera moves with the shake";
   }
   EXPECT_GT(maxOffset, 0.02f);
   t.Frames(15);  // past 0.5 s
@@ -305,7 +313,7 @@ TEST(Renderer, ANewSceneLetsGoOfPicturesOnlyEarlierScenesDrew) {
     t.renderer.Dump(d);
     return d["renderer"][field].get<int>();
   };
-  ASSERT_TRUE(t.engine.LoadSceneNow("Both")) ;
+  ASSERT_TRUE(t.engine.LoadSceneNow("Both"));
   t.Frames(3);
   EXPECT_EQ(dumped("textures"), 2);
   EXPECT_EQ(dumped("resampledCopies"), 2);  // both drawn at their size on screen

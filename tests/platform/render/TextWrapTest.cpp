@@ -68,14 +68,17 @@ TEST(TextWrap, APrefixWithTheWholeTextsBreaksWrapsNowhereElse) {
 TEST(TextWrap, MarksStayWithTheCharactersTheyBelongTo) {
   testsupport::TestEngine t;
   Text& text = t.engine.Get<Renderer>().text();
-  const std::vector<std::string> noStart = {"、", "。", "」", "』", "）", "！", "？", "ー", "っ", "ゃ", "ょ", "ッ", "ャ", "…", "，"};
+  const std::vector<std::string> noStart = {"、", "。", "」", "』", "）", "！", "？", "ー",
+                                            "っ", "ゃ", "ょ", "ッ", "ャ", "…",  "，"};
   const std::vector<std::string> noEnd = {"「", "『", "（"};
   struct Case {
     const char* language;
     std::string line;
   } cases[] = {
-      {"ja", "「まんまるで、ピンク色で、とってもふわふわ。」今朝、古いギロチンの向こうへ行っちゃったの。ちょっと待って！"
-             "ほんとうに？ありがとう……きみはやさしいね。『もうひとり』のきみは、どこ？"},
+      {"ja",
+       "「まんまるで、ピンク色で、とってもふわふわ。」今朝、古いギロチンの向こうへ行っちゃったの。ちょっと待"
+       "って！"
+       "ほんとうに？ありがとう……きみはやさしいね。『もうひとり』のきみは、どこ？"},
       {"zh", "“圆圆的，粉粉的，软软的。”今天早上，它跑到那座旧断头台后面去了！真的吗？谢谢你……（你真好。）"},
   };
   int breaksSeen = 0;

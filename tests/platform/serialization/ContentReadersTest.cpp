@@ -23,8 +23,8 @@ namespace {
 struct TempContent {
   fs::path dir;
   TempContent() {
-    dir = fs::temp_directory_path() / ("twofold-content-" + std::to_string(::getpid()) + "-" +
-                                       std::to_string(std::random_device{}()));
+    dir = fs::temp_directory_path() /
+          ("twofold-content-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
   }
   ~TempContent() { fs::remove_all(dir); }
@@ -70,7 +70,8 @@ std::vector<std::string> ErrorLines() {
   return out;
 }
 
-const std::string kTileset = R"({"tilewidth": 64, "tileheight": 64, "tilecount": 4, "columns": 2, "image": "t.png")";
+const std::string kTileset =
+    R"({"tilewidth": 64, "tileheight": 64, "tilecount": 4, "columns": 2, "image": "t.png")";
 const std::string kMapHead = R"({"orientation": "orthogonal", "width": 2, "height": 1, "tilewidth": 64,
   "tileheight": 64, "tilesets": [{"firstgid": 1, "source": "t.tsj"}], "layers": )";
 
@@ -106,7 +107,8 @@ TEST(ContentReaders, SpriteSheetFaultsNameTheirPath) {
   LoadContext ctx(nullptr, "sprites/s.json");
   SpriteSheet sheet;
   ASSERT_TRUE(ReadSpriteSheet(json::parse(R"({"pixelsPerUnit": 32, "frames": {"a": {"rect": [1, 2, 3, 4],
-      "pivot": [0.5, 0]}}, "tileSize": 64})"), sheet, ctx));
+      "pivot": [0.5, 0]}}, "tileSize": 64})"),
+                              sheet, ctx));
   EXPECT_EQ(sheet.pixelsPerUnit, 32);
   EXPECT_EQ(sheet.frames["a"].h, 4);
 }
@@ -116,20 +118,26 @@ TEST(ContentReaders, TilesetsAndMapsReportNonsenseAtItsPath) {
     std::string tileset, layers;
     std::vector<std::string> parts;
   };
-  const std::string ground = R"([{"type": "tilelayer", "name": "G", "width": 2, "height": 1, "data": [1, 2]}])";
+  const std::string ground =
+      R"([{"type": "tilelayer", "name": "G", "width": 2, "height": 1, "data": [1, 2]}])";
   const std::vector<Case> cases = {
       {kTileset + R"(, "columns": 0})", ground, {"(maps/t.tsj)/columns", "at least 1"}},
       {kTileset + R"(, "columns": -1})", ground, {"(maps/t.tsj)/columns", "at least 1"}},
       {kTileset + R"(, "tiles": [{"id": 9}]})", ground, {"(maps/t.tsj)/tiles/0", "tile id 9"}},
-      {kTileset + R"(, "tiles": [{"id": 0, "properties": [{"name": "solid", "value": "yes"}]}]})", ground,
+      {kTileset + R"(, "tiles": [{"id": 0, "properties": [{"name": "solid", "value": "yes"}]}]})",
+       ground,
        {"(maps/t.tsj)/tiles/0", "\"solid\" must be true or false"}},
       {Nested(200000, "[", "", "]"), ground, {"maps/t.tsj", "nested deeper than"}},
-      {kTileset + "}", R"([{"type": "tilelayer", "width": 2, "height": 1, "data": [1, 7]}])",
+      {kTileset + "}",
+       R"([{"type": "tilelayer", "width": 2, "height": 1, "data": [1, 7]}])",
        {"(maps/m.tmj)/layers/0", "tile id 7"}},
-      {kTileset + "}", R"([{"type": "tilelayer", "width": 2, "height": 1, "data": [1, 1],
-         "properties": [{"name": "physicsLayer", "value": 40}]}])", {"(maps/m.tmj)/layers/0", "0 to 31"}},
+      {kTileset + "}",
+       R"([{"type": "tilelayer", "width": 2, "height": 1, "data": [1, 1],
+         "properties": [{"name": "physicsLayer", "value": 40}]}])",
+       {"(maps/m.tmj)/layers/0", "0 to 31"}},
       // Library calls deep in the translation that meet the wrong type still end as errors.
-      {kTileset + "}", R"([{"type": "objectgroup", "objects": [{"class": "Crate", "x": "left"}]}])",
+      {kTileset + "}",
+       R"([{"type": "objectgroup", "objects": [{"class": "Crate", "x": "left"}]}])",
        {"(maps/m.tmj)/layers/0/objects/0"}},
       {kTileset + "}", R"([{"type": 5}])", {"(maps/m.tmj)/layers/0"}},
   };
@@ -152,21 +160,27 @@ TEST(ContentReaders, TilesetsAndMapsReportNonsenseAtItsPath) {
 TEST(ContentReaders, ScenesAndTemplatesRefuseDeepTreesAndBrokenFiles) {
   TempContent content;
   // 60 objects deep in each of two templates, one inside the other: 120 levels of objects.
-  const std::string chain = Nested(60, R"({"name": "L", "children": [)", R"({"template": "templates/Inner.json"})", "]}");
+  const std::string chain =
+      Nested(60, R"({"name": "L", "children": [)", R"({"template": "templates/Inner.json"})", "]}");
   content.Write("templates/Outer.json", chain);
-  content.Write("templates/Inner.json", Nested(60, R"({"name": "L", "children": [)", R"({"name": "Leaf"})", "]}"));
+  content.Write("templates/Inner.json",
+                Nested(60, R"({"name": "L", "children": [)", R"({"name": "Leaf"})", "]}"));
   content.Write("templates/Broken.json", R"({"name": "B", "children": [)");
   fs::create_directories(content.dir / "templates" / "Folder.json");
-  content.Write("scenes/deep.json", R"({"objects": [)" + Nested(20000, R"({"children": [)", "{}", "]}") + "]}");
+  content.Write("scenes/deep.json",
+                R"({"objects": [)" + Nested(20000, R"({"children": [)", "{}", "]}") + "]}");
   testsupport::TestEngine t(content.Config());
   struct Case {
     std::string scene;
     std::vector<std::string> parts;
   };
   const std::vector<Case> cases = {
-      {R"({"objects": [{"template": "templates/Outer.json"}]})", {"s.json: /objects/0/", "nested deeper than 100"}},
-      {R"({"objects": [{"template": "templates/Broken.json"}]})", {"templates/Broken.json", "not valid JSON (at line 1"}},
-      {R"({"objects": [{"template": "templates/Folder.json"}]})", {"templates/Folder.json", "Is a directory"}},
+      {R"({"objects": [{"template": "templates/Outer.json"}]})",
+       {"s.json: /objects/0/", "nested deeper than 100"}},
+      {R"({"objects": [{"template": "templates/Broken.json"}]})",
+       {"templates/Broken.json", "not valid JSON (at line 1"}},
+      {R"({"objects": [{"template": "templates/Folder.json"}]})",
+       {"templates/Folder.json", "Is a directory"}},
       {R"({"objects": [{"name": "A", "position": [1e300, 0, 0]}]})", {"s.json: /objects/0/position"}},
   };
   for (const Case& c : cases) {
@@ -182,7 +196,8 @@ TEST(ContentReaders, ScenesAndTemplatesRefuseDeepTreesAndBrokenFiles) {
 TEST(ContentReaders, TheBuildListAndPhysicsSettingsNameTheirFile) {
   TempContent content;
   content.Write("scenes/deep.json", Nested(50000, "[", "", "]"));
-  content.Write("scenes/build.json", R"([{"name": "A", "file": "scenes/a.json"}, {"name": 3, "file": "x.json"},
+  content.Write("scenes/build.json",
+                R"([{"name": "A", "file": "scenes/a.json"}, {"name": 3, "file": "x.json"},
       {"name": "B", "file": "../b.json"}, {"name": "C", "file": "c.json", "lvel": 2}, 7])");
   fs::create_directories(content.dir / "physics.json");
   Log::ClearLines();
@@ -209,7 +224,8 @@ TEST(ContentReaders, TheBuildListAndPhysicsSettingsNameTheirFile) {
 TEST(ContentReaders, AnimationsRefuseNumbersNoFloatHoldsAndDeepFiles) {
   TempContent content;
   content.Write("animations/deep.json", Nested(100000, R"({"a": )", "1", "}"));
-  const std::string big = R"({"parameters": [], "clips": {"C": {"length": 1, "curves": [{"property": "position.x",
+  const std::string big =
+      R"({"parameters": [], "clips": {"C": {"length": 1, "curves": [{"property": "position.x",
       "keys": [[0, 1e300]]}]}}, "layers": [{"name": "Base", "states": [{"name": "S", "clip": "C"}]}]})";
   content.Write("animations/big.json", big);
   std::vector<std::string> errors;

@@ -23,10 +23,15 @@ class MapBox : public Component {
 };
 
 REGISTER_COMPONENT(MapTile, "TestMapTile") {
-  type.Field("sprite", &MapTile::sprite).Field("sortingLayer", &MapTile::sortingLayer)
-      .Field("flipX", &MapTile::flipX).Field("flipY", &MapTile::flipY).Field("color", &MapTile::color);
+  type.Field("sprite", &MapTile::sprite)
+      .Field("sortingLayer", &MapTile::sortingLayer)
+      .Field("flipX", &MapTile::flipX)
+      .Field("flipY", &MapTile::flipY)
+      .Field("color", &MapTile::color);
 }
-REGISTER_COMPONENT(MapBox, "TestMapBox") { type.Field("size", &MapBox::size); }
+REGISTER_COMPONENT(MapBox, "TestMapBox") {
+  type.Field("size", &MapBox::size);
+}
 
 TEST(TiledMerge, CoversExactlyTheSolidCellsWithFewRectangles) {
   // 5 x 4:  ##.##
@@ -59,7 +64,8 @@ TEST_F(TiledScene, MapBecomesTilesCollidersAndPlacedTemplates) {
   EngineConfig cfg;
   cfg.contentDir = TWOFOLD_TEST_FIXTURES;
   TestEngine t(cfg);
-  LoadResult r = SceneLoader::FromText(&t.engine, R"({"map": {"file": "maps/small.tmj", "origin": [0, 3]}})", "s.json");
+  LoadResult r =
+      SceneLoader::FromText(&t.engine, R"({"map": {"file": "maps/small.tmj", "origin": [0, 3]}})", "s.json");
   ASSERT_TRUE(r.ok()) << r.errors.front();
   t.scene().ReplaceContent(std::move(r.roots));
 
@@ -115,7 +121,8 @@ TEST_F(TiledScene, BrokenMapsAreLoadErrors) {
   EngineConfig cfg;
   cfg.contentDir = TWOFOLD_TEST_FIXTURES;
   TestEngine t(cfg);
-  for (const char* doc : {R"({"map": "maps/missing.tmj"})", R"({"map": "../maps/small.tmj"})", R"({"map": 5})"}) {
+  for (const char* doc :
+       {R"({"map": "maps/missing.tmj"})", R"({"map": "../maps/small.tmj"})", R"({"map": 5})"}) {
     LoadResult r = SceneLoader::FromText(&t.engine, doc, "s.json");
     EXPECT_FALSE(r.ok()) << doc;
     EXPECT_TRUE(r.roots.empty());

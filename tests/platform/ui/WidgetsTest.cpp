@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/Camera.h"
-#include "platform/render/Text.h"
 #include "platform/render/RenderTestSupport.h"
+#include "platform/render/Text.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -21,8 +21,8 @@ SceneObject& AddCanvas(RenderEngine& t) {
   return c;
 }
 
-SceneObject& AddWidget(RenderEngine& t, SceneObject& parent, const std::string& name, Vec2 amin, Vec2 amax, Vec2 size,
-                       Vec2 pivot, Vec2 pos = {}) {
+SceneObject& AddWidget(RenderEngine& t, SceneObject& parent, const std::string& name, Vec2 amin, Vec2 amax,
+                       Vec2 size, Vec2 pivot, Vec2 pos = {}) {
   SceneObject& o = t.scene().CreateObject(name, &parent);
   auto& r = o.AddComponent<WidgetRect>();
   r.anchorMin = amin;
@@ -41,11 +41,11 @@ Image& FullScreenImage(RenderEngine& t, SceneObject& canvas, Color c) {
 
 TEST(TextLabel, EveryLanguageDrawsWithoutMissingGlyphs) {
   const std::pair<const char*, const char*> samples[] = {
-      {"tr", "Işık ağaç şeker İstanbul"}, {"en", "The quick brown fox"},  {"de", "Größe Übung weiß"},
-      {"es", "¡Mañana será otro día!"},   {"fr", "Ça coûte cher, élève"}, {"pt", "Ação coração não"},
-      {"ru", "Съешь же ещё этих булок"}, {"zh-CN", "简体中文：你好，世界"}, {"zh-TW", "繁體中文：歡迎來玩"},
-      {"ja", "日本語：こんにちは"},       {"ko", "한국어: 안녕하세요"},   {"id", "Selamat datang"},
-      {"pl", "Zażółć gęślą jaźń"},       {"it", "Perché è così città"}};
+      {"tr", "Işık ağaç şeker İstanbul"}, {"en", "The quick brown fox"},     {"de", "Größe Übung weiß"},
+      {"es", "¡Mañana será otro día!"},   {"fr", "Ça coûte cher, élève"},    {"pt", "Ação coração não"},
+      {"ru", "Съешь же ещё этих булок"},  {"zh-CN", "简体中文：你好，世界"}, {"zh-TW", "繁體中文：歡迎來玩"},
+      {"ja", "日本語：こんにちは"},       {"ko", "한국어: 안녕하세요"},      {"id", "Selamat datang"},
+      {"pl", "Zażółć gęślą jaźń"},        {"it", "Perché è così città"}};
   RenderEngine t;
   SceneObject& canvas = AddCanvas(t);
   std::vector<TextLabel*> labels;
@@ -129,29 +129,30 @@ TEST(Image, FillsHorizontallyVerticallyAndRadially) {
       {FillMethod::Horizontal, 1, 0.5f, {980, 360}, {300, 360}},
       {FillMethod::Vertical, 0, 0.5f, {640, 600}, {640, 100}},
       {FillMethod::Vertical, 1, 0.5f, {640, 100}, {640, 600}},
-      {FillMethod::Radial, 0, 0.25f, {900, 200}, {300, 200}},   // a quarter turn from twelve: top right
-      {FillMethod::Radial, 1, 0.25f, {300, 200}, {900, 200}},   // anticlockwise: top left
+      {FillMethod::Radial, 0, 0.25f, {900, 200}, {300, 200}},  // a quarter turn from twelve: top right
+      {FillMethod::Radial, 1, 0.25f, {300, 200}, {900, 200}},  // anticlockwise: top left
       {FillMethod::Radial, 0, 0.75f, {300, 600}, {300, 200}},
   };
   for (const Case& c : cases)
     for (const char* sprite : {"", "sprites/red.png"}) {
-    RenderEngine t;
-    SceneObject& canvas = AddCanvas(t);
-    Image& img = FullScreenImage(t, canvas, {1, *sprite ? 1.0f : 0.0f, *sprite ? 1.0f : 0.0f, 1});
-    img.sprite.path = sprite;
-    img.fillMethod = c.method;
-    img.fillOrigin = c.origin;
-    img.SetFill(c.amount);
-    t.Frames(1);
-    SCOPED_TRACE(std::to_string(static_cast<int>(c.method) * 10 + c.origin) + sprite);
-    EXPECT_EQ(t.Pixel(static_cast<int>(c.filled.x), static_cast<int>(c.filled.y)), 0xFF0000u);
-    EXPECT_EQ(t.Pixel(static_cast<int>(c.empty.x), static_cast<int>(c.empty.y)), 0x000000u);
-  }
+      RenderEngine t;
+      SceneObject& canvas = AddCanvas(t);
+      Image& img = FullScreenImage(t, canvas, {1, *sprite ? 1.0f : 0.0f, *sprite ? 1.0f : 0.0f, 1});
+      img.sprite.path = sprite;
+      img.fillMethod = c.method;
+      img.fillOrigin = c.origin;
+      img.SetFill(c.amount);
+      t.Frames(1);
+      SCOPED_TRACE(std::to_string(static_cast<int>(c.method) * 10 + c.origin) + sprite);
+      EXPECT_EQ(t.Pixel(static_cast<int>(c.filled.x), static_cast<int>(c.filled.y)), 0xFF0000u);
+      EXPECT_EQ(t.Pixel(static_cast<int>(c.empty.x), static_cast<int>(c.empty.y)), 0x000000u);
+    }
 }
 
 TEST(Image, SmallRadialGaugeSweepsEveryQuadrant) {
   // A square gauge: each quadrant appears as the fill passes it.
-  const Vec2 quadrants[] = {{75, 25}, {75, 75}, {25, 75}, {25, 25}};  // top right, bottom right, bottom left, top left
+  const Vec2 quadrants[] = {
+      {75, 25}, {75, 75}, {25, 75}, {25, 25}};  // top right, bottom right, bottom left, top left
   for (int filled = 1; filled <= 4; ++filled) {
     RenderEngine t;
     SceneObject& canvas = AddCanvas(t);
@@ -161,7 +162,8 @@ TEST(Image, SmallRadialGaugeSweepsEveryQuadrant) {
     img.SetFill(filled * 0.25f - 0.05f);
     t.Frames(1);
     for (int q = 0; q < 4; ++q)
-      EXPECT_EQ(t.Pixel(static_cast<int>(quadrants[q].x), static_cast<int>(quadrants[q].y)), q < filled ? 0xFF0000u : 0u)
+      EXPECT_EQ(t.Pixel(static_cast<int>(quadrants[q].x), static_cast<int>(quadrants[q].y)),
+                q < filled ? 0xFF0000u : 0u)
           << "fill " << img.fillAmount << " quadrant " << q;
   }
 }
@@ -194,7 +196,8 @@ TEST(Image, ATranslucentPatternAtAFractionalScaleLaysEachPixelOnce) {
   t.Frames(1);
   const uint32_t first = t.Pixel(2, 5);  // reads the frame once
   ASSERT_NE(first, 0u);
-  for (int x = 2; x < 790; ++x) ASSERT_EQ(t.pixels[5 * static_cast<size_t>(t.renderer.width()) + x] & 0xFFFFFF, first) << "column " << x;
+  for (int x = 2; x < 790; ++x)
+    ASSERT_EQ(t.pixels[5 * static_cast<size_t>(t.renderer.width()) + x] & 0xFFFFFF, first) << "column " << x;
 }
 
 TEST(Canvas, AnchorsKeepWidgetsInTheCornersOnAnyAspect) {
@@ -204,7 +207,8 @@ TEST(Canvas, AnchorsKeepWidgetsInTheCornersOnAnyAspect) {
     SceneObject& canvas = t.scene().CreateObject("Canvas");
     canvas.AddComponent<Canvas>();  // 1920x1080 reference
     SceneObject& corner = AddWidget(t, canvas, "Corner", {1, 0}, {1, 0}, {180, 180}, {1, 0}, {-40, 40});
-    SceneObject& centre = AddWidget(t, canvas, "Centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0.5f, 0.5f});
+    SceneObject& centre =
+        AddWidget(t, canvas, "Centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0.5f, 0.5f});
     WidgetPlacement p, q;
     ASSERT_TRUE(PlacementOf(t.scene(), width, 720, corner, p));
     ASSERT_TRUE(PlacementOf(t.scene(), width, 720, centre, q));
