@@ -10,7 +10,7 @@ class Preferences;
 
 namespace game {
 
-// The settings of our own beside the spec's: camera shake, flashes and the size of the on-screen
+// The settings added beside the original few: camera shake, flashes and the size of the on-screen
 // controls. Stored as positions of their selectors; the defaults keep the game as it plays without them.
 class GameSettings {
  public:
