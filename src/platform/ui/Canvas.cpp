@@ -70,12 +70,8 @@ void Walk(SceneObject& o, const RefRect& parent, WidgetPlacement inherited, floa
 
 void WalkInterface(Scene& scene, int screenWidth, int screenHeight,
                    const std::function<void(SceneObject&, const WidgetPlacement&)>& visit) {
-  bool hideTouch = false;
-  for (const auto& service : scene.engine().services())
-    if (const auto* touch = dynamic_cast<const TouchControls*>(service.get())) {
-      hideTouch = !touch->touchControlsShown();
-      break;
-    }
+  const auto* touch = FindTouchControls(scene.engine());
+  bool hideTouch = touch && !touch->touchControlsShown();
   std::vector<Canvas*> canvases;
   for (const auto& [c, comp] : scene.Enabled<Canvas>())
     if (c->IsActiveAndEnabled() && !c->IsDestroyed()) canvases.push_back(c);

@@ -43,10 +43,8 @@ void Joystick::OnPointerUp(const PointerEvent& e) {
 
 void Joystick::OnFrameTick() {
   // On the screen, it asks the world to show room below the hero for it and the buttons beside it.
-  for (const auto& service : engine().services())
-    if (const auto* touch = dynamic_cast<const TouchControls*>(service.get());
-        touch && touch->touchControlsShown())
-      if (auto* r = engine().Service<Renderer>()) r->WantTouchRoom();
+  if (const auto* touch = FindTouchControls(engine()); touch && touch->touchControlsShown())
+    if (auto* r = engine().Service<Renderer>()) r->WantTouchRoom();
   if (held() || (value_.x == 0 && value_.y == 0)) return;
   // Interface time: the stick springs back while the game is paused too.
   float k = std::exp(-returnRate * time().unscaledDeltaTime);
